@@ -1,0 +1,528 @@
+#include "app/ClientDataSet.h"
+#include "app/Funcoes.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+ClientDataSet::RelatorErro& relatorGlobal()
+{
+    static ClientDataSet::RelatorErro r;
+    return r;
+}
+
+bool vazio(const QVariant& v)
+{
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+// Igualdade de valores vindos do banco e digitados (tipos podem diferir).
+bool iguais(const QVariant& a, const QVariant& b)
+{
+    if (vazio(a) || vazio(b))
+        return vazio(a) && vazio(b);
+    return a == b && a.toString() == b.toString();
+}
+
+int comparaValores(const QVariant& a, const QVariant& b)
+{
+    if (vazio(a) || vazio(b))
+        return vazio(a) ? (vazio(b) ? 0 : -1) : 1;
+    const QPartialOrdering o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Less)
+        return -1;
+    if (o == QPartialOrdering::Greater)
+        return 1;
+    if (o == QPartialOrdering::Equivalent)
+        return 0;
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+}
+
+ClientDataSet::ClientDataSet(const TabelaDef& def, const QString& nomeConexao, QObject* parent)
+    : QObject(parent), m_def(&def), m_conexao(nomeConexao), m_sql(def.selecaoPadrao)
+{
+    setObjectName(QStringLiteral("CD") + def.nomeCurto);
+}
+
+void ClientDataSet::defineRelatorGlobal(RelatorErro relator)
+{
+    relatorGlobal() = std::move(relator);
+}
+
+QString ClientDataSet::textoErroSql(const QSqlError& erro)
+{
+    QString texto = erro.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = erro.driverText().trimmed();
+    return QStringLiteral("SQL Error: ") + texto;
+}
+
+void ClientDataSet::setCommandText(const QString& sql)
+{
+    close();
+    m_sql = sql;
+    m_params.clear();
+}
+
+void ClientDataSet::setParam(const QString& nome, const QVariant& valor)
+{
+    const QString chave = nome.startsWith(QLatin1Char(':')) ? nome : QLatin1Char(':') + nome;
+    for (auto& p : m_params)
+        if (p.first.compare(chave, Qt::CaseInsensitive) == 0) {
+            p.second = valor;
+            return;
+        }
+    m_params.append({chave, valor});
+}
+
+void ClientDataSet::clearParams() { m_params.clear(); }
+
+void ClientDataSet::restauraSelecaoPadrao() { setCommandText(m_def->selecaoPadrao); }
+
+bool ClientDataSet::open()
+{
+    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(m_sql)) {
+        m_ultimoErro = textoErroSql(q.lastError());
+        return false;
+    }
+    for (const auto& p : m_params) {
+        // Parâmetros nomeados: o driver casa pelo nome sem distinção de caixa.
+        q.bindValue(p.first, p.second);
+    }
+    if (!q.exec()) {
+        m_ultimoErro = textoErroSql(q.lastError());
+        return false;
+    }
+    const QSqlRecord rec = q.record();
+    QVector<int> mapa(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        mapa[i] = m_def->indice(rec.fieldName(i));
+    const int n = int(m_def->campos.size());
+    QVector<Linha> linhas;
+    linhas.reserve(q.size() > 0 ? q.size() : 0);
+    while (q.next()) {
+        Linha l(n);
+        for (int i = 0; i < mapa.size(); ++i)
+            if (mapa[i] >= 0)
+                l[mapa[i]] = q.value(i);
+        linhas.append(std::move(l));
+    }
+    m_linhas = std::move(linhas);
+    m_buffer.clear();
+    m_linhaInsercao = -1;
+    m_atual = m_linhas.isEmpty() ? -1 : 0;
+    ajustaLimites();
+    mudaEstado(Estado::Navegacao);
+    emit linhasRecarregadas();
+    emit posicaoMudou(m_atual);
+    return true;
+}
+
+void ClientDataSet::close()
+{
+    if (m_estado == Estado::Fechado)
+        return;
+    m_linhas.clear();
+    m_buffer.clear();
+    m_atual = -1;
+    m_linhaInsercao = -1;
+    ajustaLimites();
+    mudaEstado(Estado::Fechado);
+    emit linhasRecarregadas();
+}
+
+bool ClientDataSet::refresh()
+{
+    const QVariant chaveAtual = m_atual >= 0 ? value(m_def->chave) : QVariant();
+    const int linhaAtual = m_atual;
+    if (!open())
+        return false;
+    if (chaveAtual.isValid() && !locate(m_def->chave, chaveAtual) && !m_linhas.isEmpty())
+        setRecNo(std::min(linhaAtual, recordCount() - 1));
+    return true;
+}
+
+void ClientDataSet::ordenaLocal(const QStringList& colunas)
+{
+    struct Criterio { int indice; bool decrescente; };
+    QVector<Criterio> criterios;
+    for (QString c : colunas) {
+        const bool desc = c.startsWith(QLatin1Char('-'));
+        if (desc)
+            c.remove(0, 1);
+        const int i = m_def->indice(c.trimmed());
+        if (i >= 0)
+            criterios.append({i, desc});
+    }
+    if (criterios.isEmpty() || emEdicao())
+        return;
+    const QVariant chaveAtual = m_atual >= 0 ? value(m_def->chave) : QVariant();
+    std::stable_sort(m_linhas.begin(), m_linhas.end(), [&](const Linha& a, const Linha& b) {
+        for (const auto& c : criterios) {
+            const int r = comparaValores(a[c.indice], b[c.indice]);
+            if (r != 0)
+                return c.decrescente ? r > 0 : r < 0;
+        }
+        return false;
+    });
+    emit linhasRecarregadas();
+    if (!chaveAtual.isValid() || !locate(m_def->chave, chaveAtual))
+        first();
+}
+
+bool ClientDataSet::locate(const QString& coluna, const QVariant& valor, bool parcial, bool ignoraCaixa)
+{
+    const int i = m_def->indice(coluna);
+    if (i < 0 || m_linhas.isEmpty())
+        return false;
+    const Qt::CaseSensitivity cs = ignoraCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QString procurado = valor.toString();
+    for (int r = 0; r < m_linhas.size(); ++r) {
+        const QVariant& v = m_linhas[r][i];
+        const bool achou = parcial ? v.toString().startsWith(procurado, cs)
+                                   : (ignoraCaixa ? v.toString().compare(procurado, cs) == 0
+                                                  : comparaValores(v, valor) == 0 && !vazio(v));
+        if (achou) {
+            setRecNo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ClientDataSet::setRecNo(int linha)
+{
+    if (emEdicao() || linha < 0 || linha >= m_linhas.size())
+        return false;
+    m_atual = linha;
+    m_bof = m_eof = false;
+    emit posicaoMudou(m_atual);
+    return true;
+}
+
+void ClientDataSet::first()
+{
+    if (!m_linhas.isEmpty())
+        setRecNo(0);
+    m_bof = true;
+    m_eof = m_linhas.isEmpty();
+}
+
+void ClientDataSet::last()
+{
+    if (!m_linhas.isEmpty())
+        setRecNo(recordCount() - 1);
+    m_eof = true;
+    m_bof = m_linhas.isEmpty();
+}
+
+void ClientDataSet::next()
+{
+    if (m_atual + 1 < m_linhas.size())
+        setRecNo(m_atual + 1);
+    else
+        m_eof = true;
+}
+
+void ClientDataSet::prior()
+{
+    if (m_atual > 0)
+        setRecNo(m_atual - 1);
+    else
+        m_bof = true;
+}
+
+void ClientDataSet::ajustaLimites()
+{
+    m_bof = m_eof = m_linhas.isEmpty();
+}
+
+void ClientDataSet::mudaEstado(Estado e)
+{
+    if (m_estado == e)
+        return;
+    m_estado = e;
+    emit estadoMudou(e);
+}
+
+void ClientDataSet::append()
+{
+    if (!isOpen())
+        return;
+    if (emEdicao())
+        cancel();
+    m_buffer = Linha(int(m_def->campos.size()));
+    m_linhas.append(m_buffer);
+    m_linhaInsercao = recordCount() - 1;
+    m_atual = m_linhaInsercao;
+    m_bof = m_eof = false;
+    emit linhaInserida(m_atual);
+    mudaEstado(Estado::Insercao);
+    emit posicaoMudou(m_atual);
+}
+
+void ClientDataSet::edit()
+{
+    if (m_estado != Estado::Navegacao || m_atual < 0)
+        return;
+    m_buffer = m_linhas[m_atual];
+    mudaEstado(Estado::Edicao);
+}
+
+void ClientDataSet::cancel()
+{
+    if (!emEdicao())
+        return;
+    if (m_estado == Estado::Insercao) {
+        const int r = m_linhaInsercao;
+        m_linhas.remove(r);
+        m_linhaInsercao = -1;
+        m_atual = std::min(r, recordCount() - 1);
+        emit linhaRemovida(r);
+    } else {
+        emit linhaAlterada(m_atual);
+    }
+    m_buffer.clear();
+    ajustaLimites();
+    if (m_atual >= 0)
+        m_bof = m_eof = false;
+    mudaEstado(Estado::Navegacao);
+    emit posicaoMudou(m_atual);
+}
+
+QVariant ClientDataSet::value(const QString& coluna) const
+{
+    const int i = m_def->indice(coluna);
+    if (i < 0)
+        return {};
+    if (emEdicao())
+        return m_buffer.value(i);
+    return valueAt(m_atual, i);
+}
+
+void ClientDataSet::setValue(const QString& coluna, const QVariant& valor)
+{
+    const int i = m_def->indice(coluna);
+    if (i < 0)
+        return;
+    if (m_estado == Estado::Navegacao)
+        edit();
+    if (!emEdicao())
+        return;
+    m_buffer[i] = normaliza(i, valor);
+    emit linhaAlterada(m_atual);
+}
+
+QVariant ClientDataSet::valueAt(int linha, const QString& coluna) const
+{
+    return valueAt(linha, m_def->indice(coluna));
+}
+
+QVariant ClientDataSet::valueAt(int linha, int indiceCampo) const
+{
+    if (linha < 0 || linha >= m_linhas.size() || indiceCampo < 0)
+        return {};
+    if (emEdicao() && linha == m_atual)
+        return m_buffer.value(indiceCampo);
+    return m_linhas[linha].value(indiceCampo);
+}
+
+QString ClientDataSet::textoExibicao(int linha, int indiceCampo) const
+{
+    const QVariant v = valueAt(linha, indiceCampo);
+    if (v.isNull() || indiceCampo < 0)
+        return {};
+    const CampoDef& c = m_def->campos[size_t(indiceCampo)];
+    switch (c.tipo) {
+    case TipoCampo::Real:
+        return c.formato.isEmpty() ? formataNumeroLivre(v.toDouble()) : formataNumero(v.toDouble(), c.formato);
+    case TipoCampo::Data:
+        return formataData(v.toDate());
+    case TipoCampo::DataHora:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case TipoCampo::Hora:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case TipoCampo::Blob:
+        return QStringLiteral("(BLOB)");
+    default:
+        return v.toString();
+    }
+}
+
+QVariant ClientDataSet::normaliza(int indice, const QVariant& valor) const
+{
+    const CampoDef& c = m_def->campos[size_t(indice)];
+    if (valor.isNull())
+        return {};
+    const bool texto = valor.typeId() == QMetaType::QString;
+    const QString s = valor.toString();
+    switch (c.tipo) {
+    case TipoCampo::Inteiro:
+    case TipoCampo::Inteiro64:
+        if (texto && s.trimmed().isEmpty())
+            return {};
+        return texto ? QVariant(s.trimmed().toLongLong()) : valor;
+    case TipoCampo::Real:
+        if (texto) {
+            bool ok = false;
+            const double d = leNumero(s, &ok);
+            return ok ? QVariant(d) : QVariant();
+        }
+        return valor.toDouble();
+    case TipoCampo::Data:
+        if (texto) {
+            bool ok = false;
+            const QDate d = leData(s, &ok);
+            return d.isValid() ? QVariant(d) : (ok ? QVariant() : valor);
+        }
+        return valor;
+    case TipoCampo::Texto:
+    case TipoCampo::Caractere:
+    case TipoCampo::Memo:
+        if (!c.mascara.isEmpty() && (s.trimmed().isEmpty() || s == mascaraEmBranco(c.mascara)))
+            return {};
+        return s;
+    default:
+        return valor;
+    }
+}
+
+bool ClientDataSet::validaMascaras()
+{
+    for (size_t i = 0; i < m_def->campos.size(); ++i) {
+        const CampoDef& c = m_def->campos[i];
+        const QVariant& v = m_buffer[int(i)];
+        if (vazio(v))
+            continue;
+        bool ok = true;
+        if (c.tipo == TipoCampo::Data)
+            ok = v.typeId() == QMetaType::QDate ? v.toDate().isValid() : (leData(v.toString(), &ok), ok);
+        else if (!c.mascara.isEmpty())
+            ok = textoAtendeMascara(v.toString(), c.mascara);
+        if (!ok) {
+            m_ultimoErro = QStringLiteral("Valor inválido para o campo %1: \"%2\"")
+                               .arg(c.rotulo.isEmpty() ? c.nome : c.rotulo, v.toString());
+            reporta(m_ultimoErro);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ClientDataSet::post()
+{
+    if (!emEdicao())
+        return m_estado == Estado::Navegacao;
+    if (antesPost && !antesPost(*this))
+        return false;
+    if (!validaMascaras())
+        return false;
+    const bool insercao = m_estado == Estado::Insercao;
+    const bool ok = insercao ? gravaInsercao(m_buffer) : gravaAlteracao(m_linhas[m_atual], m_buffer);
+    if (!ok)
+        return false; // continua em edição: nada do que foi digitado se perde
+    m_linhas[m_atual] = m_buffer;
+    m_buffer.clear();
+    m_linhaInsercao = -1;
+    mudaEstado(Estado::Navegacao);
+    emit linhaAlterada(m_atual);
+    if (depoisPost)
+        depoisPost(*this);
+    return true;
+}
+
+bool ClientDataSet::remove()
+{
+    if (m_atual < 0)
+        return false;
+    if (m_estado == Estado::Insercao) {
+        cancel();
+        return true;
+    }
+    if (m_estado == Estado::Edicao)
+        cancel();
+    const QVariant chave = m_linhas[m_atual][m_def->indice(m_def->chave)];
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def->tabela, m_def->chave);
+    if (!executa(sql, {chave}))
+        return false;
+    const int r = m_atual;
+    m_linhas.remove(r);
+    m_atual = std::min(r, recordCount() - 1);
+    ajustaLimites();
+    if (m_atual >= 0)
+        m_bof = m_eof = false;
+    emit linhaRemovida(r);
+    emit posicaoMudou(m_atual);
+    if (depoisExclusao)
+        depoisExclusao(*this);
+    return true;
+}
+
+bool ClientDataSet::gravaInsercao(const Linha& linha)
+{
+    QStringList colunas, marcas;
+    QVariantList valores;
+    for (size_t i = 0; i < m_def->campos.size(); ++i) {
+        if (vazio(linha[int(i)]))
+            continue;
+        colunas << m_def->campos[i].nome;
+        marcas << QStringLiteral("?");
+        valores << linha[int(i)];
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(m_def->tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+    return executa(sql, valores);
+}
+
+bool ClientDataSet::gravaAlteracao(const Linha& antiga, const Linha& nova)
+{
+    QStringList atribuicoes;
+    QVariantList valores;
+    for (size_t i = 0; i < m_def->campos.size(); ++i) {
+        if (iguais(antiga[int(i)], nova[int(i)]))
+            continue;
+        atribuicoes << m_def->campos[i].nome + QStringLiteral(" = ?");
+        valores << (vazio(nova[int(i)]) ? QVariant() : nova[int(i)]);
+    }
+    if (atribuicoes.isEmpty())
+        return true;
+    valores << antiga[m_def->indice(m_def->chave)];
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                            .arg(m_def->tabela, atribuicoes.join(QLatin1Char(',')), m_def->chave);
+    return executa(sql, valores);
+}
+
+bool ClientDataSet::executa(const QString& sql, const QVariantList& valores)
+{
+    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (int i = 0; i < valores.size(); ++i)
+            q.bindValue(i, valores[i]);
+        ok = q.exec();
+    }
+    if (ok && q.numRowsAffected() == 0 && !sql.startsWith(QLatin1String("INSERT"))) {
+        // A linha sumiu do servidor (outro usuário a excluiu ou mudou a chave).
+        m_ultimoErro = QStringLiteral("Registro não encontrado no servidor. Atualize a lista e tente novamente.");
+        reporta(m_ultimoErro);
+        return false;
+    }
+    if (!ok) {
+        m_ultimoErro = textoErroSql(q.lastError());
+        reporta(m_ultimoErro);
+    }
+    return ok;
+}
+
+void ClientDataSet::reporta(const QString& mensagem)
+{
+    if (relatorErro)
+        relatorErro(mensagem);
+    else if (relatorGlobal())
+        relatorGlobal()(mensagem);
+}

@@ -1,0 +1,154 @@
+#include "app/Criptografia.h"
+#include "app/Funcoes.h"
+
+#include <QtTest>
+
+class TstFuncoes : public QObject {
+    Q_OBJECT
+private slots:
+    void arredondamento_data();
+    void arredondamento();
+    void formatos_data();
+    void formatos();
+    void leituraNumero_data();
+    void leituraNumero();
+    void somaFixa();
+    void datas();
+    void mascaras_data();
+    void mascaras();
+    void embaralhador();
+};
+
+void TstFuncoes::arredondamento_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<double>("esperado");
+    QTest::newRow("tarifa") << 707.110848 << 707.11;
+    QTest::newRow("meio decimal") << 1.005 << 1.01;
+    QTest::newRow("meio decimal 2") << 2.675 << 2.68;
+    QTest::newRow("negativo longe do zero") << -1.005 << -1.01;
+    QTest::newRow("abaixo do meio") << 1.0049 << 1.0;
+    QTest::newRow("grande") << 1234567.125 << 1234567.13;
+    QTest::newRow("zero negativo") << -0.001 << 0.0;
+}
+
+void TstFuncoes::arredondamento()
+{
+    QFETCH(double, valor);
+    QFETCH(double, esperado);
+    QCOMPARE(arredonda2(valor), esperado);
+}
+
+void TstFuncoes::formatos_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("milhar") << 1234567.891 << "###,##0.00" << "1.234.567,89";
+    QTest::newRow("zero") << 0.0 << "###,##0.00" << "0,00";
+    QTest::newRow("negativo") << -0.01 << "###,##0.00" << "-0,01";
+    QTest::newRow("sem milhar") << 1234.5 << "#####0.00" << "1234,50";
+    QTest::newRow("seis casas") << 1.2345678 << "###,##0.000000" << "1,234568";
+    QTest::newRow("inteiro") << 1234.0 << "0" << "1234";
+    QTest::newRow("meio zero negativo") << -0.004 << "###,##0.00" << "0,00";
+}
+
+void TstFuncoes::formatos()
+{
+    QFETCH(double, valor);
+    QFETCH(QString, mascara);
+    QFETCH(QString, esperado);
+    QCOMPARE(formataNumero(valor, mascara), esperado);
+}
+
+void TstFuncoes::leituraNumero_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("valido");
+    QTest::addColumn<double>("valor");
+    QTest::newRow("milhar") << "1.234,56" << true << 1234.56;
+    QTest::newRow("negativo") << "-0,01" << true << -0.01;
+    QTest::newRow("vazio") << "" << false << 0.0;
+    QTest::newRow("lixo") << "12a" << false << 0.0;
+    QTest::newRow("inteiro") << "10" << true << 10.0;
+}
+
+void TstFuncoes::leituraNumero()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, valido);
+    QFETCH(double, valor);
+    bool ok = !valido;
+    QCOMPARE(leNumero(texto, &ok), valor);
+    QCOMPARE(ok, valido);
+}
+
+void TstFuncoes::somaFixa()
+{
+    Fixo4 soma;
+    for (int i = 0; i < 1000; ++i)
+        soma += 0.1;
+    QCOMPARE(soma.unidades(), int64_t(1000000));
+    QCOMPARE(soma.valor(), 100.0);
+    soma -= 100.00005; // metade para longe do zero na quarta casa
+    QCOMPARE(soma.unidades(), int64_t(-1));
+}
+
+void TstFuncoes::datas()
+{
+    bool ok = false;
+    QCOMPARE(leData(QStringLiteral("29/02/2024"), &ok), QDate(2024, 2, 29));
+    QVERIFY(ok);
+    QVERIFY(!leData(QStringLiteral("31/02/2024"), &ok).isValid());
+    QVERIFY(!ok);
+    QVERIFY(leData(QStringLiteral("  /  /    "), &ok).isNull());
+    QVERIFY(ok);
+    QCOMPARE(formataData(QDate(2026, 1, 5)), QStringLiteral("05/01/2026"));
+}
+
+void TstFuncoes::mascaras_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("fone") << "(11)3456-7890" << "(99)9999-9999" << true;
+    QTest::newRow("fone sem parênteses") << "11 3456-7890" << "(99)9999-9999" << false;
+    QTest::newRow("fone em branco") << "(  )    -    " << "(99)9999-9999" << true;
+    QTest::newRow("cnpj") << "12.345.678/0001-90" << "99.999.999/9999-99" << true;
+    QTest::newRow("cnpj letra") << "12.345.678/0001-9X" << "99.999.999/9999-99" << false;
+    QTest::newRow("placa") << "ABC-1234" << "lll-####" << true;
+    QTest::newRow("placa invertida") << "123-ABCD" << "lll-####" << false;
+    QTest::newRow("curto") << "12345" << "99999-999" << false;
+}
+
+void TstFuncoes::mascaras()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, mascara);
+    QFETCH(bool, aceito);
+    QCOMPARE(textoAtendeMascara(texto, mascara), aceito);
+}
+
+void TstFuncoes::embaralhador()
+{
+    const QString senha = QStringLiteral("Frete@2026 çã");
+    const QString a = Criptografa(QStringLiteral("C"), senha);
+    const QString b = Criptografa(QStringLiteral("C"), senha);
+    QCOMPARE(a.size(), 2 + 2 * senha.size());
+    QVERIFY(QRegularExpression(QStringLiteral("^([0-9A-F]{2})+$")).match(a).hasMatch());
+    QCOMPARE(Criptografa(QStringLiteral("D"), a), senha);
+    QCOMPARE(Criptografa(QStringLiteral("D"), b), senha);
+    // Byte inicial sorteado: vinte escritas não podem sair todas iguais.
+    QSet<QString> textos;
+    for (int i = 0; i < 20; ++i)
+        textos.insert(Criptografa(QStringLiteral("C"), senha));
+    QVERIFY(textos.size() > 1);
+    QCOMPARE(Criptografa(QStringLiteral("C"), QStringLiteral("x")).size(), 4);
+    QCOMPARE(Criptografa(QStringLiteral("C"), QString()), QString());
+    QCOMPARE(Criptografa(QStringLiteral("D"), QString()), QString());
+    QCOMPARE(Criptografa(QStringLiteral("c"), senha), QString());
+    QCOMPARE(Criptografa(QStringLiteral("X"), senha), QString());
+}
+
+QTEST_GUILESS_MAIN(TstFuncoes)
+#include "tst_funcoes.moc"
