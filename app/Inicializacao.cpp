@@ -1,0 +1,42 @@
+#include "app/Inicializacao.h"
+#include "app/DadosTabelas.h"
+#include "app/TelaInicio.h"
+#include "app/TelaMensagem.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+bool DataModuleCreate(TDados& dados)
+{
+    return DataModuleCreate(dados, caminhoArquivoConfiguracao());
+}
+
+bool DataModuleCreate(TDados& dados, const QString& caminhoIni)
+{
+    dados.caminhoConfiguracao = caminhoIni;
+    if (!QFileInfo::exists(caminhoIni) && !gravaConfiguracao(caminhoIni, configuracaoPadraoInstalacao())) {
+        mostraMensagem(QStringLiteral("Erro ao Inicializar"),
+                       {QStringLiteral("Erro ao conectar banco de dados: não foi possível criar o arquivo ") + caminhoIni});
+        return false;
+    }
+    const Configuracao cfg = leConfiguracao(caminhoIni);
+    dados.configura(cfg);
+
+    bool conectou = false;
+    TFInicio inicio([&] { conectou = dados.conecta(); });
+    inicio.exec();
+    if (!conectou) {
+        mostraMensagem(QStringLiteral("Erro ao Inicializar Sistema!"), {dados.ultimoErro()});
+        return false;
+    }
+    return true;
+}
+
+bool ReconectarWeb(TDados& dados)
+{
+    QApplication::processEvents();
+    if (dados.reconecta())
+        return true;
+    mostraMensagem(QStringLiteral("Erro ao Conectar na Web!"), {dados.ultimoErro()});
+    return false;
+}
