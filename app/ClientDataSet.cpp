@@ -195,6 +195,17 @@ bool ClientDataSet::locate(const QString& coluna, const QVariant& valor, bool pa
     return false;
 }
 
+QVariant ClientDataSet::procura(const QString& colunaBusca, const QVariant& valor, const QString& colunaRetorno) const
+{
+    const int i = m_def->indice(colunaBusca), r = m_def->indice(colunaRetorno);
+    if (i < 0 || r < 0 || vazio(valor))
+        return {};
+    for (int linha = 0; linha < m_linhas.size(); ++linha)
+        if (comparaValores(valueAt(linha, i), valor) == 0)
+            return valueAt(linha, r);
+    return {};
+}
+
 bool ClientDataSet::setRecNo(int linha)
 {
     if (emEdicao() || linha < 0 || linha >= m_linhas.size())

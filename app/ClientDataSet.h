@@ -48,6 +48,10 @@ public:
     // Localização
     bool locate(const QString& coluna, const QVariant& valor, bool parcial = false, bool ignoraCaixa = false);
 
+    // Valor de `colunaRetorno` na primeira linha cuja `colunaBusca` vale `valor`,
+    // sem mudar a posição (nomes ao lado das caixas de pesquisa).
+    QVariant procura(const QString& colunaBusca, const QVariant& valor, const QString& colunaRetorno) const;
+
     // Navegação
     int recNo() const { return m_atual; }        // -1 sem linhas
     bool setRecNo(int linha);
@@ -84,6 +88,8 @@ public:
     RelatorErro relatorErro;      // quando vazio, usa o relator global
 
     QString ultimoErro() const { return m_ultimoErro; }
+    // Leva uma mensagem ao relator desta tabela (ou ao global).
+    void reporta(const QString& mensagem);
 
     // Relator global de gravações recusadas (a interface liga o MostraErro).
     static void defineRelatorGlobal(RelatorErro relator);
@@ -106,7 +112,6 @@ private:
     bool gravaInsercao(const Linha& linha);
     bool gravaAlteracao(const Linha& antiga, const Linha& nova);
     bool executa(const QString& sql, const QVariantList& valores);
-    void reporta(const QString& mensagem);
     QVariant normaliza(int indice, const QVariant& valor) const;
     void ajustaLimites();
     void mudaEstado(Estado e);

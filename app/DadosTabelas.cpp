@@ -161,7 +161,7 @@ void TDados::ligaRegras()
                 if (c.value(chave).isNull())
                     c.setValue(chave, ProximoCodigo(tabela, chave));
             } catch (const ErroBanco& e) {
-                c.relatorErro ? c.relatorErro(e.mensagem) : void();
+                c.reporta(e.mensagem);
                 return false;
             }
             c.setValue(QStringLiteral("ID_LCTO_ACERTO"), acerto->value(QStringLiteral("ID_LCTO_ACERTO")));

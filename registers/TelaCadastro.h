@@ -1,0 +1,105 @@
+#pragma once
+// Tela de cadastro padrão: página de acesso (lista, ordem, consulta, incluir)
+// e página de manutenção (campos, gravar, cancelar, excluir), com as regras de
+// estado, mensagens e modo somente leitura. Cada cadastro só se declara e,
+// quando precisa, sobrescreve os ganchos.
+#include "registers/DeclaracaoCadastro.h"
+#include "registers/EditoresCampo.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class ClientDataSet;
+class ModeloDataSet;
+
+class TCadastro : public QWidget {
+    Q_OBJECT
+public:
+    TCadastro(DeclaracaoCadastro decl, QWidget* parent = nullptr);
+    ~TCadastro() override;
+
+    // Direito de modificação atual ("S"/"N"), lido a cada uso.
+    static void defineLeitorModificacao(std::function<QString()> leitor);
+    static QString modificacao();
+
+    const DeclaracaoCadastro& declaracao() const { return m_decl; }
+    ClientDataSet* dados() const { return m_dados; }
+    EditorCampo* editor(const QString& coluna) const;
+
+    // Ações dos botões (públicas para atalhos e testes).
+    void incluir();
+    bool gravar();
+    void cancelar();
+    void excluir();
+    void atualizarLista();
+    void consultar(const QString& texto);
+    void ordenarPor(const QString& coluna);
+    void abrirManutencao();   // duplo clique na lista
+
+    QTabWidget* paginas() const { return m_paginas; }
+    QTableView* grade() const { return m_grade; }
+    QLineEdit* caixaConsulta() const { return m_consulta; }
+    QPushButton* botao(const QString& nome) const;
+    QString colunaConsulta() const { return m_colunaConsulta; }
+
+protected:
+    // Ganchos para cadastros com comportamento próprio.
+    virtual void aoMostrar() {}                       // abre dados de apoio
+    virtual void aoIncluir() {}                       // valores iniciais da linha nova
+    virtual bool antesGravar() { return true; }       // validações próprias
+    virtual void depoisGravar() {}
+    virtual bool excluiLinha();                       // exclusão da linha atual
+    virtual void aoSairCampo(const QString& coluna) { Q_UNUSED(coluna); }
+    virtual void aoMudarLinha() {}
+
+    // Área extra abaixo dos campos, na página "Principal".
+    QGridLayout* gradeCampos() const { return m_gradeCampos; }
+    QWidget* paginaPrincipal() const { return m_principal; }
+    QWidget* barraAcesso() const { return m_barraAcesso; }
+    void recarregaCampos();
+    void focaPrimeiroCampo();
+    void mostraAtencao(const QString& mensagem, QWidget* foco = nullptr);
+
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
+
+private:
+    void montaTela();
+    void montaPaginaAcesso(QWidget* pagina);
+    void montaPaginaManutencao(QWidget* pagina);
+    void montaCampos();
+    void centraliza();
+    void aplicaDireito();
+    void vaiParaPagina(int pagina);
+    void aoTrocarPagina(int pagina);
+    void aoEditorAlterado(EditorCampo* editor);
+    void sincronizaGrade();
+    bool validaEditores();
+
+    DeclaracaoCadastro m_decl;
+    ClientDataSet* m_dados = nullptr;
+    ModeloDataSet* m_modelo = nullptr;
+    std::vector<std::unique_ptr<EditorCampo>> m_editores;
+    QTabWidget* m_paginas = nullptr;
+    QTabWidget* m_paginasManutencao = nullptr;
+    QWidget* m_principal = nullptr;
+    QWidget* m_barraAcesso = nullptr;
+    QGridLayout* m_gradeCampos = nullptr;
+    QTableView* m_grade = nullptr;
+    QComboBox* m_ordem = nullptr;
+    QLineEdit* m_consulta = nullptr;
+    QString m_colunaConsulta;
+    int m_paginaAtual = 0;
+    bool m_trocaPorCodigo = false;
+    bool m_gravandoEditor = false;
+};
