@@ -1,0 +1,275 @@
+// Esquema do banco: as tabelas criadas por schema/*.sql conferem com a
+// declaração única de tabelas, a tabela de municípios vem preenchida e os
+// arquivos podem ser reaplicados sem efeito.
+#include "app/Funcoes.h"
+#include "schema/DefinicaoTabelas.h"
+#include "tests/BancoTeste.h"
+
+#include <QDir>
+#include <QSqlRecord>
+#include <QSet>
+
+namespace {
+QString tipoNoBanco(TipoCampo tipo)
+{
+    switch (tipo) {
+    case TipoCampo::Inteiro: return QStringLiteral("int");
+    case TipoCampo::Inteiro64: return QStringLiteral("bigint");
+    case TipoCampo::Real: return QStringLiteral("double");
+    case TipoCampo::Texto: return QStringLiteral("varchar");
+    case TipoCampo::Caractere: return QStringLiteral("char");
+    case TipoCampo::Data: return QStringLiteral("date");
+    case TipoCampo::DataHora: return QStringLiteral("datetime");
+    case TipoCampo::Hora: return QStringLiteral("time");
+    case TipoCampo::Memo: return QStringLiteral("text");
+    case TipoCampo::Blob: return QStringLiteral("blob");
+    }
+    return {};
+}
+
+bool ehTexto(TipoCampo tipo) { return tipo == TipoCampo::Texto || tipo == TipoCampo::Caractere; }
+}
+
+class TstEsquema : public QObject {
+    Q_OBJECT
+    QString m_banco;
+    QSqlDatabase m_db;
+
+    QStringList linhas(const QString& sql)
+    {
+        QSqlQuery q(m_db);
+        QStringList r;
+        if (!q.exec(sql)) {
+            qWarning() << q.lastError().text();
+            return {QStringLiteral("<erro>")};
+        }
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+            r << cols.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+    QString umValor(const QString& sql)
+    {
+        const QStringList r = linhas(sql);
+        return r.isEmpty() ? QString() : r.first();
+    }
+    // Retrato do esquema e das contagens de linhas, para comparar antes e depois.
+    QStringList retrato()
+    {
+        QStringList r = linhas(QStringLiteral(
+            "SELECT TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_KEY, "
+            "COLUMN_DEFAULT, EXTRA FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+            "ORDER BY TABLE_NAME, ORDINAL_POSITION"));
+        for (const TabelaDef& t : tabelasDefinidas())
+            r << t.tabela + QLatin1Char('=') + umValor(QStringLiteral("SELECT COUNT(*) FROM ") + t.tabela);
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RF_REQUER_SERVIDOR();
+        QString erro;
+        m_banco = BancoTeste::criaBanco(QStringLiteral("esquema"), true, &erro);
+        QVERIFY2(!m_banco.isEmpty(), qPrintable(erro));
+        m_db = BancoTeste::conecta(m_banco, QStringLiteral("esquema"));
+        QVERIFY2(m_db.isOpen(), qPrintable(m_db.lastError().text()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("esquema"));
+        BancoTeste::apagaBanco(m_banco);
+    }
+
+    // Cada tabela do banco, coluna a coluna, é a que a declaração descreve.
+    void bancoConfereComDeclaracao()
+    {
+        QSet<QString> declaradas;
+        for (const TabelaDef& t : tabelasDefinidas())
+            declaradas << t.tabela;
+        QCOMPARE(declaradas.size(), int(tabelasDefinidas().size()));
+        const QStringList noBanco = linhas(QStringLiteral(
+            "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"));
+        QCOMPARE(QSet<QString>(noBanco.begin(), noBanco.end()), declaradas);
+
+        for (const TabelaDef& t : tabelasDefinidas()) {
+            const QString motor = umValor(QStringLiteral("SELECT CONCAT(ENGINE, '|', TABLE_COLLATION) "
+                "FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1'").arg(t.tabela));
+            QVERIFY2(motor.startsWith(QLatin1String("InnoDB|utf8mb4_")), qPrintable(t.tabela + QLatin1Char(' ') + motor));
+
+            QStringList esperado;
+            for (const CampoDef& c : t.campos)
+                esperado << QStringLiteral("%1|%2|%3|%4|%5|")
+                                .arg(c.nome, tipoNoBanco(c.tipo),
+                                     ehTexto(c.tipo) ? QString::number(c.largura) : QStringLiteral("NULL"),
+                                     c.obrigatorio ? QStringLiteral("NO") : QStringLiteral("YES"),
+                                     c.nome == t.chave ? QStringLiteral("PRI") : QString());
+            const QStringList real = linhas(QStringLiteral(
+                "SELECT COLUMN_NAME, DATA_TYPE, IF(DATA_TYPE IN ('varchar','char'), CHARACTER_MAXIMUM_LENGTH, NULL), "
+                "IS_NULLABLE, COLUMN_KEY, EXTRA FROM information_schema.COLUMNS "
+                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1' ORDER BY ORDINAL_POSITION").arg(t.tabela));
+            if (real != esperado)
+                qWarning().noquote() << t.tabela << "\nbanco:     " << real.join(QStringLiteral("; "))
+                                     << "\ndeclarado: " << esperado.join(QStringLiteral("; "));
+            QCOMPARE(real, esperado);
+
+            const QStringList pk = linhas(QStringLiteral(
+                "SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = DATABASE() "
+                "AND TABLE_NAME = '%1' AND CONSTRAINT_NAME = 'PRIMARY'").arg(t.tabela));
+            QCOMPARE(pk, QStringList{t.chave});
+        }
+    }
+
+    // Regras de forma da declaração que o acesso a registros e as telas supõem.
+    void declaracaoCoerente()
+    {
+        QSet<QString> nomesCurtos;
+        for (const TabelaDef& t : tabelasDefinidas()) {
+            QVERIFY2(t.chave.startsWith(QLatin1String("ID_"), Qt::CaseInsensitive), qPrintable(t.tabela));
+            QVERIFY2(t.campo(t.chave) && t.campo(t.chave)->obrigatorio, qPrintable(t.tabela));
+            QVERIFY2(t.selecaoPadrao.startsWith(QStringLiteral("select * from ") + t.tabela, Qt::CaseInsensitive),
+                     qPrintable(t.tabela));
+            if (!t.nomeCurto.isEmpty()) {
+                QVERIFY2(!nomesCurtos.contains(t.nomeCurto), qPrintable(t.nomeCurto));
+                nomesCurtos << t.nomeCurto;
+            }
+            for (const CampoDef& c : t.campos) {
+                const QString onde = t.tabela + QLatin1Char('.') + c.nome;
+                QVERIFY2(!c.rotulo.isEmpty(), qPrintable(onde));
+                QVERIFY2(c.formato.isEmpty() || c.tipo == TipoCampo::Real, qPrintable(onde));
+                if (c.tipo == TipoCampo::Data)
+                    QVERIFY2(c.mascara == QLatin1String("99/99/9999"), qPrintable(onde));
+                else if (!c.mascara.isEmpty()) {
+                    // Texto mascarado é gravado como digitado, pontuação inclusa: tem de caber.
+                    QVERIFY2(ehTexto(c.tipo) && c.mascara.size() <= c.largura, qPrintable(onde));
+                    QVERIFY2(textoAtendeMascara(mascaraEmBranco(c.mascara), c.mascara), qPrintable(onde));
+                }
+            }
+        }
+    }
+
+    void objetosDeAcesso_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("selecao");
+    QTest::newRow("Cliente") << QStringLiteral("clientes") << QStringLiteral("select * from clientes");
+    QTest::newRow("Motorista") << QStringLiteral("motoristas") << QStringLiteral("SELECT * FROM motoristas");
+    QTest::newRow("Tabela") << QStringLiteral("tabelas") << QStringLiteral("SELECT * FROM tabelas ORDER BY ID_TABELA");
+    QTest::newRow("Rota") << QStringLiteral("rotas") << QStringLiteral("SELECT * FROM rotas ORDER BY ID_ROTA");
+    QTest::newRow("Acerto") << QStringLiteral("acertos") << QStringLiteral("SELECT * FROM acertos ORDER BY DESCRICAO");
+    QTest::newRow("Caixa") << QStringLiteral("caixas") << QStringLiteral("SELECT * FROM caixas ORDER BY DESCRICAO");
+    QTest::newRow("Financeiro") << QStringLiteral("financeiro") << QStringLiteral("SELECT * FROM financeiro ORDER BY DESCRICAO");
+    QTest::newRow("Grupo") << QStringLiteral("grupos") << QStringLiteral("SELECT * FROM grupos ORDER BY DESCRICAO");
+    QTest::newRow("GrupoCliente") << QStringLiteral("grupos_clientes") << QStringLiteral("SELECT * FROM grupos_clientes ORDER BY DESCRICAO");
+    QTest::newRow("Observacao") << QStringLiteral("observacoes") << QStringLiteral("SELECT * FROM observacoes ORDER BY DESCRICAO");
+    QTest::newRow("Produto") << QStringLiteral("produtos") << QStringLiteral("SELECT * FROM produtos ORDER BY DESCRICAO");
+    QTest::newRow("Tanque") << QStringLiteral("tanques") << QStringLiteral("SELECT * FROM tanques ORDER BY DESCRICAO");
+    QTest::newRow("TipoEntrada") << QStringLiteral("tipos_entradas") << QStringLiteral("SELECT * FROM tipos_entradas ORDER BY DESCRICAO");
+    QTest::newRow("Transportador") << QStringLiteral("transportadores") << QStringLiteral("SELECT * FROM transportadores ORDER BY NOME");
+    QTest::newRow("Veiculo") << QStringLiteral("veiculos") << QStringLiteral("SELECT * FROM veiculos ORDER BY ID_VEICULO");
+    QTest::newRow("Talao") << QStringLiteral("taloes") << QStringLiteral("SELECT * FROM taloes ORDER BY ID_TALAO");
+    QTest::newRow("TalaoFolha") << QStringLiteral("taloes_folhas") << QStringLiteral("SELECT * FROM taloes_folhas ORDER BY ID_TALAO");
+    QTest::newRow("LctoFinanceiro") << QStringLiteral("lcto_financeiro") << QStringLiteral("SELECT * FROM lcto_financeiro ORDER BY ID_lcto_financeiro");
+    QTest::newRow("SaldoCartao") << QStringLiteral("saldos_cartoes") << QStringLiteral("SELECT * FROM saldos_cartoes ORDER BY ID_SALDO_CARTAO");
+    QTest::newRow("AcertoMotorista") << QStringLiteral("acertos_motorista") << QStringLiteral("SELECT * FROM acertos_motorista ORDER BY ID_ACERTO_MOTORISTA");
+    QTest::newRow("LctoEntrada") << QStringLiteral("lcto_entradas") << QStringLiteral("SELECT * FROM lcto_entradas ORDER BY ID_LCTO_ENTRADA");
+    QTest::newRow("Lancamento") << QStringLiteral("lancamentos") << QStringLiteral("SELECT * FROM lancamentos ORDER BY ID_LANCAMENTO");
+    QTest::newRow("Conhecimento") << QStringLiteral("conhecimentos") << QStringLiteral("SELECT * FROM conhecimentos  ORDER BY ID_CONHECIMENTO");
+    QTest::newRow("LctoAcerto") << QStringLiteral("lcto_acertos") << QStringLiteral("SELECT * FROM lcto_acertos ORDER BY ID_LCTO_ACERTO");
+    QTest::newRow("LctoAcertoAbastec1") << QStringLiteral("lcto_acertos_abastec1") << QStringLiteral("SELECT * FROM lcto_acertos_abastec1 ORDER BY ID_LCTO_ACERTOS_ABASTEC1");
+    QTest::newRow("LctoAcertoAbastec2") << QStringLiteral("lcto_acertos_abastec2") << QStringLiteral("SELECT * FROM lcto_acertos_abastec2 ORDER BY ID_LCTO_ACERTOS_ABASTEC2");
+    QTest::newRow("LctoAcertoCheque") << QStringLiteral("lcto_acertos_cheques") << QStringLiteral("SELECT * FROM lcto_acertos_cheques ORDER BY ID_LCTO_ACERTOS_CHEQUES");
+    QTest::newRow("LctoAcertoDespesa1") << QStringLiteral("lcto_acertos_despesas1") << QStringLiteral("SELECT * FROM lcto_acertos_despesas1 ORDER BY ID_LCTO_ACERTOS_DESPESAS1");
+    QTest::newRow("LctoAcertoDespesa2") << QStringLiteral("lcto_acertos_despesas2") << QStringLiteral("SELECT * FROM lcto_acertos_despesas2 ORDER BY ID_LCTO_ACERTOS_DESPESAS2");
+    QTest::newRow("LctoAcertoDiaria") << QStringLiteral("lcto_acertos_diarias") << QStringLiteral("SELECT * FROM lcto_acertos_diarias ORDER BY ID_LCTO_ACERTOS_DIARIAS");
+    QTest::newRow("LctoAcertoFrete1") << QStringLiteral("lcto_acertos_fretes1") << QStringLiteral("SELECT * FROM lcto_acertos_fretes1 ORDER BY ID_LCTO_ACERTO_FRETES1");
+    QTest::newRow("LctoAcertoFrete2") << QStringLiteral("lcto_acertos_fretes2") << QStringLiteral("SELECT * FROM lcto_acertos_fretes2 ORDER BY ID_LCTO_ACERTO_FRETES2");
+    QTest::newRow("LctoAcertoVale") << QStringLiteral("lcto_acertos_vales") << QStringLiteral("SELECT * FROM lcto_acertos_vales ORDER BY ID_LCTO_ACERTOS_VALES");
+    QTest::newRow("LctoCaixa") << QStringLiteral("lcto_caixa") << QStringLiteral("SELECT * FROM lcto_caixa");
+    QTest::newRow("LctoCaixaSaldo") << QStringLiteral("lcto_caixa_saldo") << QStringLiteral("SELECT * FROM lcto_caixa_saldo");
+    QTest::newRow("LctoTanque") << QStringLiteral("lcto_tanque") << QStringLiteral("SELECT * FROM lcto_tanque");
+    QTest::newRow("LctoTanqueSaldo") << QStringLiteral("lcto_tanque_saldo") << QStringLiteral("SELECT * FROM lcto_tanque_saldo");
+    QTest::newRow("Fornecedor") << QStringLiteral("fornecedores") << QStringLiteral("SELECT * FROM fornecedores");
+    QTest::newRow("TipoCarga") << QStringLiteral("tipo_carga") << QStringLiteral("SELECT * FROM tipo_carga order by id_tipo_carga");
+    }
+
+    // Cada objeto de acesso de TDados tem a sua tabela e a seleção padrão exata.
+    void objetosDeAcesso()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, selecao);
+        const TabelaDef* t = definicaoPorNomeCurto(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(t);
+        QCOMPARE(t->tabela, tabela);
+        QCOMPARE(t->selecaoPadrao, selecao);
+    }
+
+    void mascarasDosCadastros_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<QString>("valido");
+        QTest::addColumn<QString>("invalido");
+        QTest::newRow("fone") << QStringLiteral("clientes") << QStringLiteral("FONE") << QStringLiteral("(51)3333-4444") << QStringLiteral("5133334444");
+        QTest::newRow("cnpj") << QStringLiteral("clientes") << QStringLiteral("CNPJ") << QStringLiteral("12.345.678/0001-90") << QStringLiteral("12345678000190");
+        QTest::newRow("cep cliente") << QStringLiteral("clientes") << QStringLiteral("CEP") << QStringLiteral("95000-000") << QStringLiteral("95.000-000");
+        QTest::newRow("cep fornecedor") << QStringLiteral("fornecedores") << QStringLiteral("CEP") << QStringLiteral("95000-000") << QStringLiteral("95.000-000");
+        QTest::newRow("cep motorista") << QStringLiteral("motoristas") << QStringLiteral("CEP") << QStringLiteral("95.000-000") << QStringLiteral("95000-000");
+        QTest::newRow("cep transportador") << QStringLiteral("transportadores") << QStringLiteral("CEP") << QStringLiteral("95.000-000") << QStringLiteral("95000-000");
+        QTest::newRow("cpf") << QStringLiteral("motoristas") << QStringLiteral("CPF") << QStringLiteral("123.456.789-01") << QStringLiteral("12345678901");
+        QTest::newRow("placa") << QStringLiteral("veiculos") << QStringLiteral("PLACA1") << QStringLiteral("IAB-1234") << QStringLiteral("1AB-1234");
+    }
+
+    // As máscaras dos cadastros aceitam o valor bem digitado e recusam o mal digitado.
+    void mascarasDosCadastros()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, coluna);
+        QFETCH(QString, valido);
+        QFETCH(QString, invalido);
+        const CampoDef* c = definicaoTabela(tabela)->campo(coluna);
+        QVERIFY(c);
+        QVERIFY(textoAtendeMascara(valido, c->mascara));
+        QVERIFY(!textoAtendeMascara(invalido, c->mascara));
+        QVERIFY(valido.size() <= c->largura);
+    }
+
+    void municipios()
+    {
+        QCOMPARE(umValor(QStringLiteral("SELECT COUNT(*) FROM cidade")), QStringLiteral("5570"));
+        QCOMPARE(umValor(QStringLiteral("SELECT CONCAT(DESCRICAO,'|',UF,'|',COD_IBGE) FROM cidade WHERE ID_CIDADE = 3550308")),
+                 QStringLiteral("SAO PAULO|SP|3550308"));
+        QCOMPARE(umValor(QStringLiteral("SELECT DESCRICAO FROM cidade WHERE ID_CIDADE = 1100015")),
+                 QStringLiteral("ALTA FLORESTA D'OESTE"));
+        QCOMPARE(umValor(QStringLiteral("SELECT COUNT(*) FROM cidade WHERE COD_IBGE <> CAST(ID_CIDADE AS CHAR) "
+                                        "OR DESCRICAO <> UPPER(DESCRICAO) OR CHAR_LENGTH(UF) <> 2 "
+                                        "OR DESCRICAO <> CONVERT(DESCRICAO USING ascii)")),
+                 QStringLiteral("0"));
+        QCOMPARE(umValor(QStringLiteral("SELECT COUNT(DISTINCT UF) FROM cidade")), QStringLiteral("27"));
+    }
+
+    // Reaplicar os arquivos não falha, não duplica municípios e não mexe nos dados.
+    void reaplicarNaoMudaNada()
+    {
+        QSqlQuery q(m_db);
+        QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO clientes (ID_CLIENTE, RAZAO) VALUES (1, 'CLIENTE DE TESTE')")));
+        const QStringList antes = retrato();
+        const QDir dir(BancoTeste::pastaFontes() + QStringLiteral("/schema"));
+        const QStringList arquivos = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        QVERIFY(arquivos.contains(QStringLiteral("90_cidade.sql")));
+        for (const QString& f : arquivos) {
+            QString erro;
+            QVERIFY2(BancoTeste::aplicaArquivoSql(m_banco, dir.filePath(f), &erro), qPrintable(f + QLatin1Char(' ') + erro));
+        }
+        QCOMPARE(retrato(), antes);
+        QCOMPARE(umValor(QStringLiteral("SELECT RAZAO FROM clientes WHERE ID_CLIENTE = 1")), QStringLiteral("CLIENTE DE TESTE"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstEsquema)
+#include "tst_esquema.moc"
