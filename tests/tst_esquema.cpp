@@ -157,45 +157,48 @@ private slots:
     {
         QTest::addColumn<QString>("tabela");
         QTest::addColumn<QString>("selecao");
-    QTest::newRow("Cliente") << QStringLiteral("clientes") << QStringLiteral("select * from clientes");
-    QTest::newRow("Motorista") << QStringLiteral("motoristas") << QStringLiteral("SELECT * FROM motoristas");
-    QTest::newRow("Tabela") << QStringLiteral("tabelas") << QStringLiteral("SELECT * FROM tabelas ORDER BY ID_TABELA");
-    QTest::newRow("Rota") << QStringLiteral("rotas") << QStringLiteral("SELECT * FROM rotas ORDER BY ID_ROTA");
-    QTest::newRow("Acerto") << QStringLiteral("acertos") << QStringLiteral("SELECT * FROM acertos ORDER BY DESCRICAO");
-    QTest::newRow("Caixa") << QStringLiteral("caixas") << QStringLiteral("SELECT * FROM caixas ORDER BY DESCRICAO");
-    QTest::newRow("Financeiro") << QStringLiteral("financeiro") << QStringLiteral("SELECT * FROM financeiro ORDER BY DESCRICAO");
-    QTest::newRow("Grupo") << QStringLiteral("grupos") << QStringLiteral("SELECT * FROM grupos ORDER BY DESCRICAO");
-    QTest::newRow("GrupoCliente") << QStringLiteral("grupos_clientes") << QStringLiteral("SELECT * FROM grupos_clientes ORDER BY DESCRICAO");
-    QTest::newRow("Observacao") << QStringLiteral("observacoes") << QStringLiteral("SELECT * FROM observacoes ORDER BY DESCRICAO");
-    QTest::newRow("Produto") << QStringLiteral("produtos") << QStringLiteral("SELECT * FROM produtos ORDER BY DESCRICAO");
-    QTest::newRow("Tanque") << QStringLiteral("tanques") << QStringLiteral("SELECT * FROM tanques ORDER BY DESCRICAO");
-    QTest::newRow("TipoEntrada") << QStringLiteral("tipos_entradas") << QStringLiteral("SELECT * FROM tipos_entradas ORDER BY DESCRICAO");
-    QTest::newRow("Transportador") << QStringLiteral("transportadores") << QStringLiteral("SELECT * FROM transportadores ORDER BY NOME");
-    QTest::newRow("Veiculo") << QStringLiteral("veiculos") << QStringLiteral("SELECT * FROM veiculos ORDER BY ID_VEICULO");
-    QTest::newRow("Talao") << QStringLiteral("taloes") << QStringLiteral("SELECT * FROM taloes ORDER BY ID_TALAO");
-    QTest::newRow("TalaoFolha") << QStringLiteral("taloes_folhas") << QStringLiteral("SELECT * FROM taloes_folhas ORDER BY ID_TALAO");
-    QTest::newRow("LctoFinanceiro") << QStringLiteral("lcto_financeiro") << QStringLiteral("SELECT * FROM lcto_financeiro ORDER BY ID_lcto_financeiro");
-    QTest::newRow("SaldoCartao") << QStringLiteral("saldos_cartoes") << QStringLiteral("SELECT * FROM saldos_cartoes ORDER BY ID_SALDO_CARTAO");
-    QTest::newRow("AcertoMotorista") << QStringLiteral("acertos_motorista") << QStringLiteral("SELECT * FROM acertos_motorista ORDER BY ID_ACERTO_MOTORISTA");
-    QTest::newRow("LctoEntrada") << QStringLiteral("lcto_entradas") << QStringLiteral("SELECT * FROM lcto_entradas ORDER BY ID_LCTO_ENTRADA");
-    QTest::newRow("Lancamento") << QStringLiteral("lancamentos") << QStringLiteral("SELECT * FROM lancamentos ORDER BY ID_LANCAMENTO");
-    QTest::newRow("Conhecimento") << QStringLiteral("conhecimentos") << QStringLiteral("SELECT * FROM conhecimentos  ORDER BY ID_CONHECIMENTO");
-    QTest::newRow("LctoAcerto") << QStringLiteral("lcto_acertos") << QStringLiteral("SELECT * FROM lcto_acertos ORDER BY ID_LCTO_ACERTO");
-    QTest::newRow("LctoAcertoAbastec1") << QStringLiteral("lcto_acertos_abastec1") << QStringLiteral("SELECT * FROM lcto_acertos_abastec1 ORDER BY ID_LCTO_ACERTOS_ABASTEC1");
-    QTest::newRow("LctoAcertoAbastec2") << QStringLiteral("lcto_acertos_abastec2") << QStringLiteral("SELECT * FROM lcto_acertos_abastec2 ORDER BY ID_LCTO_ACERTOS_ABASTEC2");
-    QTest::newRow("LctoAcertoCheque") << QStringLiteral("lcto_acertos_cheques") << QStringLiteral("SELECT * FROM lcto_acertos_cheques ORDER BY ID_LCTO_ACERTOS_CHEQUES");
-    QTest::newRow("LctoAcertoDespesa1") << QStringLiteral("lcto_acertos_despesas1") << QStringLiteral("SELECT * FROM lcto_acertos_despesas1 ORDER BY ID_LCTO_ACERTOS_DESPESAS1");
-    QTest::newRow("LctoAcertoDespesa2") << QStringLiteral("lcto_acertos_despesas2") << QStringLiteral("SELECT * FROM lcto_acertos_despesas2 ORDER BY ID_LCTO_ACERTOS_DESPESAS2");
-    QTest::newRow("LctoAcertoDiaria") << QStringLiteral("lcto_acertos_diarias") << QStringLiteral("SELECT * FROM lcto_acertos_diarias ORDER BY ID_LCTO_ACERTOS_DIARIAS");
-    QTest::newRow("LctoAcertoFrete1") << QStringLiteral("lcto_acertos_fretes1") << QStringLiteral("SELECT * FROM lcto_acertos_fretes1 ORDER BY ID_LCTO_ACERTO_FRETES1");
-    QTest::newRow("LctoAcertoFrete2") << QStringLiteral("lcto_acertos_fretes2") << QStringLiteral("SELECT * FROM lcto_acertos_fretes2 ORDER BY ID_LCTO_ACERTO_FRETES2");
-    QTest::newRow("LctoAcertoVale") << QStringLiteral("lcto_acertos_vales") << QStringLiteral("SELECT * FROM lcto_acertos_vales ORDER BY ID_LCTO_ACERTOS_VALES");
-    QTest::newRow("LctoCaixa") << QStringLiteral("lcto_caixa") << QStringLiteral("SELECT * FROM lcto_caixa");
-    QTest::newRow("LctoCaixaSaldo") << QStringLiteral("lcto_caixa_saldo") << QStringLiteral("SELECT * FROM lcto_caixa_saldo");
-    QTest::newRow("LctoTanque") << QStringLiteral("lcto_tanque") << QStringLiteral("SELECT * FROM lcto_tanque");
-    QTest::newRow("LctoTanqueSaldo") << QStringLiteral("lcto_tanque_saldo") << QStringLiteral("SELECT * FROM lcto_tanque_saldo");
-    QTest::newRow("Fornecedor") << QStringLiteral("fornecedores") << QStringLiteral("SELECT * FROM fornecedores");
-    QTest::newRow("TipoCarga") << QStringLiteral("tipo_carga") << QStringLiteral("SELECT * FROM tipo_carga order by id_tipo_carga");
+        const auto objeto = [](const char* nomeCurto, const char* tabela, const char* selecao) {
+            QTest::newRow(nomeCurto) << QString::fromUtf8(tabela) << QString::fromUtf8(selecao);
+        };
+        objeto("Cliente", "clientes", "select * from clientes");
+        objeto("Motorista", "motoristas", "SELECT * FROM motoristas");
+        objeto("Tabela", "tabelas", "SELECT * FROM tabelas ORDER BY ID_TABELA");
+        objeto("Rota", "rotas", "SELECT * FROM rotas ORDER BY ID_ROTA");
+        objeto("Acerto", "acertos", "SELECT * FROM acertos ORDER BY DESCRICAO");
+        objeto("Caixa", "caixas", "SELECT * FROM caixas ORDER BY DESCRICAO");
+        objeto("Financeiro", "financeiro", "SELECT * FROM financeiro ORDER BY DESCRICAO");
+        objeto("Grupo", "grupos", "SELECT * FROM grupos ORDER BY DESCRICAO");
+        objeto("GrupoCliente", "grupos_clientes", "SELECT * FROM grupos_clientes ORDER BY DESCRICAO");
+        objeto("Observacao", "observacoes", "SELECT * FROM observacoes ORDER BY DESCRICAO");
+        objeto("Produto", "produtos", "SELECT * FROM produtos ORDER BY DESCRICAO");
+        objeto("Tanque", "tanques", "SELECT * FROM tanques ORDER BY DESCRICAO");
+        objeto("TipoEntrada", "tipos_entradas", "SELECT * FROM tipos_entradas ORDER BY DESCRICAO");
+        objeto("Transportador", "transportadores", "SELECT * FROM transportadores ORDER BY NOME");
+        objeto("Veiculo", "veiculos", "SELECT * FROM veiculos ORDER BY ID_VEICULO");
+        objeto("Talao", "taloes", "SELECT * FROM taloes ORDER BY ID_TALAO");
+        objeto("TalaoFolha", "taloes_folhas", "SELECT * FROM taloes_folhas ORDER BY ID_TALAO");
+        objeto("LctoFinanceiro", "lcto_financeiro", "SELECT * FROM lcto_financeiro ORDER BY ID_lcto_financeiro");
+        objeto("SaldoCartao", "saldos_cartoes", "SELECT * FROM saldos_cartoes ORDER BY ID_SALDO_CARTAO");
+        objeto("AcertoMotorista", "acertos_motorista", "SELECT * FROM acertos_motorista ORDER BY ID_ACERTO_MOTORISTA");
+        objeto("LctoEntrada", "lcto_entradas", "SELECT * FROM lcto_entradas ORDER BY ID_LCTO_ENTRADA");
+        objeto("Lancamento", "lancamentos", "SELECT * FROM lancamentos ORDER BY ID_LANCAMENTO");
+        objeto("Conhecimento", "conhecimentos", "SELECT * FROM conhecimentos  ORDER BY ID_CONHECIMENTO");
+        objeto("LctoAcerto", "lcto_acertos", "SELECT * FROM lcto_acertos ORDER BY ID_LCTO_ACERTO");
+        objeto("LctoAcertoAbastec1", "lcto_acertos_abastec1", "SELECT * FROM lcto_acertos_abastec1 ORDER BY ID_LCTO_ACERTOS_ABASTEC1");
+        objeto("LctoAcertoAbastec2", "lcto_acertos_abastec2", "SELECT * FROM lcto_acertos_abastec2 ORDER BY ID_LCTO_ACERTOS_ABASTEC2");
+        objeto("LctoAcertoCheque", "lcto_acertos_cheques", "SELECT * FROM lcto_acertos_cheques ORDER BY ID_LCTO_ACERTOS_CHEQUES");
+        objeto("LctoAcertoDespesa1", "lcto_acertos_despesas1", "SELECT * FROM lcto_acertos_despesas1 ORDER BY ID_LCTO_ACERTOS_DESPESAS1");
+        objeto("LctoAcertoDespesa2", "lcto_acertos_despesas2", "SELECT * FROM lcto_acertos_despesas2 ORDER BY ID_LCTO_ACERTOS_DESPESAS2");
+        objeto("LctoAcertoDiaria", "lcto_acertos_diarias", "SELECT * FROM lcto_acertos_diarias ORDER BY ID_LCTO_ACERTOS_DIARIAS");
+        objeto("LctoAcertoFrete1", "lcto_acertos_fretes1", "SELECT * FROM lcto_acertos_fretes1 ORDER BY ID_LCTO_ACERTO_FRETES1");
+        objeto("LctoAcertoFrete2", "lcto_acertos_fretes2", "SELECT * FROM lcto_acertos_fretes2 ORDER BY ID_LCTO_ACERTO_FRETES2");
+        objeto("LctoAcertoVale", "lcto_acertos_vales", "SELECT * FROM lcto_acertos_vales ORDER BY ID_LCTO_ACERTOS_VALES");
+        objeto("LctoCaixa", "lcto_caixa", "SELECT * FROM lcto_caixa");
+        objeto("LctoCaixaSaldo", "lcto_caixa_saldo", "SELECT * FROM lcto_caixa_saldo");
+        objeto("LctoTanque", "lcto_tanque", "SELECT * FROM lcto_tanque");
+        objeto("LctoTanqueSaldo", "lcto_tanque_saldo", "SELECT * FROM lcto_tanque_saldo");
+        objeto("Fornecedor", "fornecedores", "SELECT * FROM fornecedores");
+        objeto("TipoCarga", "tipo_carga", "SELECT * FROM tipo_carga order by id_tipo_carga");
     }
 
     // Cada objeto de acesso de TDados tem a sua tabela e a seleção padrão exata.
@@ -215,14 +218,19 @@ private slots:
         QTest::addColumn<QString>("coluna");
         QTest::addColumn<QString>("valido");
         QTest::addColumn<QString>("invalido");
-        QTest::newRow("fone") << QStringLiteral("clientes") << QStringLiteral("FONE") << QStringLiteral("(51)3333-4444") << QStringLiteral("5133334444");
-        QTest::newRow("cnpj") << QStringLiteral("clientes") << QStringLiteral("CNPJ") << QStringLiteral("12.345.678/0001-90") << QStringLiteral("12345678000190");
-        QTest::newRow("cep cliente") << QStringLiteral("clientes") << QStringLiteral("CEP") << QStringLiteral("95000-000") << QStringLiteral("95.000-000");
-        QTest::newRow("cep fornecedor") << QStringLiteral("fornecedores") << QStringLiteral("CEP") << QStringLiteral("95000-000") << QStringLiteral("95.000-000");
-        QTest::newRow("cep motorista") << QStringLiteral("motoristas") << QStringLiteral("CEP") << QStringLiteral("95.000-000") << QStringLiteral("95000-000");
-        QTest::newRow("cep transportador") << QStringLiteral("transportadores") << QStringLiteral("CEP") << QStringLiteral("95.000-000") << QStringLiteral("95000-000");
-        QTest::newRow("cpf") << QStringLiteral("motoristas") << QStringLiteral("CPF") << QStringLiteral("123.456.789-01") << QStringLiteral("12345678901");
-        QTest::newRow("placa") << QStringLiteral("veiculos") << QStringLiteral("PLACA1") << QStringLiteral("IAB-1234") << QStringLiteral("1AB-1234");
+        const auto caso = [](const char* nome, const char* tabela, const char* coluna, const char* valido,
+                             const char* invalido) {
+            QTest::newRow(nome) << QString::fromUtf8(tabela) << QString::fromUtf8(coluna) << QString::fromUtf8(valido)
+                                << QString::fromUtf8(invalido);
+        };
+        caso("fone", "clientes", "FONE", "(51)3333-4444", "5133334444");
+        caso("cnpj", "clientes", "CNPJ", "12.345.678/0001-90", "12345678000190");
+        caso("cep cliente", "clientes", "CEP", "95000-000", "95.000-000");
+        caso("cep fornecedor", "fornecedores", "CEP", "95000-000", "95.000-000");
+        caso("cep motorista", "motoristas", "CEP", "95.000-000", "95000-000");
+        caso("cep transportador", "transportadores", "CEP", "95.000-000", "95000-000");
+        caso("cpf", "motoristas", "CPF", "123.456.789-01", "12345678901");
+        caso("placa", "veiculos", "PLACA1", "IAB-1234", "1AB-1234");
     }
 
     // As máscaras dos cadastros aceitam o valor bem digitado e recusam o mal digitado.
