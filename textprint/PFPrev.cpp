@@ -63,6 +63,7 @@ TPFPreview::TPFPreview(std::shared_ptr<TDocumentoPreview> documento, QWidget* pa
     MemoTexto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoTexto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoTexto->setFont(fonteMonoespacada(10));
+    MemoTexto->document()->setDocumentMargin(8);
     MemoTexto->setPlainText(m_documento->textoLimpo.join(QLatin1Char('\n')));
     MemoTexto->moveCursor(QTextCursor::Start);
 

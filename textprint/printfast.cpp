@@ -6,6 +6,7 @@
 #include "textprint/RotasImpressao.h"
 
 #include <QDate>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -391,7 +392,11 @@ bool TPrintFast::EndPrint()
     m_previa->titulo = HeaderData.Title2;
     m_previa->fonte = Fonte;
     const bool exporta = m_previa->eMail == QLatin1String("EXPORTA") || m_previa->eMail == QLatin1String("EXPORTAR");
-    if (!t->comErro && !exporta && exibicaoPreview())
-        exibicaoPreview()(m_previa);
+    if (!t->comErro && !exporta) {
+        if (exibicaoPreview())
+            exibicaoPreview()(m_previa);
+        else
+            qWarning("Prévia de impressão sem janela instalada (instalaPreviewTexto).");
+    }
     return !t->comErro;
 }
