@@ -1,0 +1,134 @@
+#include "reports/engine/ExportaXlsx.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <xlsxwriter.h>
+
+namespace rel {
+
+QString formatoExcel(const QString& mascara)
+{
+    if (mascara.isEmpty())
+        return {};
+    const int ponto = mascara.indexOf(QLatin1Char('.'));
+    const int casas = ponto < 0 ? 0 : int(mascara.size()) - ponto - 1;
+    QString f = mascara.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (casas > 0)
+        f += QLatin1Char('.') + QString(casas, QLatin1Char('0'));
+    return f;
+}
+
+namespace {
+
+QString nomeDaFolha(const QString& titulo)
+{
+    QString nome = titulo;
+    for (const QChar c : QStringLiteral("[]:*?/\\"))
+        nome.remove(c);
+    nome = nome.trimmed().left(31);
+    return nome.isEmpty() ? QStringLiteral("Relatório") : nome;
+}
+
+// Colunas da planilha: as posições distintas das células na página.
+QMap<qint64, int> colunasPorPosicao(const Documento& doc)
+{
+    QMap<qint64, int> colunas;
+    for (const LinhaImpressa& l : doc.linhas)
+        for (const Celula& c : l.celulas)
+            colunas.insert(qRound64(c.x * 2), 0);
+    int i = 0;
+    for (auto it = colunas.begin(); it != colunas.end(); ++it)
+        it.value() = i++;
+    return colunas;
+}
+
+class Formatos {
+public:
+    explicit Formatos(lxw_workbook* wb) : m_wb(wb) {}
+    lxw_format* para(const Celula& c, bool data)
+    {
+        const QString chave = QStringLiteral("%1|%2|%3|%4").arg(c.mascara).arg(c.negrito).arg(int(c.alinha)).arg(data);
+        auto it = m_cache.constFind(chave);
+        if (it != m_cache.constEnd())
+            return *it;
+        lxw_format* f = workbook_add_format(m_wb);
+        if (data)
+            format_set_num_format(f, "dd/mm/yyyy");
+        else if (c.valor.typeId() == QMetaType::Double && !c.mascara.isEmpty())
+            format_set_num_format(f, formatoExcel(c.mascara).toUtf8().constData());
+        if (c.negrito)
+            format_set_bold(f);
+        if (c.alinha == Alinha::Direita)
+            format_set_align(f, LXW_ALIGN_RIGHT);
+        else if (c.alinha == Alinha::Centro)
+            format_set_align(f, LXW_ALIGN_CENTER);
+        m_cache.insert(chave, f);
+        return f;
+    }
+
+private:
+    lxw_workbook* m_wb;
+    QHash<QString, lxw_format*> m_cache;
+};
+
+void escreveCelula(lxw_worksheet* ws, Formatos& formatos, int linha, int coluna, const Celula& c)
+{
+    const int tipo = c.valor.typeId();
+    if (tipo == QMetaType::QDate || tipo == QMetaType::QDateTime) {
+        const QDateTime dt = tipo == QMetaType::QDate ? c.valor.toDate().startOfDay() : c.valor.toDateTime();
+        lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(),
+            dt.time().hour(), dt.time().minute(), double(dt.time().second())};
+        worksheet_write_datetime(ws, lxw_row_t(linha), lxw_col_t(coluna), &d, formatos.para(c, true));
+    } else if (tipo == QMetaType::Double) {
+        worksheet_write_number(ws, lxw_row_t(linha), lxw_col_t(coluna), c.valor.toDouble(), formatos.para(c, false));
+    } else {
+        worksheet_write_string(ws, lxw_row_t(linha), lxw_col_t(coluna),
+            c.valor.toString().toUtf8().constData(), formatos.para(c, false));
+    }
+}
+
+void ajustaLarguras(lxw_worksheet* ws, const QMap<qint64, int>& colunas)
+{
+    const QList<qint64> posicoes = colunas.keys();
+    for (int i = 0; i < posicoes.size(); ++i) {
+        const double mm = i + 1 < posicoes.size() ? (posicoes[i + 1] - posicoes[i]) / 2.0 : 25.0;
+        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), qBound(4.0, mm / 1.9, 60.0), nullptr);
+    }
+}
+
+} // namespace
+
+bool gravaXlsx(const Documento& doc, const QString& arquivo, QString* erro)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(arquivo).constData());
+    if (!wb) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(arquivo).fileName());
+        return false;
+    }
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nomeDaFolha(doc.titulo).toUtf8().constData());
+    Formatos formatos(wb);
+    const QMap<qint64, int> colunas = colunasPorPosicao(doc);
+    for (int i = 0; i < doc.linhas.size(); ++i) {
+        int ultimaColuna = -1;
+        for (const Celula& c : doc.linhas[i].celulas) {
+            // duas células na mesma posição ficam lado a lado
+            const int coluna = qMax(colunas.value(qRound64(c.x * 2)), ultimaColuna + 1);
+            escreveCelula(ws, formatos, i, coluna, c);
+            ultimaColuna = coluna;
+        }
+    }
+    ajustaLarguras(ws, colunas);
+    const lxw_error r = workbook_close(wb);
+    if (r != LXW_NO_ERROR) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                        .arg(QFileInfo(arquivo).fileName(), QString::fromUtf8(lxw_strerror(r)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace rel

@@ -1,0 +1,21 @@
+#pragma once
+// Uma rotina de pintura para todos os destinos (prévia, impressora, PDF): as
+// primitivas da página, em milímetros, sobre qualquer QPaintDevice.
+#include "reports/engine/Documento.h"
+
+#include <QPointF>
+
+class QPainter;
+
+namespace rel {
+
+QString familiaFonte();
+
+// `pxPorMm`: unidades do dispositivo por milímetro (inclui o zoom da prévia);
+// `origem`: onde fica o canto do papel, em unidades do dispositivo.
+void pintaPagina(QPainter& p, const Pagina& pagina, double pxPorMm, QPointF origem = {});
+
+// Documento PDF com o texto como texto. Falso (e `erro`) quando não grava.
+bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro = nullptr);
+
+} // namespace rel

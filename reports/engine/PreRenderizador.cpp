@@ -1,0 +1,406 @@
+#include "reports/engine/PreRenderizador.h"
+
+#include <QMap>
+
+namespace rel {
+
+struct Execucao {
+    Documento* doc = nullptr;
+    QDateTime momento;
+    const Relatorio* r = nullptr;
+    FonteUmaLinha umaLinha;
+    const FonteDados* fonte = nullptr;
+    int linha = -1;
+    const FonteDados* principal = nullptr;
+    int linhaPrincipal = -1;
+
+    QHash<QString, Fixo4> acumuladores;
+    QHash<QString, qint64> contadores;
+    QHash<QString, QVariant> legendas;
+    QHash<QString, bool> visiveis;
+    QHash<const FonteDados*, QHash<QString, int>> indices;
+    bool imprimir = true;
+
+    Banda cabecalho;
+    double y = 0;
+    double yLimite = 0;
+    double yInicioConteudo = 0;
+    bool temPagina = false;
+    bool tituloImpresso = false;
+    bool quebraPendente = false;
+    int paginasDoRelatorio = 0;
+
+    struct Pendente {
+        int pagina;
+        int item;
+        QString modelo;
+    };
+    QVector<Pendente> pendentes;
+
+    int indice(const FonteDados* f, const QString& coluna)
+    {
+        QHash<QString, int>& m = indices[f];
+        auto it = m.constFind(coluna);
+        if (it == m.constEnd())
+            it = m.insert(coluna, f->indiceColuna(coluna));
+        return *it;
+    }
+    QVariant valor(const FonteDados* f, int l, const QString& coluna)
+    {
+        if (!f || l < 0 || l >= f->linhas())
+            return {};
+        const int i = indice(f, coluna);
+        return i < 0 ? QVariant() : f->valor(l, i);
+    }
+};
+
+// ---------------------------------------------------------------- Contexto
+
+bool Contexto::temLinha() const { return m_e->linha >= 0 && m_e->linha < m_e->fonte->linhas(); }
+int Contexto::linha() const { return m_e->linha; }
+QVariant Contexto::valor(const QString& coluna) const { return m_e->valor(m_e->fonte, m_e->linha, coluna); }
+double Contexto::numero(const QString& coluna) const
+{
+    double n = 0;
+    return valorNumerico(valor(coluna), &n) ? n : 0.0;
+}
+QString Contexto::texto(const QString& coluna) const { return valor(coluna).toString(); }
+QDate Contexto::data(const QString& coluna) const { return valor(coluna).toDate(); }
+QVariant Contexto::valorPrincipal(const QString& coluna) const
+{
+    return m_e->valor(m_e->principal, m_e->linhaPrincipal, coluna);
+}
+int Contexto::pagina() const { return int(m_e->doc->paginas.size()); }
+QDateTime Contexto::momento() const { return m_e->momento; }
+Fixo4 Contexto::soma(const QString& nome) const { return m_e->acumuladores.value(nome); }
+Fixo4& Contexto::acumulador(const QString& nome) { return m_e->acumuladores[nome]; }
+qint64& Contexto::contador(const QString& nome) { return m_e->contadores[nome]; }
+void Contexto::defineTexto(const QString& elemento, const QString& texto) { m_e->legendas[elemento] = texto; }
+void Contexto::defineValor(const QString& elemento, const QVariant& valor) { m_e->legendas[elemento] = valor; }
+void Contexto::defineVisivel(const QString& elemento, bool visivel) { m_e->visiveis[elemento] = visivel; }
+void Contexto::naoImprime() { m_e->imprimir = false; }
+
+// ---------------------------------------------------------------- bandas
+
+namespace {
+
+enum class Papel { Cabecalho, Corpo, Rodape };
+
+bool mascaraNumerica(const QString& m)
+{
+    return m.contains(QLatin1Char('#')) || m.contains(QLatin1Char('0'));
+}
+
+QVariant valorDoElemento(Execucao& e, const Elemento& el)
+{
+    if (!el.nome.isEmpty()) {
+        auto it = e.legendas.constFind(el.nome);
+        if (it != e.legendas.constEnd())
+            return *it;
+    }
+    switch (el.tipo) {
+    case Elemento::Tipo::Rotulo:
+        return el.texto;
+    case Elemento::Tipo::Campo:
+        return e.valor(e.fonte, e.linha, el.texto);
+    case Elemento::Tipo::Expressao: {
+        Contexto c(e);
+        return el.expressao ? el.expressao(c) : QVariant();
+    }
+    case Elemento::Tipo::Acumulador:
+        return e.acumuladores.value(el.texto).valor();
+    case Elemento::Tipo::Sistema: {
+        QString t = el.texto;
+        t.replace(QLatin1String("[DATAHORA]"), e.momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        t.replace(QLatin1String("[DATA]"), e.momento.toString(QStringLiteral("dd/MM/yyyy")));
+        t.replace(QLatin1String("[HORA]"), e.momento.toString(QStringLiteral("hh:mm:ss")));
+        return t;
+    }
+    default:
+        return {};
+    }
+}
+
+// Valor da célula da planilha: número, data ou o texto impresso.
+QVariant valorDaCelula(const Elemento& el, const QVariant& v, const QString& impresso)
+{
+    double n = 0;
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::QDate || tipo == QMetaType::QDateTime)
+        return v;
+    const bool ehNumero = tipo == QMetaType::Double || tipo == QMetaType::Int || tipo == QMetaType::LongLong
+        || tipo == QMetaType::UInt || tipo == QMetaType::ULongLong || tipo == QMetaType::Float;
+    if ((ehNumero || mascaraNumerica(el.mascara)) && el.tipo != Elemento::Tipo::Rotulo
+        && valorNumerico(v, &n))
+        return n;
+    if (el.tipo == Elemento::Tipo::Rotulo && ehNumero && valorNumerico(v, &n))
+        return n; // legenda definida por valor num gancho
+    return impresso;
+}
+
+void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
+{
+    Pagina& pagina = e.doc->paginas.last();
+    const double x0 = e.r->margens.esquerda;
+    QMap<qint64, LinhaImpressa> linhas;
+    for (const Elemento& el : b.elementos) {
+        const bool visivel = el.nome.isEmpty() ? el.visivel : e.visiveis.value(el.nome, el.visivel);
+        if (!visivel)
+            continue;
+        Primitiva p;
+        p.retangulo = QRectF(x0 + el.x, yBase + el.y, el.largura, el.altura);
+        p.espessura = el.espessura;
+        if (el.tipo == Elemento::Tipo::Linha || el.tipo == Elemento::Tipo::Retangulo) {
+            p.tipo = el.tipo == Elemento::Tipo::Linha ? Primitiva::Tipo::Linha : Primitiva::Tipo::Retangulo;
+            pagina.itens << p;
+            continue;
+        }
+        const QVariant v = valorDoElemento(e, el);
+        const QString texto = textoDoValor(v, el.mascara);
+        if (texto.isEmpty())
+            continue;
+        p.texto = texto;
+        p.fonte = el.fonte;
+        p.alinha = el.alinha;
+        const bool dependeDaPagina = el.tipo == Elemento::Tipo::Sistema
+            && (texto.contains(QLatin1String("[PAGINA]")) || texto.contains(QLatin1String("[PAGINAS]")));
+        if (dependeDaPagina)
+            e.pendentes << Execucao::Pendente{int(e.doc->paginas.size()) - 1, int(pagina.itens.size()), texto};
+        pagina.itens << p;
+        if (naPlanilha && el.naPlanilha && !dependeDaPagina) {
+            Celula c{x0 + el.x, el.largura, valorDaCelula(el, v, texto), el.mascara, el.fonte.negrito, el.alinha};
+            linhas[qRound64(el.y * 10)].celulas << c;
+        }
+    }
+    for (LinhaImpressa& l : linhas) {
+        std::stable_sort(l.celulas.begin(), l.celulas.end(),
+            [](const Celula& a, const Celula& b) { return a.x < b.x; });
+        e.doc->linhas << l;
+    }
+}
+
+void novaPagina(Execucao& e);
+
+// Falso quando o gancho pediu para não imprimir.
+bool imprimeBanda(Execucao& e, const Banda& b, Papel papel, bool naPlanilha = true)
+{
+    if (b.vazia())
+        return true;
+    e.imprimir = true;
+    if (b.antesImprimir) {
+        Contexto c(e);
+        b.antesImprimir(c);
+    }
+    if (!e.imprimir)
+        return false;
+    if (papel == Papel::Corpo) {
+        const bool naoCabe = e.y + b.altura > e.yLimite + 1e-6;
+        if ((e.quebraPendente || naoCabe) && e.y > e.yInicioConteudo + 1e-6)
+            novaPagina(e);
+        e.quebraPendente = false;
+    }
+    poeElementos(e, b, e.y, naPlanilha);
+    e.y += b.altura;
+    if (b.quebraPaginaDepois)
+        e.quebraPendente = true;
+    return true;
+}
+
+void fechaPagina(Execucao& e)
+{
+    const Banda& rodape = e.r->rodapePagina;
+    if (rodape.vazia())
+        return;
+    e.y = e.doc->paginas.last().papel.height() - e.r->margens.base - rodape.altura;
+    imprimeBanda(e, rodape, Papel::Rodape, false);
+}
+
+void novaPagina(Execucao& e)
+{
+    if (e.temPagina)
+        fechaPagina(e);
+    Pagina p;
+    p.papel = e.r->papel();
+    e.doc->paginas << p;
+    e.temPagina = true;
+    ++e.paginasDoRelatorio;
+    e.y = e.r->margens.topo;
+    e.yLimite = p.papel.height() - e.r->margens.base - e.r->rodapePagina.altura;
+    // na planilha os cabeçalhos saem uma vez só, no começo
+    const bool naPlanilha = e.paginasDoRelatorio == 1;
+    imprimeBanda(e, e.cabecalho, Papel::Cabecalho, naPlanilha);
+    imprimeBanda(e, e.r->cabecalhoPagina, Papel::Cabecalho, naPlanilha);
+    if (e.tituloImpresso)
+        imprimeBanda(e, e.r->cabecalhoColunas, Papel::Cabecalho, false);
+    e.yInicioConteudo = e.y;
+    e.quebraPendente = false;
+}
+
+void zeraSomas(Execucao& e, int nivel)
+{
+    for (const Soma& s : e.r->somas)
+        if (s.nivel == nivel)
+            e.acumuladores[s.nome].zera();
+}
+
+void acumulaSomas(Execucao& e)
+{
+    for (const Soma& s : e.r->somas) {
+        Fixo4& a = e.acumuladores[s.nome];
+        if (s.expressao) {
+            Contexto c(e);
+            double n = 0;
+            if (valorNumerico(s.expressao(c), &n))
+                a += n;
+        } else if (!s.campo.isEmpty()) {
+            double n = 0;
+            if (valorNumerico(e.valor(e.fonte, e.linha, s.campo), &n))
+                a += n;
+        } else {
+            a += 1.0;
+        }
+    }
+}
+
+QVariant chaveDoGrupo(Execucao& e, const Grupo& g)
+{
+    if (g.chave) {
+        Contexto c(e);
+        return g.chave(c);
+    }
+    QVariantList valores;
+    for (const QString& campo : g.campos)
+        valores << e.valor(e.fonte, e.linha, campo);
+    return valores;
+}
+
+void fechaGrupos(Execucao& e, int nivel)
+{
+    for (int g = int(e.r->grupos.size()) - 1; g >= nivel; --g) {
+        imprimeBanda(e, e.r->grupos[g].rodape, Papel::Corpo);
+        zeraSomas(e, g);
+    }
+}
+
+void imprimeSubDetalhes(Execucao& e)
+{
+    for (const SubDetalhe& s : e.r->subDetalhes) {
+        if (!s.fonte)
+            continue;
+        e.principal = e.fonte;
+        e.linhaPrincipal = e.linha;
+        e.fonte = s.fonte;
+        e.linha = s.fonte->linhas() > 0 ? 0 : -1;
+        imprimeBanda(e, s.cabecalho, Papel::Corpo);
+        for (int i = 0; i < s.fonte->linhas(); ++i) {
+            e.linha = i;
+            imprimeBanda(e, s.detalhe, Papel::Corpo);
+        }
+        imprimeBanda(e, s.rodape, Papel::Corpo);
+        e.fonte = e.principal;
+        e.linha = e.linhaPrincipal;
+    }
+}
+
+void executa(Execucao& e, const Relatorio& r)
+{
+    e.r = &r;
+    e.fonte = r.fonte ? r.fonte : &e.umaLinha;
+    e.principal = e.fonte;
+    e.linha = -1;
+    e.acumuladores.clear();
+    e.contadores.clear();
+    e.legendas.clear();
+    e.visiveis.clear();
+    e.cabecalho = r.cabecalhoPadrao ? cabecalhoPadrao(r) : Banda();
+    e.paginasDoRelatorio = 0;
+    e.tituloImpresso = false;
+    e.temPagina = false;
+
+    const int n = e.fonte->linhas();
+    e.linha = n > 0 ? 0 : -1;
+    if (r.aoIniciar) {
+        Contexto c(e);
+        r.aoIniciar(c);
+    }
+    novaPagina(e);
+    imprimeBanda(e, r.bandaTitulo, Papel::Corpo);
+    e.tituloImpresso = true;
+    imprimeBanda(e, r.cabecalhoColunas, Papel::Cabecalho);
+    e.yInicioConteudo = e.y;
+
+    const int niveis = int(r.grupos.size());
+    QVariantList chaves;
+    for (int i = 0; i < n; ++i) {
+        e.linha = i;
+        QVariantList novas;
+        for (const Grupo& g : r.grupos)
+            novas << chaveDoGrupo(e, g);
+        int nivel = 0;
+        if (i > 0) {
+            while (nivel < niveis && novas[nivel] == chaves[nivel])
+                ++nivel;
+            if (nivel < niveis) {
+                e.linha = i - 1;
+                fechaGrupos(e, nivel);
+                for (int g = nivel; g < niveis; ++g)
+                    if (r.grupos[g].quebraPagina)
+                        e.quebraPendente = true;
+                e.linha = i;
+            }
+        }
+        for (int g = nivel; g < niveis; ++g)
+            imprimeBanda(e, r.grupos[g].cabecalho, Papel::Corpo);
+        chaves = novas;
+        if (imprimeBanda(e, r.detalhe, Papel::Corpo))
+            acumulaSomas(e);
+        imprimeSubDetalhes(e);
+    }
+    if (n > 0) {
+        e.linha = n - 1;
+        fechaGrupos(e, 0);
+    }
+    imprimeBanda(e, r.sumario, Papel::Corpo);
+    zeraSomas(e, -1);
+    fechaPagina(e);
+}
+
+void resolvePaginas(Execucao& e)
+{
+    const QString total = QString::number(e.doc->paginas.size());
+    for (const Execucao::Pendente& p : e.pendentes) {
+        QString t = p.modelo;
+        t.replace(QLatin1String("[PAGINAS]"), total);
+        t.replace(QLatin1String("[PAGINA]"), QString::number(p.pagina + 1));
+        e.doc->paginas[p.pagina].itens[p.item].texto = t;
+    }
+}
+
+} // namespace
+
+Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento)
+{
+    Documento doc;
+    if (relatorios.isEmpty())
+        return doc;
+    const Relatorio& primeiro = *relatorios.first();
+    doc.titulo = primeiro.titulo;
+    doc.paisagem = primeiro.paisagem;
+    doc.papel = primeiro.papel();
+    doc.permitePlanilha = primeiro.permitePlanilha;
+
+    Execucao e;
+    e.doc = &doc;
+    e.momento = momento.isValid() ? momento : QDateTime::currentDateTime();
+    for (const Relatorio* r : relatorios)
+        executa(e, *r);
+    resolvePaginas(e);
+    return doc;
+}
+
+Documento prepara(const Relatorio& r, const QDateTime& momento)
+{
+    return preparaEncadeados({&r}, momento);
+}
+
+} // namespace rel

@@ -1,0 +1,253 @@
+#include "reports/engine/PreviaRelatorio.h"
+
+#include "reports/engine/ExportaXlsx.h"
+#include "reports/engine/PintorPagina.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace rel {
+
+namespace {
+const double kMargemTela = 12; // pixels de fundo em volta da folha
+const QString kFiltroPdf = QStringLiteral("Documento PDF (*.pdf)");
+const QString kFiltroXlsx = QStringLiteral("Planilha Excel (*.xlsx)");
+}
+
+// ---------------------------------------------------------------- folha
+
+FolhaPrevia::FolhaPrevia(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+double FolhaPrevia::pxPorMm() const
+{
+    return logicalDpiX() / 25.4 * m_zoom;
+}
+
+void FolhaPrevia::mostra(const Pagina* pagina, double zoom)
+{
+    m_pagina = pagina;
+    m_zoom = zoom;
+    const QSizeF papel = pagina ? pagina->papel : QSizeF(210, 297);
+    setFixedSize(int(papel.width() * pxPorMm() + 2 * kMargemTela),
+        int(papel.height() * pxPorMm() + 2 * kMargemTela));
+    update();
+}
+
+void FolhaPrevia::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    if (!m_pagina)
+        return;
+    const QRectF folha(kMargemTela, kMargemTela, m_pagina->papel.width() * pxPorMm(),
+        m_pagina->papel.height() * pxPorMm());
+    p.fillRect(folha.translated(3, 3), QColor(0x40, 0x40, 0x40));
+    p.fillRect(folha, Qt::white);
+    pintaPagina(p, *m_pagina, pxPorMm(), folha.topLeft());
+}
+
+// ---------------------------------------------------------------- janela
+
+PreviaRelatorio::PreviaRelatorio(Documento doc, QWidget* parent)
+    : QDialog(parent)
+    , m_doc(std::move(doc))
+{
+    setWindowTitle(m_doc.titulo.isEmpty() ? QStringLiteral("Visualização") : m_doc.titulo);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    criaBarra();
+    m_area = new QScrollArea(this);
+    m_area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_area->setBackgroundRole(QPalette::Dark);
+    m_folha = new FolhaPrevia(m_area);
+    m_area->setWidget(m_folha);
+    layout->addWidget(m_area);
+    resize(1000, 760);
+    m_zoom = 1.0;
+    atualiza();
+}
+
+void PreviaRelatorio::mostra(Documento doc, QWidget* parent)
+{
+    PreviaRelatorio previa(std::move(doc), parent);
+    previa.ajustaLargura();
+    previa.exec();
+}
+
+void PreviaRelatorio::criaBarra()
+{
+    auto* barra = new QToolBar(this);
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout()->addWidget(barra);
+
+    m_primeira = barra->addAction(QStringLiteral("|<"), this, [this] { irParaPagina(0); });
+    m_primeira->setToolTip(QStringLiteral("Primeira página"));
+    m_primeira->setShortcut(Qt::CTRL | Qt::Key_Home);
+    m_anterior = barra->addAction(QStringLiteral("<"), this, [this] { irParaPagina(m_pagina - 1); });
+    m_anterior->setToolTip(QStringLiteral("Página anterior"));
+    m_anterior->setShortcut(Qt::Key_PageUp);
+
+    m_numero = new QSpinBox(barra);
+    m_numero->setRange(1, qMax(1, int(m_doc.paginas.size())));
+    m_numero->setKeyboardTracking(false);
+    barra->addWidget(m_numero);
+    connect(m_numero, &QSpinBox::valueChanged, this, [this](int n) { irParaPagina(n - 1); });
+    m_total = new QLabel(QStringLiteral(" de %1 ").arg(m_doc.paginas.size()), barra);
+    barra->addWidget(m_total);
+
+    m_proxima = barra->addAction(QStringLiteral(">"), this, [this] { irParaPagina(m_pagina + 1); });
+    m_proxima->setToolTip(QStringLiteral("Próxima página"));
+    m_proxima->setShortcut(Qt::Key_PageDown);
+    m_ultima = barra->addAction(QStringLiteral(">|"), this, [this] { irParaPagina(int(m_doc.paginas.size()) - 1); });
+    m_ultima->setToolTip(QStringLiteral("Última página"));
+    m_ultima->setShortcut(Qt::CTRL | Qt::Key_End);
+    barra->addSeparator();
+
+    QAction* menos = barra->addAction(QStringLiteral("-"), this, [this] { defineZoom(m_zoom / 1.25); });
+    menos->setToolTip(QStringLiteral("Diminuir"));
+    menos->setShortcut(Qt::CTRL | Qt::Key_Minus);
+    m_rotuloZoom = new QLabel(barra);
+    m_rotuloZoom->setMinimumWidth(45);
+    m_rotuloZoom->setAlignment(Qt::AlignCenter);
+    barra->addWidget(m_rotuloZoom);
+    QAction* mais = barra->addAction(QStringLiteral("+"), this, [this] { defineZoom(m_zoom * 1.25); });
+    mais->setToolTip(QStringLiteral("Aumentar"));
+    mais->setShortcut(Qt::CTRL | Qt::Key_Plus);
+    barra->addAction(QStringLiteral("Largura"), this, &PreviaRelatorio::ajustaLargura)
+        ->setToolTip(QStringLiteral("Ajustar à largura da janela"));
+    barra->addAction(QStringLiteral("Página Inteira"), this, &PreviaRelatorio::ajustaPagina)
+        ->setToolTip(QStringLiteral("Mostrar a página inteira"));
+    barra->addSeparator();
+
+    QAction* imprimir = barra->addAction(QStringLiteral("Imprimir"), this, &PreviaRelatorio::imprime);
+    imprimir->setShortcut(QKeySequence::Print);
+    QAction* salvar = barra->addAction(QStringLiteral("Salvar"), this, &PreviaRelatorio::salva);
+    salvar->setShortcut(QKeySequence::Save);
+    barra->addSeparator();
+    barra->addAction(QStringLiteral("Fechar"), this, &QDialog::reject);
+}
+
+void PreviaRelatorio::irParaPagina(int indice)
+{
+    const int n = int(m_doc.paginas.size());
+    if (n == 0)
+        return;
+    m_pagina = qBound(0, indice, n - 1);
+    atualiza();
+}
+
+void PreviaRelatorio::defineZoom(double zoom)
+{
+    m_zoom = qBound(0.2, zoom, 5.0);
+    atualiza();
+}
+
+void PreviaRelatorio::ajustaLargura()
+{
+    const QSizeF papel = m_doc.paginas.isEmpty() ? m_doc.papel : m_doc.paginas[m_pagina].papel;
+    const double disponivel = m_area->viewport()->width() - 2 * kMargemTela - 4;
+    defineZoom(disponivel / (papel.width() * logicalDpiX() / 25.4));
+}
+
+void PreviaRelatorio::ajustaPagina()
+{
+    const QSizeF papel = m_doc.paginas.isEmpty() ? m_doc.papel : m_doc.paginas[m_pagina].papel;
+    const double mmParaPx = logicalDpiX() / 25.4;
+    const double zl = (m_area->viewport()->width() - 2 * kMargemTela - 4) / (papel.width() * mmParaPx);
+    const double za = (m_area->viewport()->height() - 2 * kMargemTela - 4) / (papel.height() * mmParaPx);
+    defineZoom(qMin(zl, za));
+}
+
+void PreviaRelatorio::atualiza()
+{
+    const int n = int(m_doc.paginas.size());
+    m_folha->mostra(n > 0 ? &m_doc.paginas[m_pagina] : nullptr, m_zoom);
+    {
+        const QSignalBlocker bloqueio(m_numero);
+        m_numero->setValue(m_pagina + 1);
+    }
+    m_primeira->setEnabled(m_pagina > 0);
+    m_anterior->setEnabled(m_pagina > 0);
+    m_proxima->setEnabled(m_pagina < n - 1);
+    m_ultima->setEnabled(m_pagina < n - 1);
+    m_rotuloZoom->setText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
+}
+
+void PreviaRelatorio::imprime()
+{
+    if (m_doc.paginas.isEmpty())
+        return;
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setDocName(m_doc.titulo);
+    impressora.setFullPage(true);
+    impressora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+        m_doc.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPrintDialog dialogo(&impressora, this);
+    dialogo.setMinMax(1, int(m_doc.paginas.size()));
+    dialogo.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    const QPageRanges faixas = impressora.pageRanges();
+    QPainter p;
+    if (!p.begin(&impressora)) {
+        QMessageBox::warning(this, QStringLiteral("ERRO"), QStringLiteral("Não foi possível iniciar a impressão."));
+        return;
+    }
+    const double pxPorMm = impressora.resolution() / 25.4;
+    bool primeira = true;
+    for (int i = 0; i < m_doc.paginas.size(); ++i) {
+        if (!faixas.isEmpty() && !faixas.contains(i + 1))
+            continue;
+        if (!primeira)
+            impressora.newPage();
+        primeira = false;
+        pintaPagina(p, m_doc.paginas[i], pxPorMm);
+    }
+    p.end();
+}
+
+bool PreviaRelatorio::salvaEm(const QString& arquivo, QString* erro) const
+{
+    if (arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return gravaXlsx(m_doc, arquivo, erro);
+    return gravaPdf(m_doc, arquivo, erro);
+}
+
+void PreviaRelatorio::salva()
+{
+    QString filtros = kFiltroPdf;
+    if (m_doc.permitePlanilha)
+        filtros += QStringLiteral(";;") + kFiltroXlsx;
+    QString escolhido = kFiltroPdf;
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar"),
+        pasta + QLatin1Char('/') + m_doc.titulo, filtros, &escolhido);
+    if (arquivo.isEmpty())
+        return;
+    const QString extensao = escolhido == kFiltroXlsx ? QStringLiteral(".xlsx") : QStringLiteral(".pdf");
+    if (!arquivo.endsWith(extensao, Qt::CaseInsensitive))
+        arquivo += extensao;
+    QString erro;
+    if (!salvaEm(arquivo, &erro))
+        QMessageBox::warning(this, QStringLiteral("ERRO"), erro);
+}
+
+} // namespace rel

@@ -1,0 +1,67 @@
+#pragma once
+// Janela de prévia: páginas prontas do relatório, com navegação, zoom,
+// impressão e gravação em PDF ou planilha.
+#include "reports/engine/Documento.h"
+
+#include <QDialog>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+
+namespace rel {
+
+class FolhaPrevia : public QWidget {
+    Q_OBJECT
+public:
+    explicit FolhaPrevia(QWidget* parent = nullptr);
+    void mostra(const Pagina* pagina, double zoom);
+    double pxPorMm() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    const Pagina* m_pagina = nullptr;
+    double m_zoom = 1.0;
+};
+
+class PreviaRelatorio : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviaRelatorio(Documento doc, QWidget* parent = nullptr);
+    // Abre modal e volta quando o usuário fecha.
+    static void mostra(Documento doc, QWidget* parent = nullptr);
+
+    const Documento& documento() const { return m_doc; }
+    int paginaAtual() const { return m_pagina; } // a partir de 0
+    double zoom() const { return m_zoom; }
+    void irParaPagina(int indice);
+    void defineZoom(double zoom);
+    void ajustaLargura();
+    void ajustaPagina();
+    // Grava no formato pela extensão (.pdf ou .xlsx); falso e `erro` quando falha.
+    bool salvaEm(const QString& arquivo, QString* erro = nullptr) const;
+
+private:
+    void criaBarra();
+    void atualiza();
+    void imprime();
+    void salva();
+
+    Documento m_doc;
+    int m_pagina = 0;
+    double m_zoom = 1.0;
+    QScrollArea* m_area = nullptr;
+    FolhaPrevia* m_folha = nullptr;
+    QSpinBox* m_numero = nullptr;
+    QLabel* m_total = nullptr;
+    QLabel* m_rotuloZoom = nullptr;
+    QAction* m_primeira = nullptr;
+    QAction* m_anterior = nullptr;
+    QAction* m_proxima = nullptr;
+    QAction* m_ultima = nullptr;
+};
+
+} // namespace rel
