@@ -138,11 +138,18 @@ QVariant valorDaCelula(const Elemento& el, const QVariant& v, const QString& imp
     return impresso;
 }
 
+LinhaImpressa ordenada(LinhaImpressa l)
+{
+    std::stable_sort(l.celulas.begin(), l.celulas.end(),
+        [](const Celula& a, const Celula& b) { return a.x < b.x; });
+    return l;
+}
+
 void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
 {
     Pagina& pagina = e.doc->paginas.last();
     const double x0 = e.r->margens.esquerda;
-    QMap<qint64, LinhaImpressa> linhas;
+    QMap<qint64, LinhaImpressa> linhas; // chave: topo do elemento em décimos de mm
     for (const Elemento& el : b.elementos) {
         const bool visivel = el.nome.isEmpty() ? el.visivel : e.visiveis.value(el.nome, el.visivel);
         if (!visivel)
@@ -172,11 +179,20 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
             linhas[qRound64(el.y * 10)].celulas << c;
         }
     }
-    for (LinhaImpressa& l : linhas) {
-        std::stable_sort(l.celulas.begin(), l.celulas.end(),
-            [](const Celula& a, const Celula& b) { return a.x < b.x; });
-        e.doc->linhas << l;
+    // elementos com topos a menos de 1,5 mm um do outro formam uma linha só
+    LinhaImpressa atual;
+    qint64 topoDaLinha = 0;
+    for (auto it = linhas.begin(); it != linhas.end(); ++it) {
+        if (!atual.celulas.isEmpty() && it.key() - topoDaLinha >= 15) {
+            e.doc->linhas << ordenada(atual);
+            atual = {};
+        }
+        if (atual.celulas.isEmpty())
+            topoDaLinha = it.key();
+        atual.celulas << it.value().celulas;
     }
+    if (!atual.celulas.isEmpty())
+        e.doc->linhas << ordenada(atual);
 }
 
 void novaPagina(Execucao& e);

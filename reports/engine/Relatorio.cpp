@@ -161,9 +161,9 @@ Banda cabecalhoPadrao(const Relatorio& r)
     const double w = r.larguraUtil();
     const double alturaFiltro = 4.2;
     Banda b(12.5 + alturaFiltro * r.linhasFiltro.size() + 1.5);
-    b << sistema(QStringLiteral("[DATAHORA]"), 0, 0.5, 50).alto(4.5)
+    b << sistema(QStringLiteral("[DATAHORA]"), 0, 0, 50).alto(5)
       << rotulo(QStringLiteral("Rodafrete"), 0, 0, w).centralizado().negrito().tamanho(12).alto(5.5)
-      << sistema(r.textoPagina, w - 50, 0.5, 50).aDireita().alto(4.5).foraDaPlanilha()
+      << sistema(r.textoPagina, w - 50, 0, 50).aDireita().alto(5).foraDaPlanilha()
       << rotulo(r.titulo, 0, 6.5, w).centralizado().negrito().tamanho(11).alto(5.5).chamado(QStringLiteral("titulo"));
     for (int i = 0; i < r.linhasFiltro.size(); ++i)
         b << rotulo(r.linhasFiltro[i], 0, 12.5 + alturaFiltro * i, w)

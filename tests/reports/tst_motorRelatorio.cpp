@@ -1,0 +1,356 @@
+#include "reports/engine/ExportaXlsx.h"
+#include "reports/engine/PintorPagina.h"
+#include "reports/engine/PreRenderizador.h"
+#include "reports/engine/PreviaRelatorio.h"
+#include "reports/engine/TabelaTrabalho.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace rel;
+
+namespace {
+
+const QDateTime kMomento(QDate(2014, 3, 5), QTime(14, 30, 15));
+
+// Movimentos de dois clientes, fora de ordem, para o relatório agrupado.
+TabelaTrabalho movimentos()
+{
+    TabelaTrabalho t({{"CLIENTE", TipoCampo::Texto}, {"DATA", TipoCampo::Data}, {"VALOR", TipoCampo::Real}});
+    t.anexa({{"CLIENTE", "beta"}, {"DATA", QDate(2014, 1, 3)}, {"VALOR", 0.2}});
+    t.anexa({{"CLIENTE", "Alfa"}, {"DATA", QDate(2014, 1, 2)}, {"VALOR", 1234.5}});
+    t.anexa({{"CLIENTE", "BETA"}, {"DATA", QDate(2014, 1, 1)}, {"VALOR", 0.1}});
+    t.anexa({{"CLIENTE", "alfa"}, {"DATA", QDate(2014, 1, 1)}, {"VALOR", 1000000}});
+    return t;
+}
+
+// Lista agrupada por cliente com subtotal, saldo corrente calculado num
+// gancho e total geral.
+Relatorio relatorioAgrupado(const FonteDados* fonte)
+{
+    Relatorio r;
+    r.titulo = QStringLiteral("Movimento de Teste");
+    r.linhasFiltro << QStringLiteral("Período: 01/01/2014 até 31/01/2014");
+    r.fonte = fonte;
+    r.defineColunas({{"Data", "DATA", 25}, {"Valor", "VALOR", 30, "###,##0.00"},
+        {"Saldo", {}, 30, "###,##0.00", {}, "saldo"}});
+    r.detalhe.antesImprimir = [](Contexto& c) {
+        Fixo4& saldo = c.acumulador("saldo");
+        saldo += c.numero("VALOR");
+        c.defineValor("saldo", saldo.valor());
+    };
+    Grupo& g = r.agrupaPor({"CLIENTE"});
+    g.chave = [](const Contexto& c) { return c.texto("CLIENTE").toUpper(); };
+    g.cabecalho = Banda(5);
+    g.cabecalho << expressao([](const Contexto& c) { return "Cliente: " + c.texto("CLIENTE").toUpper(); }, 0, 0, 80).negrito();
+    g.rodape = Banda(5);
+    g.rodape << rotulo("Sub-Total:", 0, 0, 25) << acumulador("subtotal", 27, 0, 30);
+    r.soma("subtotal", "VALOR", 0);
+    r.soma("total", "VALOR");
+    r.sumario = Banda(6);
+    r.sumario << linha(0, 0.5, 87) << rotulo("Total Geral:", 0, 1, 25).negrito()
+              << acumulador("total", 27, 1, 30).negrito();
+    return r;
+}
+
+QStringList textosDasLinhas(const Documento& d)
+{
+    QStringList linhas;
+    for (const LinhaImpressa& l : d.linhas) {
+        QStringList celulas;
+        for (const Celula& c : l.celulas)
+            celulas << (c.valor.typeId() == QMetaType::Double ? QString::number(c.valor.toDouble(), 'f', 2)
+                                                              : textoDoValor(c.valor, {}));
+        linhas << celulas.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
+bool contem(const Pagina& p, const QString& texto) { return p.textos().contains(texto); }
+
+// Lista simples de `n` linhas numeradas, opcionalmente agrupadas de 10 em 10.
+struct Numerada {
+    TabelaTrabalho tabela{{"N", TipoCampo::Inteiro}, {"DEZENA", TipoCampo::Inteiro}};
+    Relatorio r;
+    explicit Numerada(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            tabela.anexa({{"N", i}, {"DEZENA", (i - 1) / 10}});
+        r.titulo = QStringLiteral("Numerada");
+        r.fonte = &tabela;
+        r.defineColunas({{"Número", "N", 30, "###,##0"}});
+    }
+};
+
+QString pdfParaTexto(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString xmlDaFolha(const QString& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), arquivo, QStringLiteral("xl/worksheets/sheet1.xml")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TstMotorRelatorio : public QObject {
+    Q_OBJECT
+private slots:
+    void tabelaOrdenaSemCaixa();
+    void gruposESomas();
+    void quebraDePaginaENumeracao();
+    void quebraPorGrupo();
+    void duasExecucoesIguais();
+    void semLinhas();
+    void mascaras_data();
+    void mascaras();
+    void encadeadosESubDetalhe();
+    void pdfComTexto();
+    void planilhaTipada();
+    void previa();
+};
+
+void TstMotorRelatorio::tabelaOrdenaSemCaixa()
+{
+    TabelaTrabalho t = movimentos();
+    t.anexa({{"CLIENTE", "Alfa"}, {"VALOR", "7,5 não é número"}});
+    t.ordena({"CLIENTE", "DATA"});
+    QStringList ordem;
+    for (int i = 0; i < t.linhas(); ++i)
+        ordem << t.valor(i, "CLIENTE").toString() + "/" + formataData(t.valor(i, "DATA").toDate());
+    QCOMPARE(ordem, QStringList({"Alfa/", "alfa/01/01/2014", "Alfa/02/01/2014", "BETA/01/01/2014", "beta/03/01/2014"}));
+    QCOMPARE(t.valor(0, "DATA"), QVariant()); // nulo fica nulo, não vira data inválida
+    QCOMPARE(t.valor(0, "VALOR").typeId(), QMetaType::Double);
+    t.esvazia();
+    QVERIFY(t.vazia());
+}
+
+void TstMotorRelatorio::gruposESomas()
+{
+    TabelaTrabalho t = movimentos();
+    t.ordena({"CLIENTE", "DATA"});
+    const Documento d = prepara(relatorioAgrupado(&t), kMomento);
+    QCOMPARE(d.paginas.size(), 1);
+    const QStringList esperado = {
+        "05/03/2014 14:30:15|Rodafrete", "Movimento de Teste", "Período: 01/01/2014 até 31/01/2014",
+        "Data|Valor|Saldo",
+        "Cliente: ALFA",
+        "01/01/2014|1000000.00|1000000.00", "02/01/2014|1234.50|1001234.50",
+        "Sub-Total:|1001234.50",
+        "Cliente: BETA",
+        "01/01/2014|0.10|1001234.60", "03/01/2014|0.20|1001234.80",
+        "Sub-Total:|0.30",
+        "Total Geral:|1001234.80"};
+    QCOMPARE(textosDasLinhas(d), esperado);
+    const QStringList impressos = d.paginas[0].textos();
+    QVERIFY(impressos.contains("1.001.234,50"));
+    QVERIFY(impressos.contains("0,30"));
+    QVERIFY(impressos.contains("Página: 1"));
+}
+
+void TstMotorRelatorio::quebraDePaginaENumeracao()
+{
+    Numerada n(150);
+    n.r.textoPagina = QStringLiteral("Página: [PAGINA] de [PAGINAS]");
+    const Documento d = prepara(n.r, kMomento);
+    QVERIFY(d.paginas.size() >= 3);
+    QStringList numeros;
+    for (int i = 0; i < d.paginas.size(); ++i) {
+        const Pagina& p = d.paginas[i];
+        QVERIFY2(contem(p, QStringLiteral("Página: %1 de %2").arg(i + 1).arg(d.paginas.size())), qPrintable(QString::number(i)));
+        QVERIFY(contem(p, "Número"));
+        QVERIFY(contem(p, "Rodafrete"));
+        for (const Primitiva& item : p.itens) {
+            QVERIFY(item.retangulo.bottom() <= 297 - n.r.margens.base + 1e-6);
+            if (item.alinha == Alinha::Direita && item.texto != "Número" && !item.texto.startsWith("Página"))
+                numeros << item.texto;
+        }
+    }
+    QStringList todos;
+    for (int i = 1; i <= 150; ++i)
+        todos << QString::number(i);
+    QCOMPARE(numeros, todos); // nenhuma linha perdida nem repetida na virada
+    // a planilha leva o cabeçalho só uma vez
+    QCOMPARE(textosDasLinhas(d).count("Número"), 1);
+}
+
+void TstMotorRelatorio::quebraPorGrupo()
+{
+    Numerada n(35);
+    Grupo& g = n.r.agrupaPor({"DEZENA"}, true);
+    g.rodape = Banda(5);
+    g.rodape << acumulador("soma", 0, 0, 30, "###,##0");
+    n.r.soma("soma", "N", 0);
+    n.r.sumario = Banda(5);
+    n.r.sumario << rotulo("Fim", 0, 0, 20);
+    const Documento d = prepara(n.r, kMomento);
+    QCOMPARE(d.paginas.size(), 4); // a última dezena não abre página vazia
+    QVERIFY(contem(d.paginas[0], "55"));
+    QVERIFY(contem(d.paginas[1], "11") && contem(d.paginas[1], "155"));
+    QVERIFY(!contem(d.paginas[1], "10"));
+    QVERIFY(contem(d.paginas[3], "31") && contem(d.paginas[3], "165") && contem(d.paginas[3], "Fim"));
+}
+
+void TstMotorRelatorio::duasExecucoesIguais()
+{
+    TabelaTrabalho t = movimentos();
+    t.ordena({"CLIENTE"});
+    const Relatorio r = relatorioAgrupado(&t);
+    const Documento a = prepara(r, kMomento);
+    const Documento b = prepara(r, kMomento);
+    QVERIFY(a.paginas == b.paginas);
+    QCOMPARE(textosDasLinhas(a), textosDasLinhas(b));
+}
+
+void TstMotorRelatorio::semLinhas()
+{
+    TabelaTrabalho vazia({{"CLIENTE", TipoCampo::Texto}, {"DATA", TipoCampo::Data}, {"VALOR", TipoCampo::Real}});
+    const Documento d = prepara(relatorioAgrupado(&vazia), kMomento);
+    QCOMPARE(d.paginas.size(), 1);
+    const QStringList textos = d.paginas[0].textos();
+    for (const char* t : {"Rodafrete", "Movimento de Teste", "Página: 1", "Data", "Valor", "Total Geral:", "0,00"})
+        QVERIFY2(textos.contains(t), t);
+    QVERIFY(!textos.contains("Sub-Total:"));
+}
+
+void TstMotorRelatorio::mascaras_data()
+{
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("formatoExcel");
+    QTest::newRow("milhões") << QVariant(1234567.891) << "###,##0.00" << "1.234.567,89" << "#,##0.00";
+    QTest::newRow("negativo pequeno") << QVariant(-0.004) << "###,##0.00" << "0,00" << "#,##0.00";
+    QTest::newRow("negativo") << QVariant(-1234.5) << "##,##0.00" << "-1.234,50" << "#,##0.00";
+    QTest::newRow("km inteiro") << QVariant(1234.5) << "###,##0" << "1.235" << "#,##0";
+    QTest::newRow("sem milhar") << QVariant(12345.5) << "####0.00" << "12345,50" << "0.00";
+    QTest::newRow("taxa motorista") << QVariant(0.5) << "###0.0000" << "0,5000" << "0.0000";
+    QTest::newRow("contagem") << QVariant(qlonglong(1234567)) << "###,###,##0" << "1.234.567" << "#,##0";
+    QTest::newRow("decimal como texto") << QVariant("1234.50") << "###,##0.00" << "1.234,50" << "#,##0.00";
+    QTest::newRow("sem máscara") << QVariant(12345.5) << "" << "12345,5" << "";
+    QTest::newRow("data") << QVariant(QDate(2014, 3, 5)) << "" << "05/03/2014" << "";
+    QTest::newRow("texto") << QVariant("ABC-1234") << "" << "ABC-1234" << "";
+}
+
+void TstMotorRelatorio::mascaras()
+{
+    QFETCH(QVariant, valor);
+    QFETCH(QString, mascara);
+    QFETCH(QString, texto);
+    QFETCH(QString, formatoExcel);
+    Relatorio r;
+    r.cabecalhoPadrao = false;
+    r.detalhe = Banda(5);
+    r.detalhe << expressao([valor](const Contexto&) { return valor; }, 0, 0, 40, mascara);
+    const Documento d = prepara(r, kMomento);
+    QCOMPARE(d.paginas[0].textos(), QStringList{texto});
+    QCOMPARE(rel::formatoExcel(mascara), formatoExcel);
+}
+
+void TstMotorRelatorio::encadeadosESubDetalhe()
+{
+    TabelaTrabalho linhas({{"ITEM", TipoCampo::Texto}});
+    linhas.anexa({{"ITEM", "vale 1"}});
+    linhas.anexa({{"ITEM", "vale 2"}});
+    Relatorio extrato;
+    extrato.titulo = "Extrato";
+    extrato.bandaTitulo = Banda(5);
+    extrato.bandaTitulo << rotulo("VALES", 0, 0, 40);
+    SubDetalhe vales;
+    vales.fonte = &linhas;
+    vales.detalhe = Banda(5);
+    vales.detalhe << campo("ITEM", 0, 0, 40);
+    vales.rodape = Banda(5);
+    vales.rodape << rotulo("TOTAL DOS VALES", 0, 0, 40);
+    extrato.subDetalhes << vales;
+    Relatorio recibo;
+    recibo.titulo = "Recibo";
+    recibo.bandaTitulo = Banda(5);
+    recibo.bandaTitulo << rotulo("R E C I B O", 0, 0, 40);
+
+    const Documento d = preparaEncadeados({&extrato, &recibo}, kMomento);
+    QCOMPARE(d.paginas.size(), 2);
+    QVERIFY(contem(d.paginas[0], "vale 2") && contem(d.paginas[0], "TOTAL DOS VALES"));
+    QVERIFY(contem(d.paginas[1], "R E C I B O") && contem(d.paginas[1], "Página: 2"));
+    QVERIFY(!contem(d.paginas[1], "vale 1"));
+}
+
+void TstMotorRelatorio::pdfComTexto()
+{
+    TabelaTrabalho t = movimentos();
+    t.ordena({"CLIENTE"});
+    Relatorio r = relatorioAgrupado(&t);
+    r.paisagem = true;
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("rel.pdf");
+    QVERIFY(gravaPdf(prepara(r, kMomento), arquivo));
+    const QString texto = pdfParaTexto(arquivo);
+    for (const char* t : {"Rodafrete", "Movimento de Teste", "Página: 1", "05/03/2014 14:30:15",
+             "Cliente: ALFA", "1.001.234,80", "Sub-Total:"})
+        QVERIFY2(texto.contains(QString::fromUtf8(t)), t);
+    QString erro;
+    QVERIFY(!gravaPdf(prepara(r, kMomento), dir.filePath("nao/existe/rel.pdf"), &erro));
+    QVERIFY(!erro.isEmpty());
+}
+
+void TstMotorRelatorio::planilhaTipada()
+{
+    TabelaTrabalho t = movimentos();
+    t.ordena({"CLIENTE", "DATA"});
+    const Documento d = prepara(relatorioAgrupado(&t), kMomento);
+    // célula do detalhe: data como data, valor como número com a máscara
+    const LinhaImpressa& primeira = d.linhas[5];
+    QCOMPARE(primeira.celulas[0].valor.typeId(), QMetaType::QDate);
+    QCOMPARE(primeira.celulas[1].valor.typeId(), QMetaType::Double);
+    QCOMPARE(primeira.celulas[1].mascara, QStringLiteral("###,##0.00"));
+    QCOMPARE(primeira.celulas[2].valor.toDouble(), 1000000.0); // legenda de gancho definida por valor
+
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("rel.xlsx");
+    QString erro;
+    QVERIFY2(gravaXlsx(d, arquivo, &erro), qPrintable(erro));
+    const QString xml = xmlDaFolha(arquivo);
+    QVERIFY(xml.contains("<v>1234.5</v>"));
+    QVERIFY(xml.contains("<v>41640</v>")); // 01/01/2014 como número de série de data
+    QVERIFY(xml.contains(QRegularExpression("<c r=\"A1\"[^>]*t=\"s\"")));  // data/hora do cabeçalho é texto
+    QProcess p;
+    p.start("unzip", {"-p", arquivo, "xl/styles.xml"});
+    p.waitForFinished();
+    const QString estilos = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY(estilos.contains("formatCode=\"#,##0.00\""));
+    QVERIFY(estilos.contains("formatCode=\"dd/mm/yyyy\""));
+}
+
+void TstMotorRelatorio::previa()
+{
+    Numerada n(150);
+    n.r.permitePlanilha = true;
+    PreviaRelatorio janela(prepara(n.r, kMomento));
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    const int paginas = int(janela.documento().paginas.size());
+    QCOMPARE(janela.paginaAtual(), 0);
+    QTest::keyClick(&janela, Qt::Key_PageDown);
+    QCOMPARE(janela.paginaAtual(), 1);
+    janela.irParaPagina(99);
+    QCOMPARE(janela.paginaAtual(), paginas - 1);
+    const double antes = janela.zoom();
+    janela.defineZoom(antes * 2);
+    QCOMPARE(janela.zoom(), antes * 2);
+    QTemporaryDir dir;
+    QVERIFY(janela.salvaEm(dir.filePath("a.pdf")));
+    QVERIFY(janela.salvaEm(dir.filePath("a.xlsx")));
+    QVERIFY(pdfParaTexto(dir.filePath("a.pdf")).contains("150"));
+}
+
+QTEST_MAIN(TstMotorRelatorio)
+#include "tst_motorRelatorio.moc"
