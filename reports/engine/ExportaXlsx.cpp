@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
 #include <xlsxwriter.h>
 
 namespace rel {
@@ -31,18 +30,52 @@ QString nomeDaFolha(const QString& titulo)
     return nome.isEmpty() ? QStringLiteral("Relatório") : nome;
 }
 
-// Colunas da planilha: as posições distintas das células na página.
-QMap<qint64, int> colunasPorPosicao(const Documento& doc)
-{
-    QMap<qint64, int> colunas;
-    for (const LinhaImpressa& l : doc.linhas)
-        for (const Celula& c : l.celulas)
-            colunas.insert(qRound64(c.x * 2), 0);
-    int i = 0;
-    for (auto it = colunas.begin(); it != colunas.end(); ++it)
-        it.value() = i++;
-    return colunas;
-}
+// Colunas da planilha: as da linha com mais células (em geral o cabeçalho de
+// colunas ou o detalhe). As demais células caem na coluna em que começam ou,
+// quando alinhadas à direita, na coluna em que terminam.
+class MapaColunas {
+public:
+    explicit MapaColunas(const Documento& doc)
+    {
+        const LinhaImpressa* modelo = nullptr;
+        for (const LinhaImpressa& l : doc.linhas)
+            if (!modelo || l.celulas.size() > modelo->celulas.size())
+                modelo = &l;
+        if (modelo)
+            for (const Celula& c : modelo->celulas)
+                m_colunas << Faixa{c.x, c.x + c.largura};
+    }
+
+    int coluna(const Celula& c) const
+    {
+        const double folga = 0.5;
+        if (c.alinha == Alinha::Direita) {
+            for (int i = 0; i < m_colunas.size(); ++i)
+                if (m_colunas[i].fim >= c.x + c.largura - folga)
+                    return i;
+            return qMax(0, int(m_colunas.size()) - 1);
+        }
+        int escolhida = 0;
+        for (int i = 0; i < m_colunas.size(); ++i)
+            if (m_colunas[i].inicio <= c.x + folga)
+                escolhida = i;
+        return escolhida;
+    }
+
+    void ajustaLarguras(lxw_worksheet* ws) const
+    {
+        for (int i = 0; i < m_colunas.size(); ++i) {
+            const double mm = m_colunas[i].fim - m_colunas[i].inicio;
+            worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), qBound(6.0, mm / 1.9, 60.0), nullptr);
+        }
+    }
+
+private:
+    struct Faixa {
+        double inicio, fim;
+    };
+    QVector<Faixa> m_colunas;
+};
 
 class Formatos {
 public:
@@ -89,15 +122,6 @@ void escreveCelula(lxw_worksheet* ws, Formatos& formatos, int linha, int coluna,
     }
 }
 
-void ajustaLarguras(lxw_worksheet* ws, const QMap<qint64, int>& colunas)
-{
-    const QList<qint64> posicoes = colunas.keys();
-    for (int i = 0; i < posicoes.size(); ++i) {
-        const double mm = i + 1 < posicoes.size() ? (posicoes[i + 1] - posicoes[i]) / 2.0 : 25.0;
-        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), qBound(4.0, mm / 1.9, 60.0), nullptr);
-    }
-}
-
 } // namespace
 
 bool gravaXlsx(const Documento& doc, const QString& arquivo, QString* erro)
@@ -110,17 +134,17 @@ bool gravaXlsx(const Documento& doc, const QString& arquivo, QString* erro)
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nomeDaFolha(doc.titulo).toUtf8().constData());
     Formatos formatos(wb);
-    const QMap<qint64, int> colunas = colunasPorPosicao(doc);
+    const MapaColunas colunas(doc);
     for (int i = 0; i < doc.linhas.size(); ++i) {
         int ultimaColuna = -1;
         for (const Celula& c : doc.linhas[i].celulas) {
             // duas células na mesma posição ficam lado a lado
-            const int coluna = qMax(colunas.value(qRound64(c.x * 2)), ultimaColuna + 1);
+            const int coluna = qMax(colunas.coluna(c), ultimaColuna + 1);
             escreveCelula(ws, formatos, i, coluna, c);
             ultimaColuna = coluna;
         }
     }
-    ajustaLarguras(ws, colunas);
+    colunas.ajustaLarguras(ws);
     const lxw_error r = workbook_close(wb);
     if (r != LXW_NO_ERROR) {
         if (erro)

@@ -197,8 +197,9 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
 
 void novaPagina(Execucao& e);
 
-// Falso quando o gancho pediu para não imprimir.
-bool imprimeBanda(Execucao& e, const Banda& b, Papel papel, bool naPlanilha = true)
+// Falso quando o gancho pediu para não imprimir. `reserva`: altura a mais que
+// precisa caber junto (o cabeçalho de grupo não fica sozinho no pé da página).
+bool imprimeBanda(Execucao& e, const Banda& b, Papel papel, bool naPlanilha = true, double reserva = 0)
 {
     if (b.vazia())
         return true;
@@ -210,7 +211,7 @@ bool imprimeBanda(Execucao& e, const Banda& b, Papel papel, bool naPlanilha = tr
     if (!e.imprimir)
         return false;
     if (papel == Papel::Corpo) {
-        const bool naoCabe = e.y + b.altura > e.yLimite + 1e-6;
+        const bool naoCabe = e.y + b.altura + reserva > e.yLimite + 1e-6;
         if ((e.quebraPendente || naoCabe) && e.y > e.yInicioConteudo + 1e-6)
             novaPagina(e);
         e.quebraPendente = false;
@@ -366,7 +367,7 @@ void executa(Execucao& e, const Relatorio& r)
             }
         }
         for (int g = nivel; g < niveis; ++g)
-            imprimeBanda(e, r.grupos[g].cabecalho, Papel::Corpo);
+            imprimeBanda(e, r.grupos[g].cabecalho, Papel::Corpo, true, r.detalhe.altura);
         chaves = novas;
         if (imprimeBanda(e, r.detalhe, Papel::Corpo))
             acumulaSomas(e);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -88,8 +89,16 @@ PreviaRelatorio::PreviaRelatorio(Documento doc, QWidget* parent)
 void PreviaRelatorio::mostra(Documento doc, QWidget* parent)
 {
     PreviaRelatorio previa(std::move(doc), parent);
-    previa.ajustaLargura();
     previa.exec();
+}
+
+void PreviaRelatorio::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_primeiraExibicao) {
+        m_primeiraExibicao = false;
+        ajustaLargura();
+    }
 }
 
 void PreviaRelatorio::criaBarra()
@@ -163,7 +172,8 @@ void PreviaRelatorio::defineZoom(double zoom)
 void PreviaRelatorio::ajustaLargura()
 {
     const QSizeF papel = m_doc.paginas.isEmpty() ? m_doc.papel : m_doc.paginas[m_pagina].papel;
-    const double disponivel = m_area->viewport()->width() - 2 * kMargemTela - 4;
+    const int barra = m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const double disponivel = m_area->width() - barra - 2 * kMargemTela - 8;
     defineZoom(disponivel / (papel.width() * logicalDpiX() / 25.4));
 }
 
@@ -171,8 +181,8 @@ void PreviaRelatorio::ajustaPagina()
 {
     const QSizeF papel = m_doc.paginas.isEmpty() ? m_doc.papel : m_doc.paginas[m_pagina].papel;
     const double mmParaPx = logicalDpiX() / 25.4;
-    const double zl = (m_area->viewport()->width() - 2 * kMargemTela - 4) / (papel.width() * mmParaPx);
-    const double za = (m_area->viewport()->height() - 2 * kMargemTela - 4) / (papel.height() * mmParaPx);
+    const double zl = (m_area->width() - 2 * kMargemTela - 8) / (papel.width() * mmParaPx);
+    const double za = (m_area->height() - 2 * kMargemTela - 8) / (papel.height() * mmParaPx);
     defineZoom(qMin(zl, za));
 }
 

@@ -44,6 +44,9 @@ public:
     // Grava no formato pela extensão (.pdf ou .xlsx); falso e `erro` quando falha.
     bool salvaEm(const QString& arquivo, QString* erro = nullptr) const;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void criaBarra();
     void atualiza();
@@ -53,6 +56,7 @@ private:
     Documento m_doc;
     int m_pagina = 0;
     double m_zoom = 1.0;
+    bool m_primeiraExibicao = true;
     QScrollArea* m_area = nullptr;
     FolhaPrevia* m_folha = nullptr;
     QSpinBox* m_numero = nullptr;

@@ -319,7 +319,9 @@ void TstMotorRelatorio::planilhaTipada()
     QVERIFY2(gravaXlsx(d, arquivo, &erro), qPrintable(erro));
     const QString xml = xmlDaFolha(arquivo);
     QVERIFY(xml.contains("<v>1234.5</v>"));
-    QVERIFY(xml.contains("<v>41640</v>")); // 01/01/2014 como número de série de data
+    // o subtotal cai na coluna do valor (B), a data do detalhe na primeira
+    QVERIFY(xml.contains(QRegularExpression("<c r=\"B8\"[^>]*><v>1001234.5</v>")));
+    QVERIFY(xml.contains(QRegularExpression("<c r=\"A6\"[^>]*><v>41640</v>")));
     QVERIFY(xml.contains(QRegularExpression("<c r=\"A1\"[^>]*t=\"s\"")));  // data/hora do cabeçalho é texto
     QProcess p;
     p.start("unzip", {"-p", arquivo, "xl/styles.xml"});
