@@ -24,9 +24,14 @@ DestinoPorta destinoDaPorta(const QString& porta)
     if (nome.isEmpty())
         return {DestinoPorta::Spooler, QString()};
     const auto casamento = lpt.match(nome);
+#ifdef Q_OS_WIN
+    if (casamento.hasMatch())
+        return {DestinoPorta::Paralela, nome.toUpper()};
+#else
     if (casamento.hasMatch())
         return {DestinoPorta::Paralela,
                 QStringLiteral("/dev/lp%1").arg(casamento.captured(1).toInt() - 1)};
+#endif
     return {DestinoPorta::Caminho, nome};
 }
 

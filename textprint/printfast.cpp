@@ -201,6 +201,8 @@ bool TPrintFast::BeginPrint()
     trabalho->previa = Preview;
     m_previa.reset();
     if (Preview) {
+        // Modo memória só faz sentido com prévia: num trabalho direto não há
+        // janela para receber o texto, e ele vai direto para a porta.
         trabalho->memoria = AmbienteImpressao::atual().existeEmC(ArquivosImpressao::MarcadorXP);
         if (!trabalho->memoria) {
             // Arquivo do trabalho com nome imprevisível na pasta temporária.

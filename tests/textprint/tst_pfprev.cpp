@@ -44,6 +44,8 @@ private slots:
     void salvarDocETxt();
     void modoGrafico();
     void modoGraficoCancelado();
+    void modoGraficoComProgramas_data();
+    void modoGraficoComProgramas();
     void previaDoDriver();
 
 private:
@@ -230,6 +232,34 @@ void TstPFPreview::modoGraficoCancelado()
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
     janela.ModoGrafico();
     QCOMPARE(exibidas, 50);
+}
+
+void TstPFPreview::modoGraficoComProgramas_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<bool>("arquivosDoImprime");
+    QTest::newRow("Print.exe") << QStringLiteral("Print.exe") << false;
+    // O Imprime.exe recebe o trabalho mesmo com título iniciado por "*".
+    QTest::newRow("Imprime.exe") << QStringLiteral("Imprime.exe") << true;
+}
+
+void TstPFPreview::modoGraficoComProgramas()
+{
+    QFETCH(QString, programa);
+    QFETCH(bool, arquivosDoImprime);
+    const QString sinal = m_dir->filePath(QStringLiteral("rodou"));
+    gravaExecutavel(emC(programa), "#!/bin/sh\ntouch '" + sinal.toUtf8() + "'\n");
+    TPFPreview janela(documento(QStringLiteral("*Lista")));
+    bool exibiu = false;
+    janela.defineExibicaoGrafica([&exibiu](const QList<LinhaGrafica>&, QWidget*) { exibiu = true; });
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.BtnGrafico->click();
+    QTRY_VERIFY(QFile::exists(sinal));
+    QTRY_VERIFY(!janela.isVisible());
+    QVERIFY(!exibiu);
+    QCOMPARE(QFile::exists(emC(QStringLiteral("RelTemp2.txt"))), arquivosDoImprime);
+    QCOMPARE(janela.tabelaLinhas().size(), arquivosDoImprime ? 0 : 3);
 }
 
 void TstPFPreview::previaDoDriver()
