@@ -1,6 +1,7 @@
 #include "app/ClientDataSet.h"
 #include "app/Funcoes.h"
 
+#include <QCollator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -30,6 +31,15 @@ int comparaValores(const QVariant& a, const QVariant& b)
 {
     if (vazio(a) || vazio(b))
         return vazio(a) ? (vazio(b) ? 0 : -1) : 1;
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        static const QCollator colacao = [] {
+            QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+            c.setCaseSensitivity(Qt::CaseInsensitive);
+            return c;
+        }();
+        const int r = colacao.compare(a.toString(), b.toString());
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
     const QPartialOrdering o = QVariant::compare(a, b);
     if (o == QPartialOrdering::Less)
         return -1;
@@ -408,8 +418,13 @@ bool ClientDataSet::validaMascaras()
     for (size_t i = 0; i < m_def->campos.size(); ++i) {
         const CampoDef& c = m_def->campos[i];
         const QVariant& v = m_buffer[int(i)];
-        if (vazio(v))
-            continue;
+        if (vazio(v)) {
+            if (!c.obrigatorio)
+                continue;
+            m_ultimoErro = QStringLiteral("O campo \"%1\" deve ser preenchido!").arg(c.rotulo.isEmpty() ? c.nome : c.rotulo);
+            reporta(m_ultimoErro);
+            return false;
+        }
         bool ok = true;
         if (c.tipo == TipoCampo::Data)
             ok = v.typeId() == QMetaType::QDate ? v.toDate().isValid() : (leData(v.toString(), &ok), ok);

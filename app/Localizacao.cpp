@@ -5,8 +5,18 @@
 #include <QLocale>
 #include <QTranslator>
 
+void inicializaRecursos()
+{
+    static const bool feito = [] {
+        Q_INIT_RESOURCE(recursos);
+        return true;
+    }();
+    Q_UNUSED(feito);
+}
+
 void aplicaLocalizacaoBrasileira(QApplication& app)
 {
+    inicializaRecursos();
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(br);
     const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);

@@ -1,4 +1,5 @@
 #include "app/TelaInicio.h"
+#include "app/Localizacao.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +11,7 @@
 namespace {
 QPixmap logotipo()
 {
+    inicializaRecursos();
     QPixmap p(150, 112);
     p.fill(Qt::transparent);
     QSvgRenderer svg(QStringLiteral(":/logo.svg"));

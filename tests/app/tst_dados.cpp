@@ -1,0 +1,379 @@
+// Acesso a registros e módulo de dados sobre um banco real.
+#include "app/Configuracao.h"
+#include "app/DadosTabelas.h"
+#include "app/Inicializacao.h"
+#include "app/TelaMensagem.h"
+#include "tests/BancoTeste.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+class TstDados : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void proximoCodigo();
+    void gravacoesVistasPorOutraConexao();
+    void recusaDuplicadaMantemLinhaEGanhaNovoCodigo();
+    void recusaSemMensagemNaoExiste_data();
+    void recusaSemMensagemNaoExiste();
+    void mascaraRecusadaAntesDoPost();
+    void regraPagamento_data();
+    void regraPagamento();
+    void regraDetalheAcerto();
+    void selecaoComParametrosOrdemLocalELocalizacao();
+    void refreshMantemPosicao();
+    void textoMostraErro_data();
+    void textoMostraErro();
+    void primeiraPartidaGravaIni();
+    void servidorInacessivel();
+    void atualizaDadosAlargaSenhaESilencia();
+
+private:
+    void reconectaPrincipal();
+    QString m_banco;
+    std::unique_ptr<TDados> m_dados;
+    QSqlDatabase m_outra;
+    QStringList m_mensagens;
+};
+
+void TstDados::initTestCase()
+{
+    RF_REQUER_SERVIDOR();
+    QString erro;
+    m_banco = BancoTeste::criaBanco(QStringLiteral("dados"), true, &erro);
+    QVERIFY2(!m_banco.isEmpty(), qPrintable(erro));
+    reconectaPrincipal();
+    m_outra = BancoTeste::conecta(m_banco, QStringLiteral("outra"));
+    QVERIFY(m_outra.isOpen());
+    ClientDataSet::defineRelatorGlobal([this](const QString& m) { m_mensagens << m; });
+}
+
+void TstDados::reconectaPrincipal()
+{
+    m_dados.reset();
+    m_dados = std::make_unique<TDados>();
+    m_dados->configura(BancoTeste::configuracao(m_banco));
+    QVERIFY2(m_dados->conecta(), qPrintable(m_dados->ultimoErro()));
+}
+
+void TstDados::cleanupTestCase()
+{
+    m_dados.reset();
+    m_outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("outra"));
+    BancoTeste::apagaBanco(m_banco);
+}
+
+void TstDados::init() { m_mensagens.clear(); }
+
+void TstDados::proximoCodigo()
+{
+    QCOMPARE(m_dados->ProximoCodigo(QStringLiteral("GRUPOS"), QStringLiteral("ID_GRUPO")), 1);
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec("INSERT INTO grupos (ID_GRUPO, DESCRICAO) VALUES (3,'A'),(41,'B')"));
+    QCOMPARE(m_dados->ProximoCodigo(QStringLiteral("GRUPOS"), QStringLiteral("ID_GRUPO")), 42);
+    QVERIFY_SQL(q, exec("DELETE FROM grupos"));
+}
+
+void TstDados::gravacoesVistasPorOutraConexao()
+{
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("CDCaixa"));
+    QVERIFY(cd && cd->open());
+    cd->append();
+    cd->setValue(QStringLiteral("ID_CAIXA"), 7);
+    cd->setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Caixa d'Água \"matriz\""));
+    cd->setValue(QStringLiteral("TIPO"), QStringLiteral("D"));
+    QVERIFY(cd->post());
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec("SELECT DESCRICAO, TIPO FROM caixas WHERE ID_CAIXA = 7"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Caixa d'Água \"matriz\""));
+
+    // Alteração grava só a coluna mudada, localizada pela chave.
+    QVERIFY_SQL(q, exec("UPDATE caixas SET TIPO = 'C' WHERE ID_CAIXA = 7"));
+    cd->edit();
+    cd->setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Caixa Filial"));
+    QVERIFY(cd->post());
+    QVERIFY_SQL(q, exec("SELECT DESCRICAO, TIPO FROM caixas WHERE ID_CAIXA = 7"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Caixa Filial"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("C"));
+
+    // Exclusão vai ao servidor na hora.
+    QVERIFY(cd->remove());
+    QVERIFY_SQL(q, exec("SELECT COUNT(*) FROM caixas"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QVERIFY(m_mensagens.isEmpty());
+}
+
+void TstDados::recusaDuplicadaMantemLinhaEGanhaNovoCodigo()
+{
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("Tanque"));
+    QVERIFY(cd->open());
+    // Outra cópia do programa gravou o mesmo código antes.
+    const int codigo = m_dados->ProximoCodigo(QStringLiteral("TANQUES"), QStringLiteral("ID_TANQUE"));
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO tanques VALUES (%1, 'Outro')").arg(codigo)));
+    cd->append();
+    cd->setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Diesel S10"));
+    cd->setValue(QStringLiteral("ID_TANQUE"), codigo);
+    QVERIFY(!cd->post());
+    QCOMPARE(m_mensagens.size(), 1);
+    QVERIFY(m_mensagens.first().startsWith(QStringLiteral("SQL Error: Duplicate entry")));
+    QCOMPARE(cd->state(), ClientDataSet::Estado::Insercao);
+    QCOMPARE(cd->value(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Diesel S10"));
+    // Segunda tentativa com um novo código grava o que foi digitado.
+    cd->setValue(QStringLiteral("ID_TANQUE"), m_dados->ProximoCodigo(QStringLiteral("TANQUES"), QStringLiteral("ID_TANQUE")));
+    QVERIFY(cd->post());
+    QVERIFY_SQL(q, exec("SELECT DESCRICAO FROM tanques ORDER BY ID_TANQUE DESC LIMIT 1"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Diesel S10"));
+}
+
+void TstDados::recusaSemMensagemNaoExiste_data()
+{
+    QTest::addColumn<QString>("objeto");
+    QTest::addColumn<QString>("chave");
+    QTest::newRow("acerto") << "LctoAcerto" << "ID_LCTO_ACERTO";
+    QTest::newRow("caixa") << "LctoCaixa" << "ID_LCTO_CAIXA";
+}
+
+void TstDados::recusaSemMensagemNaoExiste()
+{
+    // Tabelas que antes silenciavam recusas também avisam: nada finge que gravou.
+    QFETCH(QString, objeto);
+    QFETCH(QString, chave);
+    ClientDataSet* cd = m_dados->cd(objeto);
+    QVERIFY(cd && cd->open());
+    cd->append();
+    cd->setValue(chave, 1);
+    QVERIFY(cd->post());
+    cd->append();
+    cd->setValue(chave, 1);
+    QVERIFY(!cd->post());
+    QCOMPARE(m_mensagens.size(), 1);
+    cd->cancel();
+}
+
+void TstDados::mascaraRecusadaAntesDoPost()
+{
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("Cliente"));
+    QVERIFY(cd->open());
+    cd->append();
+    cd->setValue(QStringLiteral("ID_CLIENTE"), 1);
+    cd->setValue(QStringLiteral("FONE"), QStringLiteral("11 3456-7890"));
+    QVERIFY(!cd->post());
+    QCOMPARE(m_mensagens.size(), 1);
+    QVERIFY(m_mensagens.first().contains(QStringLiteral("11 3456-7890")));
+    QCOMPARE(cd->state(), ClientDataSet::Estado::Insercao);
+    cd->setValue(QStringLiteral("FONE"), QStringLiteral("(11)3456-7890"));
+    QVERIFY(cd->post());
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec("SELECT FONE FROM clientes WHERE ID_CLIENTE = 1"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("(11)3456-7890"));
+}
+
+void TstDados::regraPagamento_data()
+{
+    QTest::addColumn<QString>("pago");
+    QTest::addColumn<QVariant>("valorPago");
+    QTest::addColumn<QVariant>("esperado");
+    QTest::newRow("não pago limpa") << "N" << QVariant(50.0) << QVariant();
+    QTest::newRow("vazio conta como não") << "" << QVariant(50.0) << QVariant();
+    QTest::newRow("pago sem valor leva o total") << "S" << QVariant() << QVariant(1234.56);
+    QTest::newRow("pago com valor mantém") << "S" << QVariant(1000.0) << QVariant(1000.0);
+}
+
+void TstDados::regraPagamento()
+{
+    QFETCH(QString, pago);
+    QFETCH(QVariant, valorPago);
+    QFETCH(QVariant, esperado);
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("Conhecimento"));
+    QVERIFY(cd->isOpen() || cd->open());
+    cd->append();
+    const int id = m_dados->ProximoCodigo(QStringLiteral("CONHECIMENTOS"), QStringLiteral("ID_CONHECIMENTO"));
+    cd->setValue(QStringLiteral("ID_CONHECIMENTO"), id);
+    cd->setValue(QStringLiteral("TOTAL_PRESTACAO"), 1234.56);
+    cd->setValue(QStringLiteral("PAGO"), pago);
+    cd->setValue(QStringLiteral("VALOR_PAGO"), valorPago);
+    QVERIFY(cd->post());
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec(QStringLiteral("SELECT VALOR_PAGO FROM conhecimentos WHERE ID_CONHECIMENTO = %1").arg(id)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).isNull(), esperado.isNull());
+    if (!esperado.isNull())
+        QCOMPARE(q.value(0).toDouble(), esperado.toDouble());
+}
+
+void TstDados::regraDetalheAcerto()
+{
+    ClientDataSet* acerto = m_dados->cd(QStringLiteral("LctoAcerto"));
+    ClientDataSet* vale = m_dados->cd(QStringLiteral("LctoAcertoVale"));
+    QVERIFY(acerto->isOpen() || acerto->open());
+    QVERIFY(vale->open());
+    acerto->append();
+    acerto->setValue(QStringLiteral("ID_LCTO_ACERTO"), 50);
+    QVERIFY(acerto->post());
+    int totais = 0;
+    m_dados->totaisAcerto = [&totais] { ++totais; };
+
+    vale->append();
+    QVERIFY(vale->post());
+    QCOMPARE(vale->value(QStringLiteral("ID_LCTO_ACERTOS_VALES")).toInt(), 1);
+    QCOMPARE(vale->value(QStringLiteral("ID_LCTO_ACERTO")).toInt(), 50);
+    // Código já preenchido é mantido, mas o acerto vem sempre do atual.
+    vale->append();
+    vale->setValue(QStringLiteral("ID_LCTO_ACERTOS_VALES"), 9);
+    vale->setValue(QStringLiteral("ID_LCTO_ACERTO"), 3);
+    QVERIFY(vale->post());
+    QCOMPARE(vale->value(QStringLiteral("ID_LCTO_ACERTOS_VALES")).toInt(), 9);
+    QCOMPARE(vale->value(QStringLiteral("ID_LCTO_ACERTO")).toInt(), 50);
+    QCOMPARE(totais, 2);
+    QVERIFY(vale->remove());
+    QCOMPARE(totais, 3);
+    m_dados->totaisAcerto = nullptr;
+}
+
+void TstDados::selecaoComParametrosOrdemLocalELocalizacao()
+{
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec("INSERT INTO motoristas (ID_MOTORISTA, NOME) VALUES (1,'Zélia'),(2,'ana'),(3,'Bruno'),(4,'Antônio')"));
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("Motorista"));
+    cd->setCommandText(QStringLiteral("select * from motoristas where NOME <> :Nome order by ID_MOTORISTA"));
+    cd->setParam(QStringLiteral("Nome"), QStringLiteral("Bruno' OR '1'='1"));
+    QVERIFY(cd->open());
+    QCOMPARE(cd->recordCount(), 4); // o texto vai como parâmetro, não como SQL
+    cd->setParam(QStringLiteral(":Nome"), QStringLiteral("Bruno"));
+    QVERIFY(cd->open());
+    QCOMPARE(cd->recordCount(), 3);
+    cd->ordenaLocal({QStringLiteral("NOME")});
+    QStringList nomes;
+    for (cd->first(); !cd->eof(); cd->next())
+        nomes << cd->value(QStringLiteral("NOME")).toString();
+    QCOMPARE(nomes, (QStringList{"ana", "Antônio", "Zélia"}));
+    QVERIFY(cd->locate(QStringLiteral("NOME"), QStringLiteral("ANT"), true, true));
+    QCOMPARE(cd->value(QStringLiteral("ID_MOTORISTA")).toInt(), 4);
+    QVERIFY(!cd->locate(QStringLiteral("NOME"), QStringLiteral("ANT"), true, false));
+    QVERIFY(!cd->locate(QStringLiteral("NOME"), QStringLiteral("an"), false, false));
+    QVERIFY(cd->locate(QStringLiteral("ID_MOTORISTA"), 1));
+    QCOMPARE(cd->value(QStringLiteral("NOME")).toString(), QStringLiteral("Zélia"));
+    cd->restauraSelecaoPadrao();
+}
+
+void TstDados::refreshMantemPosicao()
+{
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("Motorista"));
+    QVERIFY(cd->open());
+    QVERIFY(cd->locate(QStringLiteral("ID_MOTORISTA"), 3));
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec("INSERT INTO motoristas (ID_MOTORISTA, NOME) VALUES (0,'Primeiro')"));
+    QVERIFY(cd->refresh());
+    QCOMPARE(cd->value(QStringLiteral("ID_MOTORISTA")).toInt(), 3);
+    QCOMPARE(cd->recordCount(), 5);
+}
+
+void TstDados::textoMostraErro_data()
+{
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("mostrado");
+    QTest::newRow("conexão perdida") << "SQL Error: MySQL server has gone away"
+                                     << "Falha na Conexão com o Banco de Dados! Clique em Reconectar!";
+    QTest::newRow("contém mas não é igual") << "SQL Error: MySQL server has gone away (2006)"
+                                            << "SQL Error: MySQL server has gone away (2006)";
+    QTest::newRow("outra") << "SQL Error: Duplicate entry '1' for key 'PRIMARY'"
+                           << "SQL Error: Duplicate entry '1' for key 'PRIMARY'";
+}
+
+void TstDados::textoMostraErro()
+{
+    QFETCH(QString, mensagem);
+    QFETCH(QString, mostrado);
+    QCOMPARE(::textoMostraErro(mensagem), mostrado);
+    QStringList vistas;
+    QString titulo;
+    defineObservadorMensagens([&](const QString& t, const QStringList& l) { titulo = t; vistas = l; });
+    MostraErro(mensagem);
+    defineObservadorMensagens(nullptr);
+    QCOMPARE(titulo, QStringLiteral("ERRO"));
+    QCOMPARE(vistas, QStringList{mostrado});
+}
+
+void TstDados::primeiraPartidaGravaIni()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("rodafrete.ini"));
+    const Configuracao alvo = BancoTeste::configuracao(m_banco);
+    m_dados.reset(); // a conexão da aplicação é uma só
+    qputenv("RODAFRETE_HOSTNAME", alvo.hostName.toUtf8());
+    qputenv("RODAFRETE_DATABASE", alvo.dataBase.toUtf8());
+    qputenv("RODAFRETE_USER_NAME", alvo.userName.toUtf8());
+    qputenv("RODAFRETE_PASSWORD", alvo.passWord.toUtf8());
+    TDados dados;
+    QVERIFY(DataModuleCreate(dados, ini));
+    QVERIFY(dados.conectado());
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    for (const char* secao : {"[HostName]", "[DataBase]", "[User_Name]", "[PassWord]"})
+        QVERIFY2(texto.contains(QLatin1String(secao)), secao);
+    if (!alvo.passWord.isEmpty())
+        QVERIFY(!texto.contains(alvo.passWord));
+    const QRegularExpression hex(QStringLiteral("PassWord=([0-9A-F]*)\r\n"));
+    const auto m = hex.match(texto);
+    QVERIFY(m.hasMatch());
+    QCOMPARE(m.captured(1).size() % 2, 0);
+    QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(leConfiguracao(ini).passWord, alvo.passWord);
+    reconectaPrincipal();
+    for (const char* v : {"RODAFRETE_HOSTNAME", "RODAFRETE_DATABASE", "RODAFRETE_USER_NAME", "RODAFRETE_PASSWORD"})
+        qunsetenv(v);
+}
+
+void TstDados::servidorInacessivel()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("rodafrete.ini"));
+    Configuracao c = BancoTeste::configuracao(m_banco);
+    c.hostName = QStringLiteral("127.0.0.1:1"); // porta fechada
+    QVERIFY(gravaConfiguracao(ini, c));
+    QString titulo;
+    QStringList linhas;
+    defineObservadorMensagens([&](const QString& t, const QStringList& l) { titulo = t; linhas = l; });
+    m_dados.reset();
+    {
+        TDados dados;
+        QVERIFY(!DataModuleCreate(dados, ini));
+    }
+    defineObservadorMensagens(nullptr);
+    reconectaPrincipal();
+    QCOMPARE(titulo, QStringLiteral("Erro ao Inicializar Sistema!"));
+    QCOMPARE(linhas.size(), 1);
+    QVERIFY2(linhas.first().contains(QStringLiteral("connect"), Qt::CaseInsensitive), qPrintable(linhas.first()));
+}
+
+void TstDados::atualizaDadosAlargaSenhaESilencia()
+{
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec("ALTER TABLE usuarios MODIFY senha VARCHAR(20)"));
+    QVERIFY_SQL(q, exec("ALTER TABLE lcto_acertos_diarias DROP COLUMN RPS"));
+    m_dados->AtualizaDados();
+    m_dados->AtualizaDados(); // de novo: colunas já existem, nada acontece
+    QVERIFY_SQL(q, exec("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                        "AND TABLE_NAME = 'usuarios' AND COLUMN_NAME = 'senha'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 128);
+    QVERIFY_SQL(q, exec("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                        "AND TABLE_NAME = 'lcto_acertos_diarias' AND COLUMN_NAME = 'RPS'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+QTEST_MAIN(TstDados)
+#include "tst_dados.moc"
