@@ -1,4 +1,5 @@
 #include "registers/CadastrosSimples.h"
+#include "app/Comandos.h"
 
 namespace {
 CampoTela texto(const QString& coluna, const QString& rotulo = QString(), bool novaLinha = true, int largura = 0)
@@ -219,3 +220,16 @@ TCadastro* criaCadastroSimples(const QString& classe, QWidget* pai)
 #undef RF_CRIA
     return nullptr;
 }
+
+RF_TELA(TCadAcertos)
+RF_TELA(TCadCaixas)
+RF_TELA(TCadFinanceiro)
+RF_TELA(TCadGrupos)
+RF_TELA(TCadGruposClientes)
+RF_TELA(TCadObservacoes)
+RF_TELA(TCadProdutos)
+RF_TELA(TCadTanques)
+RF_TELA(TCadTiposEntradas)
+RF_TELA(TCadTransportadores)
+RF_TELA(TCadFornecedores)
+RF_TELA(TCadTiposCargas)
