@@ -37,6 +37,7 @@ struct CampoTela {
     int largura = 0;                             // largura em caracteres; 0 = pela coluna
     bool novaLinha = true;                       // falso: fica ao lado do campo anterior
     bool somenteLeitura = false;
+    bool aceitaTexto = false;                    // Lista: também aceita texto fora dos itens
     DeclaracaoPesquisa pesquisa;
 };
 

@@ -253,17 +253,40 @@ public:
             m_lista->addItem(o.first, o.second);
         m_lista->setMinimumWidth(larguraPixels(m_lista, c.largura > 0 ? c.largura : 18));
         connect(m_lista, &QComboBox::activated, this, &EditorCampo::alterado);
+        if (c.aceitaTexto) {
+            // O texto digitado vale como está; o que foi escolhido na lista vale pelo texto.
+            m_lista->setEditable(true);
+            m_lista->setInsertPolicy(QComboBox::NoInsert);
+            if (d && d->largura > 0)
+                m_lista->lineEdit()->setMaxLength(d->largura);
+            connect(m_lista, &QComboBox::editTextChanged, this, [this] {
+                if (!m_carregando)
+                    emit alterado();
+            });
+        }
     }
     QWidget* widget() const override { return m_lista; }
-    void carrega(const QVariant& v) override { m_lista->setCurrentIndex(m_lista->findData(v.toString())); }
+    void carrega(const QVariant& v) override
+    {
+        m_carregando = true;
+        m_lista->setCurrentIndex(m_lista->findData(v.toString()));
+        if (m_lista->isEditable())
+            m_lista->setEditText(v.toString());
+        m_carregando = false;
+    }
     QVariant valor() const override
     {
+        if (m_lista->isEditable()) {
+            const QString t = m_lista->currentText().trimmed();
+            return t.isEmpty() ? QVariant() : QVariant(t);
+        }
         return m_lista->currentIndex() < 0 ? QVariant() : m_lista->currentData();
     }
     void setSomenteLeitura(bool s) override { m_lista->setEnabled(!s); }
 
 private:
     QComboBox* m_lista;
+    bool m_carregando = false;
 };
 
 class EditorPesquisa : public EditorCampo {

@@ -1,0 +1,11 @@
+#pragma once
+// Cadastro de motoristas: tela de cadastro padrão, só com a declaração.
+#include "registers/TelaCadastro.h"
+
+class TCadMotoristas : public TCadastro {
+    Q_OBJECT
+public:
+    explicit TCadMotoristas(QWidget* parent = nullptr);
+
+    static DeclaracaoCadastro declaracaoMotoristas();
+};

@@ -1,0 +1,48 @@
+#pragma once
+// Cadastro de veículos: tela de cadastro padrão com pesquisas de grupo,
+// transportador e motorista, a grade de custos e a cópia do nome do grupo
+// na linha do veículo a cada gravação.
+#include "registers/TelaCadastro.h"
+
+#include <QStyledItemDelegate>
+
+class CaixaPesquisa;
+class QGridLayout;
+
+class TCadVeiculos : public TCadastro {
+    Q_OBJECT
+public:
+    explicit TCadVeiculos(QWidget* parent = nullptr);
+
+    static DeclaracaoCadastro declaracaoVeiculos();
+
+    // Caixa de pesquisa do campo ("ID_GRUPO", "ID_EMPRESA", "ID_MOTORISTA").
+    CaixaPesquisa* caixaPesquisa(const QString& coluna) const;
+
+protected:
+    void aoMostrar() override;
+    bool antesGravar() override;
+
+private:
+    void montaLayout();
+    void montaGradeCustos(QGridLayout* grade);
+    void mostraNomeMotoristaNaLista();
+    QWidget* campo(const QString& coluna) const;
+};
+
+// Descrição do grupo para a cópia em NOME_GRUPO: a do cadastro de grupos
+// aberto na aplicação ou, se o grupo não estiver lá, a do servidor.
+QString descricaoGrupo(const QVariant& idGrupo);
+
+// Coluna "Motorista" da lista de veículos: o nome do motorista no lugar do código.
+class DelegadoNomeMotorista : public QStyledItemDelegate {
+public:
+    DelegadoNomeMotorista(ClientDataSet* veiculos, QObject* pai) : QStyledItemDelegate(pai), m_veiculos(veiculos) {}
+    QString texto(const QModelIndex& indice) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override;
+
+private:
+    ClientDataSet* m_veiculos;
+};
