@@ -98,6 +98,7 @@ bool ClientDataSet::open()
     q.setForwardOnly(true);
     if (!q.prepare(m_sql)) {
         m_ultimoErro = textoErroSql(q.lastError());
+        reporta(m_ultimoErro);
         return false;
     }
     for (const auto& p : m_params) {
@@ -106,6 +107,7 @@ bool ClientDataSet::open()
     }
     if (!q.exec()) {
         m_ultimoErro = textoErroSql(q.lastError());
+        reporta(m_ultimoErro);
         return false;
     }
     const QSqlRecord rec = q.record();

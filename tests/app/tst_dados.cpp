@@ -31,6 +31,7 @@ private slots:
     void primeiraPartidaGravaIni();
     void servidorInacessivel();
     void atualizaDadosAlargaSenhaESilencia();
+    void reconectaDepoisDeQueda();
 
 private:
     void reconectaPrincipal();
@@ -371,6 +372,27 @@ void TstDados::atualizaDadosAlargaSenhaESilencia()
     QCOMPARE(q.value(0).toInt(), 128);
     QVERIFY_SQL(q, exec("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                         "AND TABLE_NAME = 'lcto_acertos_diarias' AND COLUMN_NAME = 'RPS'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TstDados::reconectaDepoisDeQueda()
+{
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("Grupo"));
+    QVERIFY(cd->open());
+    QSqlQuery id = m_dados->QManut();
+    QVERIFY_SQL(id, exec("SELECT CONNECTION_ID()"));
+    QVERIFY(id.next());
+    QSqlQuery mata(m_outra);
+    QVERIFY_SQL(mata, exec(QStringLiteral("KILL CONNECTION %1").arg(id.value(0).toLongLong())));
+    cd->append();
+    cd->setValue(QStringLiteral("ID_GRUPO"), 77);
+    QVERIFY(!cd->post()); // a queda aparece como recusa, nada finge que gravou
+    QCOMPARE(m_mensagens, QStringList{QStringLiteral("SQL Error: MySQL server has gone away")});
+    QVERIFY(ReconectarWeb(*m_dados));
+    QVERIFY(cd->post());
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec("SELECT COUNT(*) FROM grupos WHERE ID_GRUPO = 77"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
 }
