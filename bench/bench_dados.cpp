@@ -1,0 +1,167 @@
+// bench_dados [--escala 1.0] [--banco NOME] [--vezes 3]
+// Cria um banco descartável, aplica o esquema, gera a massa e mede a abertura
+// de CDLancamento (um ano de viagens) e de CDConhecimento (todas as linhas)
+// ao lado do cliente mariadb rodando a mesma consulta. Com --banco usa um
+// banco já gerado e não o apaga.
+#include "app/DadosTabelas.h"
+#include "bench/GeradorDados.h"
+#include "bench/Medicao.h"
+#include "tests/BancoTeste.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+namespace {
+QTextStream& saida()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+struct Caso {
+    QString nome;
+    QString cd;        // objeto de acesso
+    QString sql;       // texto aberto pelo objeto (com parâmetros)
+    QString sqlCliente; // o mesmo texto com as datas no lugar dos parâmetros
+    QDate data1, data2;
+};
+
+struct Linha {
+    QString nome;
+    int linhas = 0;
+    Medicao::Resultado nosso, cliente;
+};
+
+Linha mede(TDados& dados, const Caso& caso, const Medicao::Servidor& servidor, int vezes)
+{
+    Linha l{caso.nome};
+    ClientDataSet* cd = dados.cd(caso.cd);
+    auto prepara = [&] {
+        cd->close();
+        cd->setCommandText(caso.sql);
+        if (caso.data1.isValid()) {
+            cd->setParam(QStringLiteral(":Data1"), caso.data1);
+            cd->setParam(QStringLiteral(":data2"), caso.data2);
+        }
+    };
+    l.nosso = Medicao::melhorDe(vezes, [&] { return cd->open(); }, prepara);
+    if (l.nosso.segundos < 0)
+        saida() << caso.nome << ": falhou: " << cd->ultimoErro() << '\n';
+    l.linhas = cd->recordCount();
+    cd->close();
+    QString erro;
+    l.cliente = Medicao::clienteMariadb(servidor, caso.sqlCliente, vezes, &erro);
+    if (l.cliente.segundos < 0)
+        saida() << caso.nome << ": mariadb falhou: " << erro << '\n';
+    return l;
+}
+
+void imprime(const QList<Linha>& linhas, double partidaCliente)
+{
+    QTextStream& o = saida();
+    o << '\n'
+      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+             .arg(QStringLiteral("Caso"), -34).arg(QStringLiteral("Linhas"), 8).arg(QStringLiteral("CD (s)"), 9)
+             .arg(QStringLiteral("mariadb (s)"), 12).arg(QStringLiteral("Razão"), 7)
+             .arg(QStringLiteral("Mem CD (MB)"), 12).arg(QStringLiteral("Mem mariadb (MB)"), 17);
+    for (const Linha& l : linhas) {
+        const bool ok = l.nosso.segundos > 0 && l.cliente.segundos > 0;
+        o << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+                 .arg(l.nome, -34).arg(l.linhas, 8).arg(Medicao::formataSegundos(l.nosso.segundos), 9)
+                 .arg(Medicao::formataSegundos(l.cliente.segundos), 12)
+                 .arg(ok ? QString::number(l.nosso.segundos / l.cliente.segundos, 'f', 2) + QLatin1Char('x') : QStringLiteral("-"), 7)
+                 .arg(Medicao::formataMb(l.nosso.memoriaKb), 12).arg(Medicao::formataMb(l.cliente.memoriaKb), 17);
+    }
+    o << QStringLiteral("\nTempos: melhor de cada série. O tempo do mariadb inclui partida do processo e conexão "
+                        "(%1 s com \"SELECT 1\"). Memória: crescimento do pico residente do processo (CD) e pico "
+                        "do processo filho (mariadb).\n")
+             .arg(Medicao::formataSegundos(partidaCliente));
+    o.flush();
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Abertura de CDLancamento e CDConhecimento contra o cliente mariadb."));
+    p.addHelpOption();
+    const QCommandLineOption escala(QStringLiteral("escala"), QStringLiteral("Volumes da massa (padrão 1.0)."),
+                                    QStringLiteral("fator"), QStringLiteral("1.0"));
+    const QCommandLineOption bancoPronto(QStringLiteral("banco"), QStringLiteral("Usa este banco já gerado (não o apaga)."),
+                                         QStringLiteral("nome"));
+    const QCommandLineOption vezes(QStringLiteral("vezes"), QStringLiteral("Rodadas de cada medida (padrão 3)."),
+                                   QStringLiteral("n"), QStringLiteral("3"));
+    p.addOptions({escala, bancoPronto, vezes});
+    p.process(app);
+    QTextStream& o = saida();
+    if (!BancoTeste::servidorDisponivel()) {
+        o << "Defina RF_TEST_HOST/RF_TEST_PORT/RF_TEST_USER/RF_TEST_PASSWORD (ou rode por scripts/bench).\n";
+        return 2;
+    }
+
+    OpcoesGerador op;
+    op.escala = p.value(escala).toDouble();
+    const int n = std::max(1, p.value(vezes).toInt());
+    const bool descartavel = !p.isSet(bancoPronto);
+    QString banco = p.value(bancoPronto);
+    if (descartavel) {
+        QString erro;
+        banco = BancoTeste::criaBanco(QStringLiteral("bench"), true, &erro);
+        if (banco.isEmpty()) {
+            o << "Não criou o banco: " << erro << '\n';
+            return 1;
+        }
+    }
+
+    int rc = 0;
+    {
+        TDados dados;
+        dados.configura(BancoTeste::configuracao(banco));
+        if (!dados.conecta()) {
+            o << "Não conectou: " << dados.ultimoErro() << '\n';
+            rc = 1;
+        } else {
+            GeradorDados gerador(dados.Conexao(), op);
+            if (descartavel) {
+                QElapsedTimer relogio;
+                relogio.start();
+                if (!gerador.gera()) {
+                    o << "Geração falhou: " << gerador.ultimoErro() << '\n';
+                    rc = 1;
+                } else {
+                    o << "Massa gerada em " << QString::number(relogio.elapsed() / 1000.0, 'f', 1) << " s:";
+                    for (const auto& [tabela, linhas] : gerador.linhasGravadas())
+                        if (linhas >= 1000)
+                            o << ' ' << tabela << '=' << linhas;
+                    o << '\n';
+                }
+            }
+            if (rc == 0) {
+                const QDate fim = gerador.dataFinal(), inicio = fim.addYears(-1).addDays(1);
+                const QString sqlViagens = QStringLiteral("select * from lancamentos where DATA_LANCAMENTO>=:Data1 and "
+                                                          "DATA_LANCAMENTO<=:data2 order by id_lancamento");
+                QString sqlViagensCliente = sqlViagens;
+                sqlViagensCliente.replace(QStringLiteral(":Data1"), inicio.toString(QStringLiteral("''yyyy-MM-dd''")))
+                    .replace(QStringLiteral(":data2"), fim.toString(QStringLiteral("''yyyy-MM-dd''")));
+                const QString sqlCtos = definicaoPorNomeCurto(QStringLiteral("Conhecimento"))->selecaoPadrao;
+                const QList<Caso> casos{
+                    {QStringLiteral("CDLancamento, um ano de viagens"), QStringLiteral("Lancamento"), sqlViagens,
+                     sqlViagensCliente, inicio, fim},
+                    {QStringLiteral("CDConhecimento, todas as linhas"), QStringLiteral("Conhecimento"), sqlCtos, sqlCtos,
+                     QDate(), QDate()}};
+                const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(banco);
+                QList<Linha> linhas;
+                for (const Caso& c : casos)
+                    linhas << mede(dados, c, servidor, n);
+                const double partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n).segundos;
+                imprime(linhas, partida);
+            }
+        }
+    }
+    if (descartavel)
+        BancoTeste::apagaBanco(banco);
+    return rc;
+}
