@@ -7,7 +7,7 @@ RF_BUILD="$RF_RAIZ/build"
 # Única lista dos pacotes do Debian 12 necessários para compilar, testar e rodar.
 RF_PACOTES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-translations-l10n libqt6svg6
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-translations-l10n qt6-svg-dev
   mariadb-server mariadb-client
   libxlsxwriter-dev pxlib-dev libsodium-dev
   xvfb xauth imagemagick poppler-utils
