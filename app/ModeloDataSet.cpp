@@ -34,6 +34,8 @@ QVariant ModeloDataSet::data(const QModelIndex& indice, int papel) const
     if (!indice.isValid())
         return {};
     const int campo = m_indices.value(indice.column(), -1);
+    if (papel == Qt::DisplayRole && m_colunas[indice.column()].calculada)
+        return m_colunas[indice.column()].calculada(indice.row());
     if (papel == Qt::DisplayRole)
         return m_dados->textoExibicao(indice.row(), campo);
     if (papel == Qt::TextAlignmentRole && campo >= 0) {

@@ -4,11 +4,14 @@
 #include "app/ClientDataSet.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 
 struct ColunaLista {
     QString coluna;   // coluna da tabela
     QString titulo;   // título; vazio usa o rótulo declarado
     int largura = 0;  // em caracteres; 0 = automática
+    // Coluna de consulta (nome de outro cadastro): texto da linha; sem coluna própria.
+    std::function<QString(int linha)> calculada = {};
 };
 
 class ModeloDataSet : public QAbstractTableModel {

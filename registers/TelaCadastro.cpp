@@ -244,14 +244,26 @@ void TCadastro::montaCampos()
         celula->addWidget(e->widget());
         linhaAtual->addLayout(celula, campo.tipo == TipoEditor::Memo || campo.tipo == TipoEditor::Pesquisa ? 1 : 0);
         ++coluna;
-        e->alvoFoco()->installEventFilter(this);
-        connect(e, &EditorCampo::alterado, this, [this, e] { aoEditorAlterado(e); });
-        m_editores.push_back(std::move(editor));
+        registraEditor(std::move(editor));
     }
     for (int i = 0; i <= linha; ++i)
         if (auto* l = qobject_cast<QHBoxLayout*>(m_gradeCampos->itemAtPosition(i, 0)->layout()))
             l->addStretch();
     m_gradeCampos->setRowStretch(linha + 1, 1);
+}
+
+EditorCampo* TCadastro::registraEditor(std::unique_ptr<EditorCampo> editor)
+{
+    EditorCampo* e = editor.get();
+    e->alvoFoco()->installEventFilter(this);
+    connect(e, &EditorCampo::alterado, this, [this, e] { aoEditorAlterado(e); });
+    m_editores.push_back(std::move(editor));
+    return e;
+}
+
+EditorCampo* TCadastro::criaEditorAvulso(const CampoTela& campo, QWidget* pai)
+{
+    return registraEditor(criaEditor(campo, m_dados->definicao().campo(campo.coluna), pai));
 }
 
 void TCadastro::showEvent(QShowEvent* evento)
@@ -315,6 +327,7 @@ void TCadastro::aoTrocarPagina(int pagina)
         }
         m_paginaAtual = 1;
         m_paginasManutencao->setCurrentIndex(0);
+        aoAbrirManutencao();
         if (modificacao() == QLatin1String("S")) {
             m_dados->edit();
             focaPrimeiroCampo();
@@ -336,6 +349,7 @@ void TCadastro::abrirManutencao()
         return;
     vaiParaPagina(1);
     m_paginasManutencao->setCurrentIndex(0);
+    aoAbrirManutencao();
     if (modificacao() == QLatin1String("S")) {
         m_dados->edit();
         focaPrimeiroCampo();
@@ -393,6 +407,7 @@ bool TCadastro::gravar()
 
 void TCadastro::cancelar()
 {
+    aoCancelar();
     m_dados->cancel();
     recarregaCampos();
     vaiParaPagina(0);
@@ -403,15 +418,19 @@ void TCadastro::excluir()
 {
     if (m_dados->recNo() < 0 || modificacao() != QLatin1String("S"))
         return;
-    const QString l2 = m_dados->value(m_decl.exclusaoColuna2).toString();
-    const QString l3 = m_dados->value(m_decl.exclusaoColuna3).toString();
-    if (!confirma(m_decl.exclusaoLinha1, l2, l3, this))
+    const QStringList linhas = linhasExclusao();
+    if (!confirma(m_decl.exclusaoLinha1, linhas.value(0), linhas.value(1), this))
         return;
     if (!excluiLinha())
         return;
     recarregaCampos();
     vaiParaPagina(0);
     sincronizaGrade();
+}
+
+QStringList TCadastro::linhasExclusao() const
+{
+    return {m_dados->value(m_decl.exclusaoColuna2).toString(), m_dados->value(m_decl.exclusaoColuna3).toString()};
 }
 
 bool TCadastro::excluiLinha()

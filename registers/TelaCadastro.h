@@ -60,6 +60,12 @@ protected:
     virtual bool excluiLinha();                       // exclusão da linha atual
     virtual void aoSairCampo(const QString& coluna) { Q_UNUSED(coluna); }
     virtual void aoMudarLinha() {}
+    virtual void aoAbrirManutencao() {}               // linha existente aberta na manutenção
+    virtual void aoCancelar() {}                      // antes de descartar a linha
+    virtual QStringList linhasExclusao() const;       // linhas 2 e 3 da confirmação
+
+    // Editor vinculado à coluna, fora da grade de campos: quem chama o posiciona.
+    EditorCampo* criaEditorAvulso(const CampoTela& campo, QWidget* pai);
 
     // Área extra abaixo dos campos, na página "Principal".
     QGridLayout* gradeCampos() const { return m_gradeCampos; }
@@ -78,6 +84,7 @@ private:
     void montaPaginaAcesso(QWidget* pagina);
     void montaPaginaManutencao(QWidget* pagina);
     void montaCampos();
+    EditorCampo* registraEditor(std::unique_ptr<EditorCampo> editor);
     void centraliza();
     void aplicaDireito();
     void vaiParaPagina(int pagina);

@@ -1,0 +1,120 @@
+#include "registers/ReajusteTabelas.h"
+#include "app/ClientDataSet.h"
+#include "app/Funcoes.h"
+
+#include <QLocale>
+#include <QSignalBlocker>
+
+namespace Reajuste {
+
+double reajusta(double taxa, double percentual, Direcao direcao)
+{
+    const double delta = taxa * percentual / 100.0;
+    return direcao == Direcao::Acrescimo ? taxa + delta : taxa - delta;
+}
+
+bool lePercentual(const QString& texto, double* percentual, QString* mensagem)
+{
+    // Como o usuário digita: vírgula decimal, sem separador de milhar.
+    QLocale local(QLocale::Portuguese, QLocale::Brazil);
+    local.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double p = local.toDouble(texto.trimmed(), &ok);
+    if (!ok) {
+        if (mensagem)
+            *mensagem = texto.trimmed().isEmpty()
+                ? QStringLiteral("Informe o percentual do reajuste!")
+                : QStringLiteral("\"%1\" não é um percentual válido!").arg(texto.trimmed());
+        return false;
+    }
+    *percentual = p;
+    return true;
+}
+
+void reajustaTaxas(ClientDataSet& tabelas, double percentual, Direcao direcao)
+{
+    for (const Precificacao::ColunasClasse& c : Precificacao::colunasClasses())
+        for (const char* coluna : {c.taxaTransp, c.taxaMotor}) {
+            const QString nome = QLatin1String(coluna);
+            const QVariant atual = tabelas.value(nome);
+            tabelas.setValue(nome, reajusta(atual.isNull() ? 0.0 : atual.toDouble(), percentual, direcao));
+        }
+}
+
+QString consultaRotasDaTabela(int idTabela)
+{
+    return QStringLiteral("select * from rotas where id_tabela=") + QString::number(idTabela);
+}
+
+QString consultaTodasRotas() { return QStringLiteral("select * from rotas"); }
+
+int reprecificaRotas(ClientDataSet& rotas, int idTabela, const Precificacao::TaxasTabela& taxas, const QDate& hoje,
+                     const std::function<void(int idRota)>& progresso)
+{
+    if (rotas.emEdicao())
+        rotas.cancel();
+    rotas.setCommandText(consultaRotasDaTabela(idTabela));
+    if (!rotas.open()) {
+        rotas.reporta(rotas.ultimoErro());
+        return 0;
+    }
+    int gravadas = 0;
+    for (int linha = 0; linha < rotas.recordCount(); ++linha) {
+        if (progresso)
+            progresso(rotas.valueAt(linha, QStringLiteral("ID_ROTA")).toInt());
+        // Telas abertas sobre as rotas são recarregadas no fim; linha a linha
+        // só atrasariam o laço.
+        const QSignalBlocker bloqueio(&rotas);
+        if (!rotas.setRecNo(linha))
+            continue;
+        rotas.edit();
+        Precificacao::precificaRota(taxas, rotas);
+        rotas.setValue(QStringLiteral("DATA_ALTERACAO"), hoje);
+        if (rotas.post())
+            ++gravadas;
+        else
+            rotas.cancel(); // recusa já relatada; segue para a próxima
+    }
+    return gravadas;
+}
+
+namespace {
+int linhaDaTabela(const ClientDataSet& tabelas, int idTabela)
+{
+    for (int linha = 0; linha < tabelas.recordCount(); ++linha)
+        if (tabelas.valueAt(linha, QStringLiteral("ID_TABELA")).toInt() == idTabela)
+            return linha;
+    return -1;
+}
+}
+
+int aplica(ClientDataSet& tabelas, ClientDataSet& rotas, const QVector<TabelaSelecionada>& selecao, const Pedido& pedido,
+           const Avisos& avisos)
+{
+    int feitas = 0;
+    for (const TabelaSelecionada& item : selecao) {
+        if (item.SELECIONADA != QLatin1String("S"))
+            continue;
+        if (avisos.tabela)
+            avisos.tabela(item.CODIGO);
+        const int linha = linhaDaTabela(tabelas, item.CODIGO);
+        if (linha < 0 || !tabelas.setRecNo(linha))
+            continue;
+        tabelas.edit();
+        reajustaTaxas(tabelas, pedido.percentual, pedido.direcao);
+        if (!tabelas.post()) {
+            tabelas.cancel(); // recusa já relatada; as rotas desta tabela ficam como estão
+            continue;
+        }
+        ++feitas;
+        if (pedido.atualizaRotas)
+            reprecificaRotas(rotas, item.CODIGO, Precificacao::TaxasTabela::deLinha(tabelas), pedido.hoje, avisos.rota);
+    }
+    if (rotas.emEdicao())
+        rotas.cancel();
+    rotas.setCommandText(consultaTodasRotas());
+    rotas.open();
+    return feitas;
+}
+
+}

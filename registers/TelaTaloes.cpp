@@ -1,0 +1,223 @@
+#include "registers/TelaTaloes.h"
+#include "app/Comandos.h"
+#include "app/DadosTabelas.h"
+#include "app/TelaConfirmacao.h"
+#include "app/TelaMensagem.h"
+#include "registers/GradeEdicao.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+CampoTela campo(const char* coluna, const char* rotulo, bool novaLinha = true, int largura = 0)
+{
+    CampoTela c;
+    c.coluna = QLatin1String(coluna);
+    c.rotulo = QString::fromUtf8(rotulo);
+    c.novaLinha = novaLinha;
+    c.largura = largura;
+    return c;
+}
+
+ColunaLista col(const char* coluna, const char* titulo, int largura)
+{
+    return ColunaLista{QLatin1String(coluna), QString::fromUtf8(titulo), largura};
+}
+}
+
+DeclaracaoCadastro TCadTaloes::declaracaoTela()
+{
+    DeclaracaoCadastro d;
+    d.classe = QStringLiteral("TCadTaloes");
+    d.titulo = QStringLiteral("Cadastro de Talões de Cheques");
+    d.catalogo = QStringLiteral("Cadastro Talões");
+    d.nomeCurto = QStringLiteral("Talao");
+    d.consultaLista = QStringLiteral("select * from taloes order by id_talao");
+    d.tabelaProximo = QStringLiteral("TALOES");
+    d.chaveProximo = QStringLiteral("ID_TALAO");
+    d.primeiroCampo = QStringLiteral("RESPONSAVEL");
+    d.campos = {campo("RESPONSAVEL", "Responsável", true, 40), campo("BANCO", "Banco", true, 30),
+                campo("NUMERO_INICIAL", "Inicial", true, 10), campo("NUMERO_FINAL", "Final", false, 10)};
+    d.lista = {col("BANCO", "Banco", 24), col("NUMERO_INICIAL", "N. Inicial", 10),
+               col("NUMERO_FINAL", "N. Final", 10), col("RESPONSAVEL", "Responsável", 30)};
+    d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Talão:");
+    d.exclusaoColuna2 = QStringLiteral("ID_TALAO");
+    d.exclusaoColuna3 = QStringLiteral("BANCO");
+    return d;
+}
+
+TCadTaloes::TCadTaloes(QWidget* parent) : TCadastro(declaracaoTela(), parent)
+{
+    m_modeloFolhas = new ModeloEdicaoDataSet(
+        folhas(),
+        {col("NUMERO", "Numero", 10), col("DATA_EMISSAO", "Data Emissão", 11), col("DATA_BANCO", "Data Banco", 11),
+         col("VALOR", "Valor", 12), col("STATUS", "Status", 20), col("ID_ACERTO", "Acerto", 8)},
+        this);
+    m_gradeFolhas = new GradeEdicao(paginaPrincipal());
+    m_gradeFolhas->setObjectName(QStringLiteral("GradeFolhas"));
+    m_gradeFolhas->setModel(m_modeloFolhas);
+    const int digito = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < m_modeloFolhas->colunas().size(); ++i)
+        m_gradeFolhas->setColumnWidth(i, digito * m_modeloFolhas->colunas()[i].largura + 16);
+    connect(m_gradeFolhas, &GradeEdicao::exclusaoPedida, this, &TCadTaloes::excluiFolha);
+
+    QGridLayout* grade = gradeCampos();
+    const int base = grade->rowCount();
+    grade->setRowStretch(base - 1, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Folhas"), paginaPrincipal()), base, 0);
+    grade->addWidget(m_gradeFolhas, base + 1, 0);
+    grade->setRowStretch(base + 1, 1);
+    resize(760, 560);
+}
+
+ClientDataSet* TCadTaloes::folhas() const
+{
+    return Dados()->cd(QStringLiteral("TalaoFolha"));
+}
+
+void TCadTaloes::showEvent(QShowEvent* evento)
+{
+    TCadastro::showEvent(evento);
+    m_modeloFolhas->setEditavel(modificacao() == QLatin1String("S"));
+}
+
+void TCadTaloes::abreFolhasDoTalao()
+{
+    ClientDataSet* f = folhas();
+    if (f->emEdicao())
+        f->cancel();
+    // O número do talão vem do banco; nada digitado entra no texto.
+    f->setCommandText(QStringLiteral("select * from taloes_folhas where id_talao=")
+                      + QString::number(dados()->value(QStringLiteral("ID_TALAO")).toInt())
+                      + QStringLiteral(" order by numero"));
+    f->open();
+}
+
+void TCadTaloes::aoIncluir()
+{
+    // O talão vai para o banco já vazio, para que as folhas tenham a quem pertencer.
+    try {
+        dados()->setValue(QStringLiteral("ID_TALAO"), Dados()->ProximoCodigo(QStringLiteral("TALOES"),
+                                                                             QStringLiteral("ID_TALAO")));
+    } catch (const ErroBanco& e) {
+        MostraErro(e.mensagem);
+        return;
+    }
+    if (dados()->post())
+        dados()->edit();
+    abreFolhasDoTalao();
+    m_novo = true;
+}
+
+void TCadTaloes::aoAbrirManutencao()
+{
+    abreFolhasDoTalao();
+    m_novo = false;
+}
+
+void TCadTaloes::depoisGravar()
+{
+    m_novo = false;
+}
+
+void TCadTaloes::aoSairCampo(const QString& coluna)
+{
+    if (coluna == QLatin1String("NUMERO_FINAL"))
+        geraFolhas();
+}
+
+void TCadTaloes::geraFolhas()
+{
+    ClientDataSet* f = folhas();
+    // Só um talão já gravado e em edição recebe folhas.
+    if (dados()->state() != ClientDataSet::Estado::Edicao || !f->isOpen() || f->recordCount() > 0)
+        return;
+    const int inicial = dados()->value(QStringLiteral("NUMERO_INICIAL")).toInt();
+    const int final_ = dados()->value(QStringLiteral("NUMERO_FINAL")).toInt();
+    if (inicial <= 0 || final_ <= 0 || final_ < inicial)
+        return;
+    if (qint64(final_) - inicial + 1 > kMaximoFolhas) {
+        mostraAtencao(QStringLiteral("O talão teria %1 folhas; o máximo é %2. Confira os números Inicial e Final!")
+                          .arg(qint64(final_) - inicial + 1)
+                          .arg(kMaximoFolhas));
+        return;
+    }
+    const int idTalao = dados()->value(QStringLiteral("ID_TALAO")).toInt();
+    m_gradeFolhas->setUpdatesEnabled(false);
+    for (int numero = inicial; numero <= final_; ++numero) {
+        f->append();
+        try {
+            f->setValue(QStringLiteral("ID_TALAO_FOLHAS"),
+                        Dados()->ProximoCodigo(QStringLiteral("TALOES_FOLHAS"), QStringLiteral("ID_TALAO_FOLHAS")));
+        } catch (const ErroBanco& e) {
+            f->cancel();
+            MostraErro(e.mensagem);
+            break;
+        }
+        f->setValue(QStringLiteral("ID_TALAO"), idTalao);
+        f->setValue(QStringLiteral("NUMERO"), numero);
+        if (!f->post()) {
+            f->cancel(); // recusa já mostrada; não adianta seguir
+            break;
+        }
+    }
+    f->first();
+    m_gradeFolhas->setUpdatesEnabled(true);
+}
+
+bool TCadTaloes::excluiFolhas()
+{
+    ClientDataSet* f = folhas();
+    if (f->emEdicao())
+        f->cancel();
+    while (!f->isEmpty()) {
+        f->first();
+        if (!f->remove())
+            return false;
+    }
+    return true;
+}
+
+void TCadTaloes::aoCancelar()
+{
+    if (!m_novo)
+        return;
+    m_novo = false;
+    // Nada do talão incluído nesta visita fica no banco.
+    dados()->cancel();
+    abreFolhasDoTalao();
+    if (excluiFolhas())
+        dados()->remove();
+}
+
+bool TCadTaloes::excluiLinha()
+{
+    if (dados()->emEdicao())
+        dados()->cancel();
+    abreFolhasDoTalao();
+    if (!excluiFolhas())
+        return false;
+    m_novo = false;
+    return dados()->remove();
+}
+
+void TCadTaloes::excluiFolha(int linha)
+{
+    ClientDataSet* f = folhas();
+    if (modificacao() != QLatin1String("S") || f->emEdicao() || !f->setRecNo(linha))
+        return;
+    if (confirma(QStringLiteral("Confirma Exclusão da Folha:"), f->value(QStringLiteral("NUMERO")).toString(),
+                 QString(), this))
+        f->remove();
+}
+
+QStringList TCadTaloes::linhasExclusao() const
+{
+    const QString dois = QStringLiteral("  ");
+    return {dados()->value(QStringLiteral("ID_TALAO")).toString(),
+            dados()->value(QStringLiteral("BANCO")).toString() + dois
+                + dados()->value(QStringLiteral("NUMERO_INICIAL")).toString() + dois
+                + dados()->value(QStringLiteral("NUMERO_FINAL")).toString()};
+}
+
+RF_TELA(TCadTaloes)
