@@ -49,6 +49,9 @@ DialogoPesquisa::DialogoPesquisa(const DeclaracaoPesquisa& decl, ClientDataSet* 
     for (const ColunaLista& c : m_modelo->colunas())
         m_localizarPor->addItem(c.titulo, c.coluna);
     rotuloPor->setBuddy(m_localizarPor);
+    // Com ordem declarada, a localização começa pela coluna ordenada.
+    if (!decl.ordem.isEmpty())
+        m_localizarPor->setCurrentIndex(std::max(0, m_localizarPor->findData(decl.ordem.first(), Qt::UserRole, Qt::MatchFixedString)));
 
     auto* selecionar = new QPushButton(TextosPesquisa::botaoSelecionar(), this);
     auto* cancelar = new QPushButton(TextosPesquisa::botaoCancelar(), this);

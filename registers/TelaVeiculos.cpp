@@ -173,8 +173,9 @@ DeclaracaoCadastro TCadVeiculos::declaracaoVeiculos()
         texto("MODELO", "Mod.", 5),
         texto("MARCA_MODELO", "Marca/Modelo", 30),
         texto("COR", "Cor", 18),
-        pesquisa("ID_EMPRESA", "Transportador", "Transportador", "ID_TRANSPORTADOR", "NOME", "Transportadores", "Nome"),
-        pesquisa("ID_MOTORISTA", "Motorista", "Motorista", "ID_MOTORISTA", "NOME", "Motoristas", "Nome"),
+        pesquisa("ID_EMPRESA", "Transportador", "Transportador", "ID_TRANSPORTADOR", "NOME", "Transportadores", "Nome",
+                 {"NOME"}),
+        pesquisa("ID_MOTORISTA", "Motorista", "Motorista", "ID_MOTORISTA", "NOME", "Motoristas", "Nome", {"NOME"}),
         lista("PROPRIO_AGREGADO", "Próprio/Agregado", {"P", "A"}, 4),
         texto("UF", "UF", 3),
         lista("TIPO", "Tipo Veículo",
@@ -184,15 +185,15 @@ DeclaracaoCadastro TCadVeiculos::declaracaoVeiculos()
     d.campos += camposCusto();
     d.campos << memo("OBSERVACOES", "Observações");
     d.lista = {
-        ColunaLista{"ID_VEICULO", "Código", 7},
-        ColunaLista{"NOME_GRUPO", "Grupo", 16},
-        ColunaLista{"PLACA1", "Placa 1", 9},
-        ColunaLista{"PLACA2", "Placa 2", 9},
-        ColunaLista{"ANO", "Ano", 5},
-        ColunaLista{"COR", "Cor", 10},
-        ColunaLista{"ESPECIE_TIPO", "Espécie/Tipo", 16},
-        ColunaLista{"MARCA_MODELO", "Marca/Modelo", 18},
-        ColunaLista{"ID_MOTORISTA", "Motorista", 20},
+        ColunaLista{"ID_VEICULO", "Código", 6},
+        ColunaLista{"NOME_GRUPO", "Grupo", 14},
+        ColunaLista{"PLACA1", "Placa 1", 8},
+        ColunaLista{"PLACA2", "Placa 2", 8},
+        ColunaLista{"ANO", "Ano", 4},
+        ColunaLista{"COR", "Cor", 9},
+        ColunaLista{"ESPECIE_TIPO", "Espécie/Tipo", 15},
+        ColunaLista{"MARCA_MODELO", "Marca/Modelo", 17},
+        ColunaLista{"ID_MOTORISTA", "Motorista", 18},
         ColunaLista{"PROPRIO_AGREGADO", "P/A", 3},
     };
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Veiculo:");

@@ -330,14 +330,14 @@ void TstVeiculos::dialogosDePesquisa_data()
     QTest::addColumn<QString>("titulo");
     QTest::addColumn<QStringList>("cabecalhos");
     QTest::addColumn<QString>("primeiroNome"); // primeira linha do diálogo
-    QTest::addColumn<int>("linhaEscolhida");
+    QTest::addColumn<QString>("digitado");     // tecla que abre a lista e localiza
     QTest::addColumn<QString>("nomeEscolhido");
 
     QTest::newRow("grupo por descrição") << "ID_GRUPO" << "Grupos" << QStringList{"Código", "Descrição"} << "Agregados"
-                                         << 2 << "Frota Oeste";
+                                         << "f" << "Frota Leste";
     QTest::newRow("transportador") << "ID_EMPRESA" << "Transportadores" << QStringList{"Código", "Nome"}
-                                   << "Trans Alfa" << 0 << "Trans Alfa";
-    QTest::newRow("motorista") << "ID_MOTORISTA" << "Motoristas" << QStringList{"Código", "Nome"} << "Ana Souza" << 1
+                                   << "Trans Alfa" << "t" << "Trans Alfa";
+    QTest::newRow("motorista") << "ID_MOTORISTA" << "Motoristas" << QStringList{"Código", "Nome"} << "Ana Souza" << "j"
                                << "João da Silva";
 }
 
@@ -347,7 +347,7 @@ void TstVeiculos::dialogosDePesquisa()
     QFETCH(QString, titulo);
     QFETCH(QStringList, cabecalhos);
     QFETCH(QString, primeiroNome);
-    QFETCH(int, linhaEscolhida);
+    QFETCH(QString, digitado);
     QFETCH(QString, nomeEscolhido);
 
     TCadVeiculos tela;
@@ -366,16 +366,15 @@ void TstVeiculos::dialogosDePesquisa()
         for (int i = 0; i < grade->model()->columnCount(); ++i)
             cabecalhosVistos << grade->model()->headerData(i, Qt::Horizontal).toString();
         primeiraVista = grade->model()->index(0, 1).data().toString();
-        grade->selectRow(linhaEscolhida);
         for (QPushButton* b : dialogo->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("&Selecionar"))
                 b->click();
     });
-    // F2 arma a caixa: a primeira letra digitada abre a lista.
+    // F2 arma a caixa: a primeira letra digitada abre a lista já localizando pelo nome.
     caixa->editor()->setFocus();
     QTest::keyClick(caixa->editor(), Qt::Key_F2);
     QVERIFY(caixa->armada());
-    QTest::keyClick(caixa->editor(), Qt::Key_Z);
+    QTest::keyClicks(caixa->editor(), digitado);
     QVERIFY(!caixa->armada());
     QCOMPARE(tituloVisto, titulo);
     QCOMPARE(cabecalhosVistos, cabecalhos);
