@@ -1,11 +1,13 @@
 #include "app/DadosTabelas.h"
+#include "app/DadosTabelas2.h"
 #include "app/Inicializacao.h"
 #include "app/Localizacao.h"
 #include "app/TelaAguardeProcessamento.h"
 #include "app/TelaMensagem.h"
+#include "app/TelaPrincipal.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -20,11 +22,18 @@ int main(int argc, char** argv)
     if (!DataModuleCreate(dados))
         return 1;
 
+    TDados2 dados2(dados);
+    defineDados2(&dados2);
+    // TConsultas: módulo de consultas (criado aqui, logo após TDados2).
+
+    // O login abre quando a janela principal aparece pela primeira vez.
+    TFPrincipal principal;
     TTelaAguarde aguarde;
     defineTelaAguarde(&aguarde);
+    // TfrmPesquisaCidade: janela de pesquisa de cidades (criada aqui).
 
-    QMainWindow principal;
-    principal.setWindowTitle(QStringLiteral("Rodafrete"));
+    // Sem gerenciador de janelas o pedido de maximizar não vale: ocupa a tela.
+    principal.setGeometry(principal.screen()->availableGeometry());
     principal.showMaximized();
     return app.exec();
 }

@@ -1,0 +1,11 @@
+#pragma once
+// Catálogo de permissões: as entradas que cada usuário tem em `permissoes`,
+// na ordem em que são criadas.
+#include <QStringList>
+
+// As 67 entradas, na ordem de criação.
+const QStringList& catalogoPermissoes();
+
+// Entradas acrescentadas em edições posteriores; o login garante que o usuário
+// as tenha (valendo a partir do login seguinte).
+const QStringList& entradasPosteriores();

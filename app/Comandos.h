@@ -1,0 +1,56 @@
+#pragma once
+// Comandos da janela principal: a tabela fixa (entrada do catálogo, janela de
+// espera, tipo de janela) e o registro das telas prontas.
+//
+// Uma tela se torna disponível com duas declarações:
+//   no seu .cpp:              RF_TELA(TCadClientes)
+//   em app/RegistroTelas.cpp: X(TCadClientes)
+// Enquanto a tela não existe, o comando fica no menu e na barra, desabilitado.
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QWidget;
+
+enum class Espera {
+    Nao,
+    Sim,
+    SoPelaBarra // só quando o comando vem da barra de navegação
+};
+
+enum class TipoJanela {
+    Filha,        // janela filha da área da janela principal
+    Independente, // janela comum de nível superior
+    SempreNoTopo
+};
+
+struct Comando {
+    QString id;       // nome da classe da tela ("TCadClientes")
+    QString catalogo; // entrada do catálogo; vazia = sem checagem
+    Espera espera = Espera::Nao;
+    TipoJanela janela = TipoJanela::Filha;
+};
+
+using FabricaTela = std::function<QWidget*(QWidget* pai)>;
+
+// Tabela de todos os comandos que abrem telas.
+const QVector<Comando>& comandos();
+const Comando* comando(const QString& id);
+
+// Registro das telas prontas (a janela principal chama registraTelasProntas).
+void registraTela(const QString& id, FabricaTela fabrica);
+FabricaTela fabricaTela(const QString& id);
+bool telaDisponivel(const QString& id);
+void registraTelasProntas();
+
+// Fábrica de uma tela, definida no .cpp dela.
+#define RF_TELA(Classe) \
+    QWidget* rfCriaTela_##Classe(QWidget* pai) { return new Classe(pai); }
+// Fábrica com corpo próprio (quando a tela precisa de mais que `new Classe(pai)`).
+#define RF_TELA_FABRICA(id) QWidget* rfCriaTela_##id(QWidget* pai)
+
+// Funções de apoio às telas abertas pela janela principal.
+// Fecha a tela (ou a janela filha que a contém).
+void fechaTela(QWidget* tela);
+// Centraliza a tela sobre a área cliente da janela principal.
+void centralizaTela(QWidget* tela);

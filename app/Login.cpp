@@ -1,0 +1,121 @@
+#include "app/Login.h"
+#include "app/Catalogo.h"
+#include "app/DadosTabelas2.h"
+#include "app/Permissoes.h"
+#include "app/Senhas.h"
+
+#include <QCoreApplication>
+
+namespace {
+const QString kId = QStringLiteral("id_usuario");
+const QString kNome = QStringLiteral("nome");
+const QString kSenha = QStringLiteral("senha");
+
+bool abreUsuarios(TDados2& d2)
+{
+    if (d2.CDUsuario->isOpen() || d2.CDUsuario->open())
+        return true;
+    d2.CDUsuario->reporta(d2.CDUsuario->ultimoErro());
+    return false;
+}
+
+void registraLogin(TDados2& d2, const QString& nome, int id)
+{
+    Permissoes::defineUsuarioLogado(true);
+    d2.nomeUsuario = nome;
+    d2.idUsuario = id;
+    QCoreApplication::processEvents();
+    d2.carregaPermissoesUsuario(id);
+}
+
+ResultadoLogin criaPrimeiroUsuario(TDados2& d2, const QString& nome, const QString& senha)
+{
+    const QString guardada = formaGuardadaSenha(senha);
+    if (guardada.isEmpty())
+        return ResultadoLogin::Falhou;
+    ClientDataSet* u = d2.CDUsuario;
+    u->append();
+    u->setValue(kId, 1);
+    u->setValue(kNome, nome);
+    u->setValue(kSenha, guardada);
+    if (!u->post()) {
+        u->cancel();
+        return ResultadoLogin::Falhou;
+    }
+    d2.CriaPermissoes();
+    registraLogin(d2, nome, 1);
+    return ResultadoLogin::Entrou;
+}
+
+// Troca uma senha antiga (ou um hash fraco) pela forma atual; uma recusa do
+// servidor já foi mostrada e não impede o login.
+void atualizaFormaSenha(ClientDataSet* u, const QString& senha)
+{
+    if (!senhaPrecisaNovaForma(u->value(kSenha).toString()))
+        return;
+    const QString guardada = formaGuardadaSenha(senha);
+    if (guardada.isEmpty())
+        return;
+    u->edit();
+    u->setValue(kSenha, guardada);
+    if (!u->post())
+        u->cancel();
+}
+
+// Linha do usuário cujo nome é exatamente o digitado (espaços contam).
+int linhaDoUsuario(const ClientDataSet* u, const QString& nome)
+{
+    for (int i = 0; i < u->recordCount(); ++i)
+        if (u->valueAt(i, kNome).toString() == nome)
+            return i;
+    return -1;
+}
+}
+
+QString tituloAcessoSistema() { return QStringLiteral("Acesso ao Sistema"); }
+
+QString textoPrimeiroAcesso()
+{
+    return QStringLiteral("Esse é o seu primeiro acesso ao sistema. Em seguida cadastre o Nome/Senha do Usuário e "
+                          "clique em Continuar.");
+}
+
+QString textoRecusaLogin(ResultadoLogin resultado)
+{
+    switch (resultado) {
+    case ResultadoLogin::InformeUsuario: return QStringLiteral("Informe o Usuário!");
+    case ResultadoLogin::InformeSenha: return QStringLiteral("Informe a Senha!");
+    case ResultadoLogin::UsuarioNaoCadastrado: return QStringLiteral("Usuário Não Cadastrado!");
+    case ResultadoLogin::SenhaIncorreta: return QStringLiteral("Senha Incorreta!");
+    default: return {};
+    }
+}
+
+bool primeiroAcesso(TDados2& dados2)
+{
+    return abreUsuarios(dados2) && dados2.CDUsuario->isEmpty();
+}
+
+ResultadoLogin efetuaLogin(TDados2& d2, const QString& nome, const QString& senha)
+{
+    if (!abreUsuarios(d2))
+        return ResultadoLogin::Falhou;
+    if (nome.isEmpty())
+        return ResultadoLogin::InformeUsuario;
+    if (senha.isEmpty())
+        return ResultadoLogin::InformeSenha;
+    ClientDataSet* u = d2.CDUsuario;
+    if (u->isEmpty())
+        return criaPrimeiroUsuario(d2, nome, senha);
+    const int linha = linhaDoUsuario(u, nome);
+    if (linha < 0)
+        return ResultadoLogin::UsuarioNaoCadastrado;
+    u->setRecNo(linha);
+    if (!senhaConfere(senha, u->value(kSenha).toString()))
+        return ResultadoLogin::SenhaIncorreta;
+    const int id = u->value(kId).toInt();
+    registraLogin(d2, nome, id);
+    atualizaFormaSenha(u, senha);
+    d2.garantePermissoes(entradasPosteriores(), id);
+    return ResultadoLogin::Entrou;
+}

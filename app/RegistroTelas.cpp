@@ -1,0 +1,38 @@
+// Telas prontas: uma linha X(Classe) por tela que define RF_TELA(Classe).
+#include "app/Comandos.h"
+
+#define RF_TELAS_PRONTAS(X) \
+    X(TCadClientes) \
+    X(TCadUsuarios) \
+    X(TCadTabelas) \
+    X(TCadRotas) \
+    X(TCadTaloes) \
+    X(TCadSaldosCartoes) \
+    X(TCadMotoristas) \
+    X(TCadVeiculos) \
+    X(TCadAcertos) \
+    X(TCadCaixas) \
+    X(TCadFinanceiro) \
+    X(TCadGrupos) \
+    X(TCadGruposClientes) \
+    X(TCadObservacoes) \
+    X(TCadProdutos) \
+    X(TCadTanques) \
+    X(TCadTiposEntradas) \
+    X(TCadTransportadores) \
+    X(TCadFornecedores) \
+    X(TCadTiposCargas)
+
+#define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
+#define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);
+
+RF_TELAS_PRONTAS(RF_DECLARA)
+
+void registraTelasProntas()
+{
+    static bool registradas = false;
+    if (registradas)
+        return;
+    registradas = true;
+    RF_TELAS_PRONTAS(RF_REGISTRA)
+}
