@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -55,17 +56,42 @@ QRectF emDispositivo(const QRectF& mm, double pxPorMm, QPointF origem)
         mm.width() * pxPorMm, mm.height() * pxPorMm);
 }
 
-void pintaTexto(QPainter& p, const Primitiva& t, double pxPorMm, QPointF origem)
+// Fontes e métricas de uma pintura: criar QFont e QFontMetricsF a cada texto
+// custa caro no PDF.
+class CacheFontes {
+public:
+    CacheFontes(double pxPorMm, const QPaintDevice* dispositivo) : m_pxPorMm(pxPorMm), m_dispositivo(dispositivo) {}
+    struct Entrada {
+        QFont fonte;
+        QFontMetricsF metricas;
+    };
+    const Entrada& para(const Fonte& f)
+    {
+        const int chave = int(f.pontos * 100) * 8 + f.negrito * 4 + f.italico * 2 + f.sublinhado;
+        auto it = m_cache.find(chave);
+        if (it == m_cache.end()) {
+            const QFont q = fonteNoDispositivo(f, m_pxPorMm, m_dispositivo);
+            it = m_cache.insert(chave, Entrada{q, QFontMetricsF(q, m_dispositivo)});
+        }
+        return *it;
+    }
+
+private:
+    double m_pxPorMm;
+    const QPaintDevice* m_dispositivo;
+    QHash<int, Entrada> m_cache;
+};
+
+void pintaTexto(QPainter& p, CacheFontes& fontes, const Primitiva& t, double pxPorMm, QPointF origem)
 {
-    const QFont f = fonteNoDispositivo(t.fonte, pxPorMm, p.device());
-    p.setFont(f);
+    const CacheFontes::Entrada& f = fontes.para(t.fonte);
+    if (p.font() != f.fonte)
+        p.setFont(f.fonte);
     const QRectF r = emDispositivo(t.retangulo, pxPorMm, origem);
     QString texto = t.texto;
-    if (t.alinha == Alinha::Esquerda) {
-        // texto comprido não invade a coluna vizinha
-        const QFontMetricsF fm(f, p.device());
-        texto = fm.elidedText(texto, Qt::ElideRight, r.width() + pxPorMm * 0.5);
-    }
+    // texto comprido não invade a coluna vizinha
+    if (t.alinha == Alinha::Esquerda && f.metricas.horizontalAdvance(texto) > r.width() + pxPorMm * 0.5)
+        texto = f.metricas.elidedText(texto, Qt::ElideRight, r.width() + pxPorMm * 0.5);
     p.drawText(r, int(alinhamento(t.alinha)) | Qt::TextDontClip | Qt::TextSingleLine, texto);
 }
 
@@ -77,11 +103,12 @@ void pintaPagina(QPainter& p, const Pagina& pagina, double pxPorMm, QPointF orig
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setBrush(Qt::NoBrush);
+    CacheFontes fontes(pxPorMm, p.device());
     for (const Primitiva& item : pagina.itens) {
         switch (item.tipo) {
         case Primitiva::Tipo::Texto:
             p.setPen(Qt::black);
-            pintaTexto(p, item, pxPorMm, origem);
+            pintaTexto(p, fontes, item, pxPorMm, origem);
             break;
         case Primitiva::Tipo::Linha: {
             p.setPen(QPen(Qt::black, qMax(1.0, item.espessura * pxPorMm), Qt::SolidLine, Qt::FlatCap));
