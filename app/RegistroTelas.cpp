@@ -21,7 +21,11 @@
     X(TCadTiposEntradas) \
     X(TCadTransportadores) \
     X(TCadFornecedores) \
-    X(TCadTiposCargas)
+    X(TCadTiposCargas) \
+    X(TRelListaRotas) \
+    X(TRelRotas) \
+    X(TRelTabelas) \
+    X(TRelVeiculos)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);
