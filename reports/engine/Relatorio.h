@@ -4,6 +4,7 @@
 // página. Cada banda tem altura e elementos posicionados em milímetros; um
 // gancho opcional roda antes de a banda ser impressa e pode mudar legendas a
 // partir da linha corrente e dos acumuladores.
+#include "reports/engine/Contexto.h"
 #include "reports/engine/Documento.h"
 #include "reports/engine/FonteDados.h"
 
@@ -12,7 +13,6 @@
 
 namespace rel {
 
-class Contexto;
 using Expressao = std::function<QVariant(const Contexto&)>;
 using Gancho = std::function<void(Contexto&)>;
 
