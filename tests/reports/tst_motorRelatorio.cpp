@@ -296,6 +296,10 @@ void TstMotorRelatorio::pdfComTexto()
     for (const char* t : {"Rodafrete", "Movimento de Teste", "Página: 1", "05/03/2014 14:30:15",
              "Cliente: ALFA", "1.001.234,80", "Sub-Total:"})
         QVERIFY2(texto.contains(QString::fromUtf8(t)), t);
+    QProcess info;
+    info.start("pdfinfo", {arquivo});
+    info.waitForFinished();
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains("842 x 595")); // A4 deitado
     QString erro;
     QVERIFY(!gravaPdf(prepara(r, kMomento), dir.filePath("nao/existe/rel.pdf"), &erro));
     QVERIFY(!erro.isEmpty());
