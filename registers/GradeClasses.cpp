@@ -39,5 +39,6 @@ QGroupBox* montaGradeClasses(QWidget* pai, const QStringList& cabecalhos,
         }
     }
     grade->setColumnStretch(cabecalhos.size() + 1, 1);
+    grade->setRowStretch(Precificacao::kClasses + 1, 1); // sobra de altura fica embaixo
     return grupo;
 }

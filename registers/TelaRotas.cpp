@@ -147,7 +147,7 @@ void TCadRotas::montaManutencao()
     rotulado(pedagio);
 
     auto* linha = new QHBoxLayout;
-    linha->addWidget(valores);
+    linha->addWidget(valores, 0, Qt::AlignTop);
     linha->addLayout(lado, 1);
     QGridLayout* grade = gradeCampos();
     const int base = grade->rowCount();

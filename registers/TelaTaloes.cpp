@@ -57,8 +57,12 @@ TCadTaloes::TCadTaloes(QWidget* parent) : TCadastro(declaracaoTela(), parent)
     m_gradeFolhas->setObjectName(QStringLiteral("GradeFolhas"));
     m_gradeFolhas->setModel(m_modeloFolhas);
     const int digito = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < m_modeloFolhas->colunas().size(); ++i)
+    int larguraTotal = 0;
+    for (int i = 0; i < m_modeloFolhas->colunas().size(); ++i) {
         m_gradeFolhas->setColumnWidth(i, digito * m_modeloFolhas->colunas()[i].largura + 16);
+        larguraTotal += m_gradeFolhas->columnWidth(i);
+    }
+    m_gradeFolhas->setMinimumSize(larguraTotal + 24, 280);
     connect(m_gradeFolhas, &GradeEdicao::exclusaoPedida, this, &TCadTaloes::excluiFolha);
 
     QGridLayout* grade = gradeCampos();
