@@ -48,11 +48,16 @@ QString consultaRotasDaTabela(int idTabela)
 
 QString consultaTodasRotas() { return QStringLiteral("select * from rotas"); }
 
+QString mensagemRotaEmEdicao()
+{
+    return QStringLiteral("Há uma rota em edição: grave ou cancele no Cadastro de Rotas antes de atualizar as rotas!");
+}
+
 int reprecificaRotas(ClientDataSet& rotas, int idTabela, const Precificacao::TaxasTabela& taxas, const QDate& hoje,
                      const std::function<void(int idRota)>& progresso)
 {
     if (rotas.emEdicao())
-        rotas.cancel();
+        return -1;
     rotas.setCommandText(consultaRotasDaTabela(idTabela));
     if (!rotas.open()) {
         rotas.reporta(rotas.ultimoErro());
@@ -91,6 +96,8 @@ int linhaDaTabela(const ClientDataSet& tabelas, int idTabela)
 int aplica(ClientDataSet& tabelas, ClientDataSet& rotas, const QVector<TabelaSelecionada>& selecao, const Pedido& pedido,
            const Avisos& avisos)
 {
+    if (tabelas.emEdicao() || (pedido.atualizaRotas && rotas.emEdicao()))
+        return -1;
     int feitas = 0;
     for (const TabelaSelecionada& item : selecao) {
         if (item.SELECIONADA != QLatin1String("S"))
@@ -110,10 +117,10 @@ int aplica(ClientDataSet& tabelas, ClientDataSet& rotas, const QVector<TabelaSel
         if (pedido.atualizaRotas)
             reprecificaRotas(rotas, item.CODIGO, Precificacao::TaxasTabela::deLinha(tabelas), pedido.hoje, avisos.rota);
     }
-    if (rotas.emEdicao())
-        rotas.cancel();
-    rotas.setCommandText(consultaTodasRotas());
-    rotas.open();
+    if (!rotas.emEdicao()) {
+        rotas.setCommandText(consultaTodasRotas());
+        rotas.open();
+    }
     return feitas;
 }
 

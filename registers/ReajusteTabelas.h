@@ -30,10 +30,15 @@ void reajustaTaxas(ClientDataSet& tabelas, double percentual, Direcao direcao);
 QString consultaRotasDaTabela(int idTabela);
 QString consultaTodasRotas();
 
+// Mensagem para quem pediu a reprecificação com uma rota em edição.
+QString mensagemRotaEmEdicao();
+
 // Reabre `rotas` nas rotas da tabela e reprecifica cada uma com as taxas dadas,
 // carimbando DATA_ALTERACAO. `progresso` recebe o ID_ROTA antes de cada rota.
 // Devolve quantas rotas foram gravadas; uma recusa do servidor já foi
-// relatada pelo objeto de acesso e a execução segue.
+// relatada pelo objeto de acesso e a execução segue. Com uma rota em edição
+// (cadastro de rotas aberto) nada é feito e volta -1: reabrir as rotas
+// descartaria o que o usuário digitou.
 int reprecificaRotas(ClientDataSet& rotas, int idTabela, const Precificacao::TaxasTabela& taxas, const QDate& hoje,
                      const std::function<void(int idRota)>& progresso = {});
 
@@ -51,7 +56,8 @@ struct Avisos {
 
 // Aplica o reajuste às tabelas marcadas 'S' na lista, na ordem da lista; tabela
 // que não existe mais em `tabelas` é pulada. Ao final `rotas` volta a todas as
-// rotas. Devolve o número de tabelas reajustadas.
+// rotas. Devolve o número de tabelas reajustadas, ou -1 sem mudar nada quando
+// uma tabela ou (com atualizaRotas) uma rota está em edição.
 int aplica(ClientDataSet& tabelas, ClientDataSet& rotas, const QVector<TabelaSelecionada>& selecao, const Pedido& pedido,
            const Avisos& avisos = {});
 

@@ -145,9 +145,14 @@ bool TFAtualizaTabelas::aplicar()
         return false;
     }
     ClientDataSet* tabelas = Dados()->cd(QStringLiteral("Tabela"));
+    ClientDataSet* rotas = Dados()->cd(QStringLiteral("Rota"));
+    // Uma tabela ou rota em edição noutra tela seria perdida ou gravada pela metade.
     if (tabelas->emEdicao()) {
-        // A tabela aberta no cadastro seria perdida ou gravada pela metade.
         mostraMensagem(tituloAtencao(), {QStringLiteral("É Necessário Gravar ou Cancelar!")}, this);
+        return false;
+    }
+    if (m_rotas->isChecked() && rotas->emEdicao()) {
+        mostraMensagem(tituloAtencao(), {Reajuste::mensagemRotaEmEdicao()}, this);
         return false;
     }
     pedido.direcao = m_desconto->isChecked() ? Reajuste::Direcao::Desconto : Reajuste::Direcao::Acrescimo;
@@ -164,7 +169,7 @@ bool TFAtualizaTabelas::aplicar()
         progresso.repinta();
     };
     m_aplicando = true;
-    Reajuste::aplica(*tabelas, *Dados()->cd(QStringLiteral("Rota")), m_selecao, pedido, avisos);
+    Reajuste::aplica(*tabelas, *rotas, m_selecao, pedido, avisos);
     m_aplicando = false;
     fecha();
     return true;

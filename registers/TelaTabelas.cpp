@@ -139,6 +139,10 @@ void TCadTabelas::depoisGravar()
 void TCadTabelas::reprecificaRotasDaTabela()
 {
     ClientDataSet* rotas = Dados()->cd(QStringLiteral("Rota"));
+    if (rotas->emEdicao()) {
+        mostraAtencao(Reajuste::mensagemRotaEmEdicao());
+        return;
+    }
     const int idTabela = dados()->value(QStringLiteral("ID_TABELA")).toInt();
     Progresso progresso;
     m_ocupada = true;

@@ -32,6 +32,7 @@ private slots:
     void reajuste_data();
     void reajuste();
     void rotasDeTabelaExcluidaFicamIntactas();
+    void rotaEmEdicaoNaoEDescartada();
     void percentualInvalidoNaoMudaNada();
     void gravarTabelaPerguntaAntesDeReprecificar();
     void telaRotasPrecificaAoSairDaTabela();
@@ -274,6 +275,28 @@ void TstTabelasRotas::rotasDeTabelaExcluidaFicamIntactas()
     QCOMPARE(Reajuste::aplica(*tabelas, *m_dados->cd(QStringLiteral("Rota")), selecao, pedido), 1);
     QCOMPARE(valor("SELECT FRETE_SIMPLES_TRANSP FROM rotas WHERE ID_ROTA = 10").toDouble(), 9.99);
     QVERIFY(valor("SELECT DATA_ALTERACAO FROM rotas WHERE ID_ROTA = 10").isNull());
+}
+
+void TstTabelasRotas::rotaEmEdicaoNaoEDescartada()
+{
+    criaTabela(1, 1.0, 50);
+    criaRota(10, 1, 100, 100);
+    ClientDataSet* tabelas = m_dados->cd(QStringLiteral("Tabela"));
+    ClientDataSet* rotas = m_dados->cd(QStringLiteral("Rota"));
+    QVERIFY(tabelas->open());
+    QVERIFY(rotas->open());
+    rotas->edit();
+    rotas->setValue(QStringLiteral("ORIGEM"), QStringLiteral("digitando"));
+    Reajuste::Pedido pedido;
+    pedido.percentual = 10;
+    pedido.atualizaRotas = true;
+    const QVector<TabelaSelecionada> selecao{{1, QStringLiteral("Tabela 1"), QStringLiteral("S")}};
+    QCOMPARE(Reajuste::aplica(*tabelas, *rotas, selecao, pedido), -1);
+    QCOMPARE(Reajuste::reprecificaRotas(*rotas, 1, Precificacao::TaxasTabela::deLinha(*tabelas), QDate::currentDate()), -1);
+    QCOMPARE(rotas->value(QStringLiteral("ORIGEM")).toString(), QStringLiteral("digitando"));
+    QCOMPARE(valor("SELECT SIMPLES_TRANSP FROM tabelas").toDouble(), 1.0);
+    QCOMPARE(valor("SELECT FRETE_SIMPLES_TRANSP FROM rotas").toDouble(), 9.99);
+    rotas->cancel();
 }
 
 void TstTabelasRotas::percentualInvalidoNaoMudaNada()
