@@ -248,8 +248,10 @@ void PreviaRelatorio::salva()
         filtros += QStringLiteral(";;") + kFiltroXlsx;
     QString escolhido = kFiltroPdf;
     const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString sugerido = m_doc.titulo;
+    sugerido.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
     QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar"),
-        pasta + QLatin1Char('/') + m_doc.titulo, filtros, &escolhido);
+        pasta + QLatin1Char('/') + sugerido, filtros, &escolhido);
     if (arquivo.isEmpty())
         return;
     const QString extensao = escolhido == kFiltroXlsx ? QStringLiteral(".xlsx") : QStringLiteral(".pdf");
