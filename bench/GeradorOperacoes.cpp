@@ -180,6 +180,9 @@ bool GeradorDados::Estado::geraViagensEConhecimentos()
             arredonda2(pedagio * a.real(0.9, 1.1)), ctrc};
         if (!viagens.adiciona(linha))
             return falha(viagens.erro());
+        // Transações menores não esgotam o log de refazer do servidor.
+        if ((i + 1) % 20000 == 0 && !(db.commit() && db.transaction()))
+            return falha(db.lastError().text());
     }
     if (!viagens.conclui())
         return falha(viagens.erro());

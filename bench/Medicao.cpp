@@ -1,13 +1,14 @@
 #include "bench/Medicao.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -34,11 +35,23 @@ double agora()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Roda o programa com os argumentos e variáveis extras, saída em /dev/null e
-// erros num arquivo temporário. Devolve o código de saída (-1 se nem rodou).
-int rodaFilho(const QStringList& argumentos, const QStringList& ambienteExtra, double* segundos, qint64* picoKb, QString* erro)
+double cpuDoProcesso()
 {
-    std::vector<QByteArray> args, amb;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Roda o programa por mede_processo, com as variáveis extras, saída em
+// /dev/null e erros num arquivo temporário. Devolve o código de saída (-1 se
+// nem rodou) e preenche a medida do filho.
+int rodaMedido(const QStringList& argumentos, const QStringList& ambienteExtra, Resultado* medida, QString* erro)
+{
+    const QString medidor = QCoreApplication::applicationDirPath() + QStringLiteral("/mede_processo");
+    QTemporaryFile erros, resultado;
+    if (!erros.open() || !resultado.open())
+        return -1;
+    std::vector<QByteArray> args{QFile::encodeName(medidor), QFile::encodeName(resultado.fileName())}, amb;
     for (const QString& a : argumentos)
         args.push_back(a.toLocal8Bit());
     for (char** e = environ; *e; ++e)
@@ -54,30 +67,33 @@ int rodaFilho(const QStringList& argumentos, const QStringList& ambienteExtra, d
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    QTemporaryFile erros;
-    erros.open();
     posix_spawn_file_actions_t acoes;
     posix_spawn_file_actions_init(&acoes);
     posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&acoes, 2, QFile::encodeName(erros.fileName()).constData(), O_WRONLY | O_TRUNC, 0);
     pid_t pid = 0;
-    const double inicio = agora();
-    const int rc = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&acoes);
     if (rc != 0) {
         if (erro)
-            *erro = QStringLiteral("não foi possível executar %1").arg(argumentos.value(0));
+            *erro = QStringLiteral("não foi possível executar %1").arg(medidor);
         return -1;
     }
     int status = 0;
-    rusage uso{};
-    wait4(pid, &status, 0, &uso);
-    *segundos = agora() - inicio;
-    *picoKb = uso.ru_maxrss;
+    waitpid(pid, &status, 0);
     const int saida = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (saida != 0 && erro)
-        *erro = QString::fromLocal8Bit(erros.readAll()).trimmed();
-    return saida;
+    if (saida != 0) {
+        if (erro)
+            *erro = QString::fromLocal8Bit(erros.readAll()).trimmed();
+        return saida;
+    }
+    const QList<QByteArray> campos = resultado.readAll().simplified().split(' ');
+    if (campos.size() != 3)
+        return -1;
+    medida->segundos = campos[0].toDouble();
+    medida->memoriaKb = campos[1].toLongLong();
+    medida->cpuSegundos = campos[2].toDouble();
+    return 0;
 }
 }
 
@@ -99,12 +115,14 @@ Resultado melhorDe(int vezes, const std::function<bool()>& passo, const std::fun
         malloc_trim(0); // devolve ao sistema o que a rodada anterior liberou
         const bool picoLimpo = reiniciaPico();
         const qint64 base = picoLimpo ? rssAtualKb() : picoRssKb();
-        const double inicio = agora();
+        const double inicio = agora(), inicioCpu = cpuDoProcesso();
         if (!passo())
             return {};
-        const double s = agora() - inicio;
+        const double s = agora() - inicio, cpu = cpuDoProcesso() - inicioCpu;
         if (r.segundos < 0 || s < r.segundos)
             r.segundos = s;
+        if (r.cpuSegundos < 0 || cpu < r.cpuSegundos)
+            r.cpuSegundos = cpu;
         r.memoriaKb = std::max(r.memoriaKb, picoRssKb() - base);
     }
     return r;
@@ -129,13 +147,14 @@ Resultado clienteMariadb(const Servidor& s, const QString& sql, int vezes, QStri
                            QStringLiteral("--batch"), QStringLiteral("--quick"), s.banco, QStringLiteral("-e"), sql};
     Resultado r;
     for (int i = 0; i < vezes; ++i) {
-        double seg = 0;
-        qint64 pico = 0;
-        if (rodaFilho(args, {QStringLiteral("MYSQL_PWD=") + s.senha}, &seg, &pico, erro) != 0)
+        Resultado m;
+        if (rodaMedido(args, {QStringLiteral("MYSQL_PWD=") + s.senha}, &m, erro) != 0)
             return {};
-        if (r.segundos < 0 || seg < r.segundos)
-            r.segundos = seg;
-        r.memoriaKb = std::max(r.memoriaKb, pico);
+        if (r.segundos < 0 || m.segundos < r.segundos)
+            r.segundos = m.segundos;
+        if (r.cpuSegundos < 0 || m.cpuSegundos < r.cpuSegundos)
+            r.cpuSegundos = m.cpuSegundos;
+        r.memoriaKb = std::max(r.memoriaKb, m.memoriaKb);
     }
     return r;
 }

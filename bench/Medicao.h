@@ -9,8 +9,9 @@
 namespace Medicao {
 
 struct Resultado {
-    double segundos = -1;   // melhor tempo; negativo quando falhou
-    qint64 memoriaKb = -1;  // crescimento do pico de memória residente
+    double segundos = -1;    // melhor tempo de parede; negativo quando falhou
+    double cpuSegundos = -1; // melhor tempo de CPU (usuário + sistema) do processo medido
+    qint64 memoriaKb = -1;   // crescimento do pico de memória residente
 };
 
 qint64 rssAtualKb();
@@ -32,8 +33,9 @@ struct Servidor {
     static Servidor doAmbiente(const QString& banco); // RF_TEST_HOST/PORT/USER/PASSWORD
 };
 
-// `mariadb --batch --quick -e sql` com a saída em /dev/null; tempo de parede e
-// pico de memória do processo filho. Melhor de n.
+// `mariadb --batch --quick -e sql` com a saída em /dev/null, lançado por
+// mede_processo (ao lado do executável): tempo de parede, CPU e pico de
+// memória do cliente. Melhor de n.
 Resultado clienteMariadb(const Servidor& s, const QString& sql, int vezes, QString* erro = nullptr);
 
 QString formataSegundos(double s);

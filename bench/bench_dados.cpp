@@ -58,26 +58,32 @@ Linha mede(TDados& dados, const Caso& caso, const Medicao::Servidor& servidor, i
     return l;
 }
 
-void imprime(const QList<Linha>& linhas, double partidaCliente)
+QString razao(double nosso, double cliente)
+{
+    return nosso > 0 && cliente > 0 ? QString::number(nosso / cliente, 'f', 2) + QLatin1Char('x') : QStringLiteral("-");
+}
+
+void imprime(const QList<Linha>& linhas, const Medicao::Resultado& partidaCliente)
 {
     QTextStream& o = saida();
     o << '\n'
-      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
-             .arg(QStringLiteral("Caso"), -34).arg(QStringLiteral("Linhas"), 8).arg(QStringLiteral("CD (s)"), 9)
-             .arg(QStringLiteral("mariadb (s)"), 12).arg(QStringLiteral("Razão"), 7)
-             .arg(QStringLiteral("Mem CD (MB)"), 12).arg(QStringLiteral("Mem mariadb (MB)"), 17);
-    for (const Linha& l : linhas) {
-        const bool ok = l.nosso.segundos > 0 && l.cliente.segundos > 0;
-        o << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
-                 .arg(l.nome, -34).arg(l.linhas, 8).arg(Medicao::formataSegundos(l.nosso.segundos), 9)
-                 .arg(Medicao::formataSegundos(l.cliente.segundos), 12)
-                 .arg(ok ? QString::number(l.nosso.segundos / l.cliente.segundos, 'f', 2) + QLatin1Char('x') : QStringLiteral("-"), 7)
-                 .arg(Medicao::formataMb(l.nosso.memoriaKb), 12).arg(Medicao::formataMb(l.cliente.memoriaKb), 17);
-    }
-    o << QStringLiteral("\nTempos: melhor de cada série. O tempo do mariadb inclui partida do processo e conexão "
-                        "(%1 s com \"SELECT 1\"). Memória: crescimento do pico residente do processo (CD) e pico "
-                        "do processo filho (mariadb).\n")
-             .arg(Medicao::formataSegundos(partidaCliente));
+      << QStringLiteral("%1 %2 | %3 %4 %5 | %6 %7 %8 | %9 %10\n")
+             .arg(QStringLiteral("Caso"), -32).arg(QStringLiteral("Linhas"), 7)
+             .arg(QStringLiteral("CD (s)"), 8).arg(QStringLiteral("mariadb"), 8).arg(QStringLiteral("Razão"), 6)
+             .arg(QStringLiteral("CPU CD"), 8).arg(QStringLiteral("mariadb"), 8).arg(QStringLiteral("Razão"), 6)
+             .arg(QStringLiteral("Mem CD MB"), 10).arg(QStringLiteral("mariadb"), 8);
+    for (const Linha& l : linhas)
+        o << QStringLiteral("%1 %2 | %3 %4 %5 | %6 %7 %8 | %9 %10\n")
+                 .arg(l.nome, -32).arg(l.linhas, 7)
+                 .arg(Medicao::formataSegundos(l.nosso.segundos), 8).arg(Medicao::formataSegundos(l.cliente.segundos), 8)
+                 .arg(razao(l.nosso.segundos, l.cliente.segundos), 6)
+                 .arg(Medicao::formataSegundos(l.nosso.cpuSegundos), 8).arg(Medicao::formataSegundos(l.cliente.cpuSegundos), 8)
+                 .arg(razao(l.nosso.cpuSegundos, l.cliente.cpuSegundos), 6)
+                 .arg(Medicao::formataMb(l.nosso.memoriaKb), 10).arg(Medicao::formataMb(l.cliente.memoriaKb), 8);
+    o << QStringLiteral("\nTempo de parede e CPU: melhor de cada série; a CPU do CD é a do processo durante o open(), "
+                        "a do mariadb a do cliente inteiro. O mariadb inclui partida e conexão (\"SELECT 1\": %1 s, "
+                        "CPU %2 s). Memória: crescimento do pico residente durante o open() e pico do cliente.\n")
+             .arg(Medicao::formataSegundos(partidaCliente.segundos), Medicao::formataSegundos(partidaCliente.cpuSegundos));
     o.flush();
 }
 }
@@ -156,7 +162,7 @@ int main(int argc, char** argv)
                 QList<Linha> linhas;
                 for (const Caso& c : casos)
                     linhas << mede(dados, c, servidor, n);
-                const double partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n).segundos;
+                const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
                 imprime(linhas, partida);
             }
         }
