@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,20 +114,6 @@ void esvaziaLayout(QLayout* layout)
 
 }
 
-QString DelegadoNomeMotorista::texto(const QModelIndex& indice) const
-{
-    const QVariant id = m_veiculos->valueAt(indice.row(), QStringLiteral("ID_MOTORISTA"));
-    ClientDataSet* motoristas = Dados()->cd(QStringLiteral("Motorista"));
-    return motoristas ? motoristas->procura(QStringLiteral("ID_MOTORISTA"), id, QStringLiteral("NOME")).toString() : QString();
-}
-
-void DelegadoNomeMotorista::initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const
-{
-    QStyledItemDelegate::initStyleOption(opcao, indice);
-    opcao->text = texto(indice);
-    opcao->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-}
-
 QString descricaoGrupo(const QVariant& idGrupo)
 {
     if (idGrupo.isNull() || idGrupo.toString().trimmed().isEmpty())
@@ -184,6 +168,11 @@ DeclaracaoCadastro TCadVeiculos::declaracaoVeiculos()
     };
     d.campos += camposCusto();
     d.campos << memo("OBSERVACOES", "Observações");
+    ColunaLista nomeMotorista{QString(), QStringLiteral("Motorista"), 18};
+    nomeMotorista.calculada = [](int linha) {
+        const QVariant id = Dados()->cd(QStringLiteral("Veiculo"))->valueAt(linha, QStringLiteral("ID_MOTORISTA"));
+        return Dados()->cd(QStringLiteral("Motorista"))->procura(QStringLiteral("ID_MOTORISTA"), id, QStringLiteral("NOME")).toString();
+    };
     d.lista = {
         ColunaLista{"ID_VEICULO", "Código", 6},
         ColunaLista{"NOME_GRUPO", "Grupo", 14},
@@ -193,7 +182,7 @@ DeclaracaoCadastro TCadVeiculos::declaracaoVeiculos()
         ColunaLista{"COR", "Cor", 9},
         ColunaLista{"ESPECIE_TIPO", "Espécie/Tipo", 15},
         ColunaLista{"MARCA_MODELO", "Marca/Modelo", 17},
-        ColunaLista{"ID_MOTORISTA", "Motorista", 18},
+        nomeMotorista,
         ColunaLista{"PROPRIO_AGREGADO", "P/A", 3},
     };
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Veiculo:");
@@ -208,7 +197,6 @@ TCadVeiculos::TCadVeiculos(QWidget* parent) : TCadastro(declaracaoVeiculos(), pa
         if (auto* e = qobject_cast<QLineEdit*>(campo(QLatin1String(coluna))))
             e->setValidator(new QIntValidator(0, 9999, e));
     montaLayout();
-    mostraNomeMotoristaNaLista();
     resize(940, 700);
 }
 
@@ -235,14 +223,6 @@ bool TCadVeiculos::antesGravar()
     // A cópia é refeita a cada gravação: leva a descrição atual do grupo.
     dados()->setValue(QStringLiteral("NOME_GRUPO"), descricaoGrupo(dados()->value(QStringLiteral("ID_GRUPO"))));
     return true;
-}
-
-void TCadVeiculos::mostraNomeMotoristaNaLista()
-{
-    const QVector<ColunaLista>& colunas = declaracao().lista;
-    for (int i = 0; i < colunas.size(); ++i)
-        if (colunas[i].coluna == QLatin1String("ID_MOTORISTA"))
-            grade()->setItemDelegateForColumn(i, new DelegadoNomeMotorista(dados(), grade()));
 }
 
 // A tela padrão põe cada campo com o rótulo em cima; aqui os campos são

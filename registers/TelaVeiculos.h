@@ -4,8 +4,6 @@
 // na linha do veículo a cada gravação.
 #include "registers/TelaCadastro.h"
 
-#include <QStyledItemDelegate>
-
 class CaixaPesquisa;
 class QGridLayout;
 
@@ -26,7 +24,6 @@ protected:
 private:
     void montaLayout();
     void montaGradeCustos(QGridLayout* grade);
-    void mostraNomeMotoristaNaLista();
     QWidget* campo(const QString& coluna) const;
 };
 
@@ -34,15 +31,3 @@ private:
 // aberto na aplicação ou, se o grupo não estiver lá, a do servidor.
 QString descricaoGrupo(const QVariant& idGrupo);
 
-// Coluna "Motorista" da lista de veículos: o nome do motorista no lugar do código.
-class DelegadoNomeMotorista : public QStyledItemDelegate {
-public:
-    DelegadoNomeMotorista(ClientDataSet* veiculos, QObject* pai) : QStyledItemDelegate(pai), m_veiculos(veiculos) {}
-    QString texto(const QModelIndex& indice) const;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override;
-
-private:
-    ClientDataSet* m_veiculos;
-};

@@ -306,10 +306,9 @@ void TstVeiculos::veiculoMostraNomesPesquisados()
     // Lista: o nome do motorista (vazio para código inexistente).
     const int colunaMotorista = 8;
     QCOMPARE(tela.grade()->model()->headerData(colunaMotorista, Qt::Horizontal).toString(), QStringLiteral("Motorista"));
-    auto* delegado = dynamic_cast<DelegadoNomeMotorista*>(tela.grade()->itemDelegateForColumn(colunaMotorista));
-    QVERIFY(delegado);
-    QCOMPARE(delegado->texto(tela.grade()->model()->index(0, colunaMotorista)), QString());
-    QCOMPARE(delegado->texto(tela.grade()->model()->index(1, colunaMotorista)), QStringLiteral("João da Silva"));
+    QAbstractItemModel* lista = tela.grade()->model();
+    QCOMPARE(lista->index(0, colunaMotorista).data().toString(), QString());
+    QCOMPARE(lista->index(1, colunaMotorista).data().toString(), QStringLiteral("João da Silva"));
 
     // Manutenção: os nomes ao lado das caixas acompanham a linha e a digitação.
     tela.dados()->setRecNo(1);
@@ -320,7 +319,7 @@ void TstVeiculos::veiculoMostraNomesPesquisados()
     digitaChave(tela, QStringLiteral("ID_MOTORISTA"), QStringLiteral("8"));
     QCOMPARE(tela.caixaPesquisa(QStringLiteral("ID_MOTORISTA"))->nomeMostrado(), QStringLiteral("Ana Souza"));
     QVERIFY(tela.gravar());
-    QCOMPARE(delegado->texto(tela.grade()->model()->index(1, colunaMotorista)), QStringLiteral("Ana Souza"));
+    QCOMPARE(lista->index(1, colunaMotorista).data().toString(), QStringLiteral("Ana Souza"));
     QVERIFY(tela.close());
 }
 
