@@ -1,3 +1,4 @@
+#include "app/DadosConsultas.h"
 #include "app/DadosTabelas.h"
 #include "app/DadosTabelas2.h"
 #include "app/Inicializacao.h"
@@ -5,6 +6,7 @@
 #include "app/TelaAguardeProcessamento.h"
 #include "app/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
+#include "textprint/PFPrev.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -24,7 +26,8 @@ int main(int argc, char** argv)
 
     TDados2 dados2(dados);
     defineDados2(&dados2);
-    // TConsultas: módulo de consultas (criado aqui, logo após TDados2).
+    TConsultas consultas;
+    instalaPreviewTexto();
 
     // O login abre quando a janela principal aparece pela primeira vez.
     TFPrincipal principal;
