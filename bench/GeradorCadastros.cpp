@@ -32,7 +32,7 @@ bool GeradorDados::Estado::geraPessoas()
                                         Nomes::bairro(a), c.nome.left(40), c.uf, Nomes::cepPontuado(c.uf, a),
                                         Nomes::telefone(c.uf, a), textoOuNulo(a.chance(0.3), Nomes::telefone(c.uf, a)),
                                         Nomes::telefone(c.uf, a), Nomes::cnpj(a), Nomes::inscricaoEstadual(a),
-                                        Nomes::email(nome, a), Nomes::pessoa(a).left(30),
+                                        Nomes::email(nome, a), Nomes::pessoa(a).left(30).trimmed(),
                                         textoOuNulo(i == 0, QStringLiteral("Frota própria da empresa"))};
                 }))
         return false;
@@ -72,7 +72,7 @@ bool GeradorDados::Estado::geraPessoas()
                                         textoOuNulo(a.chance(0.4), Nomes::telefone(c.uf, a)),
                                         textoOuNulo(a.chance(0.6), Nomes::telefone(c.uf, a)),
                                         textoOuNulo(a.chance(0.7), Nomes::email(cli.razao, a)), QVariant(),
-                                        Nomes::pessoa(a).left(30), flag(a.chance(0.7)),
+                                        Nomes::pessoa(a).left(30).trimmed(), flag(a.chance(0.7)),
                                         a.chance(0.5) ? QStringLiteral("Q") : QStringLiteral("M"),
                                         textoOuNulo(a.chance(0.05), QStringLiteral("Cliente com pagamento antecipado")),
                                         daTabela ? c.id : QVariant()};
@@ -91,7 +91,7 @@ bool GeradorDados::Estado::geraPessoas()
                       return QVariantList{i + 1, razao, Nomes::fantasia(razao), Nomes::logradouro(a),
                                           QString::number(a.inteiro(1, 4999)), Nomes::bairro(a), c.nome, c.uf,
                                           Nomes::cep(c.uf, a), Nomes::cnpj(a), Nomes::inscricaoEstadual(a),
-                                          Nomes::telefone(c.uf, a), Nomes::pessoa(a).left(30)};
+                                          Nomes::telefone(c.uf, a), Nomes::pessoa(a).left(30).trimmed()};
                   });
 }
 
@@ -164,6 +164,8 @@ bool GeradorDados::Estado::geraTabelasERotas()
                         t.motor[c] = arredonda(t.transp[c] * a.real(0.9, 1.05), 6);
                         t.perc[c] = double(a.inteiro(9, 14));
                     }
+                    // O frete do motorista da Vanderléia não passa pelo percentual: a taxa já é a dele.
+                    t.motor[Vanderleia] = arredonda(t.motor[Vanderleia] * t.perc[Vanderleia] / 100, 6);
                     tabelas.push_back(t);
                     const QDate inclusao = dataEntre(a, QDate(2018, 1, 1), QDate(2023, 6, 30));
                     QVariantList l{t.id, QStringLiteral("Tabela %1 - %2").arg(t.id).arg(a.chance(0.5) ? QStringLiteral("Leite") : QStringLiteral("Granel"))};
@@ -198,8 +200,8 @@ bool GeradorDados::Estado::geraTabelasERotas()
                       r.idLocal = local.id;
                       r.idConsignatario = consig.id;
                       r.idTabela = a.inteiro(1, qtd.tabelas);
-                      r.origem = (cli.cidade.left(37) + QLatin1Char('/') + cli.uf);
-                      r.destino = (destino.nome.left(37) + QLatin1Char('/') + destino.uf);
+                      r.origem = (cli.cidade.left(37).trimmed() + QLatin1Char('/') + cli.uf);
+                      r.destino = (destino.nome.left(37).trimmed() + QLatin1Char('/') + destino.uf);
                       r.kmTransp = std::round(30 + 1200 * std::pow(a.real(0, 1), 1.7));
                       r.kmMotor = a.chance(0.8) ? r.kmTransp : std::round(r.kmTransp * a.real(0.9, 1.1));
                       r.kmCliente = a.chance(0.85) ? r.kmTransp : std::round(r.kmTransp * 1.05);

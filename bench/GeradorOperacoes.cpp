@@ -63,7 +63,9 @@ struct Viagem {
     QString notaFiscal;
 };
 
-QString enderecoCurto(const Cliente& c) { return c.endereco.left(40); }
+// Corta no tamanho da coluna sem deixar espaço no fim.
+QString corta(const QString& texto, int largura) { return texto.left(largura).trimmed(); }
+QString enderecoCurto(const Cliente& c) { return corta(c.endereco, 40); }
 }
 
 bool GeradorDados::Estado::geraViagensEConhecimentos()
@@ -119,11 +121,11 @@ bool GeradorDados::Estado::geraViagensEConhecimentos()
             idConhecimento, numero, QString::fromUtf8(kTiposConhecimento[tipo].nome), QStringLiteral("TRANSPORTE"),
             rem.uf == dest.uf ? QStringLiteral("5352") : QStringLiteral("6352"),
             QStringLiteral("%1:%2").arg(hora, 2, 10, QLatin1Char('0')).arg(minuto, 2, 10, QLatin1Char('0')),
-            v.motorista->nome.left(25), v.motorista->id, QStringLiteral("VADI"), v.data,
-            nomeTipoVeiculo(v.veiculo->classe), r.id, rem.razao.left(40), enderecoCurto(rem), rem.cidade.left(40),
-            rem.uf, rem.cnpj, rem.inscricao, consig.razao.left(40), enderecoCurto(consig), consig.cidade.left(40),
+            corta(v.motorista->nome, 25), v.motorista->id, QStringLiteral("VADI"), v.data,
+            nomeTipoVeiculo(v.veiculo->classe), r.id, corta(rem.razao, 40), enderecoCurto(rem), corta(rem.cidade, 40),
+            rem.uf, rem.cnpj, rem.inscricao, corta(consig.razao, 40), enderecoCurto(consig), corta(consig.cidade, 40),
             consig.uf, r.freteAPagar ? QStringLiteral("A PAGAR") : QStringLiteral("PAGO"), QStringLiteral("DESTINO"),
-            dest.razao.left(40), enderecoCurto(dest), dest.cidade.left(40), dest.uf, dest.cnpj, dest.inscricao,
+            corta(dest.razao, 40), enderecoCurto(dest), corta(dest.cidade, 40), dest.uf, dest.cnpj, dest.inscricao,
             QString::fromUtf8(kCargas[carga].natureza), QString::number(r.kmCliente, 'f', 0) + QStringLiteral(" KM"),
             QStringLiteral("GRANEL"), v.peso, QVariant(), v.notaFiscal, arredonda2(v.peso * kCargas[carga].precoKg),
             v.veiculo->marca.section(QLatin1Char(' '), 0, 0).left(30), v.veiculo->placa1, QStringLiteral("VADI"),
@@ -172,10 +174,10 @@ bool GeradorDados::Estado::geraViagensEConhecimentos()
             int(i + 1), ve.id, ve.placa1, textoOuNulo(!ve.placa2.isEmpty(), ve.placa2), ve.placa1, data,
             data.addDays(-a.inteiro(0, 3)), flag(r.diariaMotor > 0), flag(observacao), flag(desconto),
             flag(a.chance(0.01)), a.inteiro(1, qtd.produtos), r.id, kmTransp, r.kmMotor, kmCliente, valorTransp,
-            r.freteMotor[c], kmCliente * tab.transp[c], r.origem.left(40), r.destino.left(40), kmSaida, kmChegada,
+            r.freteMotor[c], kmCliente * tab.transp[c], corta(r.origem, 40), corta(r.destino, 40), kmSaida, kmChegada,
             kmRodados, std::round(kmRodados / a.real(2.1, 2.8)), pedagio, 0.0,
             a.chance(0.2) ? arredonda2(a.real(30, 600)) : 0.0, peso, mot.id, ve.idEmpresa, nf, r.diariaTransp,
-            r.diariaMotor, QString::number(r.idCliente), cli.razao.left(40),
+            r.diariaMotor, QString::number(r.idCliente), corta(cli.razao, 40),
             textoOuNulo(observacao, QStringLiteral("Aguardou descarga no destino")),
             arredonda2(pedagio * a.real(0.9, 1.1)), ctrc};
         if (!viagens.adiciona(linha))

@@ -133,7 +133,7 @@ QString pessoa(Aleatorio& a)
     nome += QLatin1Char(' ') + a.escolhe(sobrenomes());
     if (a.chance(0.6))
         nome += QLatin1Char(' ') + a.escolhe(sobrenomes());
-    return nome.left(40);
+    return nome.left(40).trimmed();
 }
 
 QString sobrenome(Aleatorio& a) { return a.escolhe(sobrenomes()); }
@@ -144,7 +144,7 @@ QString razaoSocial(Aleatorio& a)
     const QString ramo = a.escolhe(ramos());
     const QString meio = a.chance(0.5) ? a.escolhe(qualificadores()) : a.escolhe(sobrenomes());
     const QString sufixo = a.escolhe(sufixos());
-    return QStringLiteral("%1 %2 %3").arg(ramo, meio, sufixo).left(50);
+    return QStringLiteral("%1 %2 %3").arg(ramo, meio, sufixo).left(50).trimmed();
 }
 
 QString transportadora(Aleatorio& a)
@@ -153,7 +153,7 @@ QString transportadora(Aleatorio& a)
     const QString primeiro = a.escolhe(inicio);
     const QString meio = a.chance(0.7) ? a.escolhe(sobrenomes()) : a.escolhe(qualificadores());
     const QString sufixo = a.escolhe(sufixos());
-    return QStringLiteral("%1 %2 %3").arg(primeiro, meio, sufixo).left(40);
+    return QStringLiteral("%1 %2 %3").arg(primeiro, meio, sufixo).left(40).trimmed();
 }
 
 QString fantasia(const QString& razao)
@@ -162,19 +162,19 @@ QString fantasia(const QString& razao)
     for (const QString& s : sufixos())
         if (f.endsWith(QLatin1Char(' ') + s))
             f.chop(s.size() + 1);
-    return f.left(40);
+    return f.left(40).trimmed();
 }
 
 QString logradouro(Aleatorio& a)
 {
     const QString tipo = a.escolhe(tiposLogradouro());
-    return (tipo + QLatin1Char(' ') + a.escolhe(nomesLogradouro())).left(40);
+    return (tipo + QLatin1Char(' ') + a.escolhe(nomesLogradouro())).left(40).trimmed();
 }
 
 QString logradouroComNumero(Aleatorio& a)
 {
     const QString rua = logradouro(a);
-    return (rua + QStringLiteral(", ") + QString::number(a.inteiro(1, 3999))).left(40);
+    return (rua + QStringLiteral(", ") + QString::number(a.inteiro(1, 3999))).left(40).trimmed();
 }
 
 QString bairro(Aleatorio& a) { return a.escolhe(bairros()); }

@@ -1,0 +1,210 @@
+// bench_listagens [--escala 1.0] [--banco NOME] [--vezes 3] [--pdf PASTA]
+// "Relatório Lista Rotas" (três anos de viagens do transportador com mais
+// viagens) e "Relatório Veículos" (todos os veículos) gerados pela própria
+// janela, sem prévia, até o PDF gravado; ao lado, o cliente mariadb rodando a
+// mesma consulta na mesma execução. Com --banco usa um banco já gerado e não o
+// apaga; com --pdf deixa os PDFs nessa pasta.
+#include "app/DadosTabelas.h"
+#include "bench/GeradorDados.h"
+#include "bench/Medicao.h"
+#include "reports/RelatorioListaRotas.h"
+#include "reports/RelatorioVeiculos.h"
+#include "reports/engine/PintorPagina.h"
+#include "tests/BancoTeste.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+QTextStream& saida()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+struct Linha {
+    QString nome;
+    int linhas = 0;
+    int paginas = 0;
+    Medicao::Resultado nosso, cliente;
+    double segundosPdf = -1; // só a gravação do PDF, dentro do tempo total
+};
+
+// Mede "Gerar" da janela até o PDF gravado: consulta, páginas e arquivo.
+Linha mede(const QString& nome, TRelatorioBase& tela, const QString& arquivo, const QString& sqlCliente,
+    const Medicao::Servidor& servidor, int vezes)
+{
+    Linha l{nome};
+    double melhorPdf = -1;
+    TRelatorioBase::defineDestinoPrevia([&](const rel::Documento& d, TRelatorioBase*) {
+        QElapsedTimer relogio;
+        relogio.start();
+        QString erro;
+        if (!rel::gravaPdf(d, arquivo, &erro))
+            saida() << nome << ": PDF falhou: " << erro << '\n';
+        const double s = relogio.nsecsElapsed() / 1e9;
+        if (melhorPdf < 0 || s < melhorPdf)
+            melhorPdf = s;
+        l.linhas = int(d.linhas.size());
+        l.paginas = int(d.paginas.size());
+    });
+    l.nosso = Medicao::melhorDe(vezes, [&] { return tela.gerar(); });
+    l.segundosPdf = melhorPdf;
+    QString erro;
+    l.cliente = Medicao::clienteMariadb(servidor, sqlCliente, vezes, &erro);
+    if (l.cliente.segundos < 0)
+        saida() << nome << ": mariadb falhou: " << erro << '\n';
+    return l;
+}
+
+// A consulta com as datas escritas no lugar dos parâmetros, para o cliente.
+QString comDatas(QString sql, const QDate& d1, const QDate& d2)
+{
+    const QString f = QStringLiteral("''yyyy-MM-dd''");
+    return sql.replace(QStringLiteral(":Data1"), d1.toString(f)).replace(QStringLiteral(":Data2"), d2.toString(f));
+}
+
+void imprime(const QList<Linha>& linhas, double partidaCliente)
+{
+    QTextStream& o = saida();
+    o << '\n'
+      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+             .arg(QStringLiteral("Relatório"), -40).arg(QStringLiteral("Linhas"), 8).arg(QStringLiteral("Páginas"), 8)
+             .arg(QStringLiteral("Gerar+PDF (s)"), 14).arg(QStringLiteral("só PDF (s)"), 11)
+             .arg(QStringLiteral("mariadb (s)"), 12).arg(QStringLiteral("Razão"), 7).arg(QStringLiteral("Pág/s"), 8);
+    for (const Linha& l : linhas) {
+        const bool ok = l.nosso.segundos > 0 && l.cliente.segundos > 0;
+        o << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+                 .arg(l.nome, -40).arg(l.linhas, 8).arg(l.paginas, 8)
+                 .arg(Medicao::formataSegundos(l.nosso.segundos), 14).arg(Medicao::formataSegundos(l.segundosPdf), 11)
+                 .arg(Medicao::formataSegundos(l.cliente.segundos), 12)
+                 .arg(ok ? QString::number(l.nosso.segundos / l.cliente.segundos, 'f', 2) + QLatin1Char('x') : QStringLiteral("-"), 7)
+                 .arg(l.nosso.segundos > 0 ? QString::number(l.paginas / l.nosso.segundos, 'f', 1) : QStringLiteral("-"), 8);
+    }
+    o << QStringLiteral("\nTempos: melhor de cada série. Gerar+PDF: da conferência dos filtros ao PDF gravado "
+                        "(consulta, páginas e arquivo), sem prévia. O tempo do mariadb inclui partida do processo e "
+                        "conexão (%1 s com \"SELECT 1\"). Linhas: linhas impressas do documento.\n")
+             .arg(Medicao::formataSegundos(partidaCliente));
+    o.flush();
+}
+
+// Transportador com mais viagens no período (o relatório exige um).
+qint64 transportadorMaisViagens(const QSqlDatabase& db, const QDate& d1, const QDate& d2)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select id_transportador from lancamentos where data_lancamento>=? and data_lancamento<=?"
+                             " group by id_transportador order by count(*) desc limit 1"));
+    q.addBindValue(d1);
+    q.addBindValue(d2);
+    return q.exec() && q.next() ? q.value(0).toLongLong() : 0;
+}
+
+QList<Linha> medeListagens(TDados& dados, const QDate& d1, const QDate& d2, const QString& pasta,
+    const Medicao::Servidor& servidor, int vezes)
+{
+    QList<Linha> linhas;
+    const qint64 transportador = transportadorMaisViagens(dados.Conexao(), d1, d2);
+    {
+        TRelListaRotas tela;
+        tela.periodo()->inicial->setText(d1.toString(QStringLiteral("dd/MM/yyyy")));
+        tela.periodo()->final->setText(d2.toString(QStringLiteral("dd/MM/yyyy")));
+        tela.transportador()->combo->defineValor(QString::number(transportador));
+        const QString sql = comDatas(TRelListaRotas::consulta(d1, d2, transportador, {}).texto(), d1, d2);
+        linhas << mede(QStringLiteral("Lista Rotas, 3 anos, transportador %1").arg(transportador), tela,
+            pasta + QStringLiteral("/lista_rotas.pdf"), sql, servidor, vezes);
+    }
+    for (const auto ordem : {TRelVeiculos::PorPlaca, TRelVeiculos::PorGrupo}) {
+        TRelVeiculos tela;
+        tela.ordem()->button(ordem)->setChecked(true);
+        const bool placa = ordem == TRelVeiculos::PorPlaca;
+        linhas << mede(placa ? QStringLiteral("Veículos, todos, por placa") : QStringLiteral("Veículos, todos, por grupo"),
+            tela, pasta + (placa ? QStringLiteral("/veiculos.pdf") : QStringLiteral("/veiculos_grupo.pdf")),
+            TRelVeiculos::consulta(0, ordem).texto(), servidor, vezes);
+    }
+    TRelatorioBase::defineDestinoPrevia({});
+    return linhas;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Lista Rotas e Veículos até o PDF contra o cliente mariadb."));
+    p.addHelpOption();
+    const QCommandLineOption escala(QStringLiteral("escala"), QStringLiteral("Volumes da massa (padrão 1.0)."),
+        QStringLiteral("fator"), QStringLiteral("1.0"));
+    const QCommandLineOption bancoPronto(QStringLiteral("banco"), QStringLiteral("Usa este banco já gerado (não o apaga)."),
+        QStringLiteral("nome"));
+    const QCommandLineOption vezes(QStringLiteral("vezes"), QStringLiteral("Rodadas de cada medida (padrão 3)."),
+        QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Deixa os PDFs nesta pasta."), QStringLiteral("pasta"));
+    p.addOptions({escala, bancoPronto, vezes, pdf});
+    p.process(app);
+    QTextStream& o = saida();
+    if (!BancoTeste::servidorDisponivel()) {
+        o << "Defina RF_TEST_HOST/RF_TEST_PORT/RF_TEST_USER/RF_TEST_PASSWORD (ou rode por scripts/bench).\n";
+        return 2;
+    }
+
+    OpcoesGerador op;
+    op.escala = p.value(escala).toDouble();
+    const int n = std::max(1, p.value(vezes).toInt());
+    const bool descartavel = !p.isSet(bancoPronto);
+    QString banco = p.value(bancoPronto);
+    if (descartavel) {
+        QString erro;
+        banco = BancoTeste::criaBanco(QStringLiteral("bench"), true, &erro);
+        if (banco.isEmpty()) {
+            o << "Não criou o banco: " << erro << '\n';
+            return 1;
+        }
+    }
+    QTemporaryDir temporaria;
+    const QString pasta = p.isSet(pdf) ? p.value(pdf) : temporaria.path();
+    QDir().mkpath(pasta);
+
+    int rc = 0;
+    {
+        TDados dados;
+        dados.configura(BancoTeste::configuracao(banco));
+        if (!dados.conecta()) {
+            o << "Não conectou: " << dados.ultimoErro() << '\n';
+            rc = 1;
+        } else {
+            GeradorDados gerador(dados.Conexao(), op);
+            if (descartavel) {
+                QElapsedTimer relogio;
+                relogio.start();
+                if (!gerador.gera()) {
+                    o << "Geração falhou: " << gerador.ultimoErro() << '\n';
+                    rc = 1;
+                } else {
+                    o << "Massa gerada em " << QString::number(relogio.elapsed() / 1000.0, 'f', 1) << " s\n";
+                }
+            }
+            if (rc == 0) {
+                const QDate fim = gerador.dataFinal(), inicio = fim.addYears(-op.anos).addDays(1);
+                const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(banco);
+                const QList<Linha> linhas = medeListagens(dados, inicio, fim, pasta, servidor, n);
+                const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
+                imprime(linhas, partida.segundos);
+                if (p.isSet(pdf))
+                    o << "PDFs em " << pasta << '\n';
+            }
+        }
+    }
+    if (descartavel)
+        BancoTeste::apagaBanco(banco);
+    return rc;
+}
