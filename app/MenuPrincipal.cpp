@@ -163,7 +163,8 @@ QString iconeComando(const QString& comando)
         {QStringLiteral("TRelEntradas"), QStringLiteral("entrada.png")},
         {QStringLiteral("TFImportacao"), QStringLiteral("importar.png")},
     };
-    return QStringLiteral(":/imagens/") + icones.value(comando, QStringLiteral("relatorio.png"));
+    const QString padrao = comando.startsWith(QLatin1String("TCad")) ? QStringLiteral("cadastro.png") : QStringLiteral("relatorio.png");
+    return QStringLiteral(":/imagens/") + icones.value(comando, padrao);
 }
 
 QString iconeGrupo(const QString& grupo)

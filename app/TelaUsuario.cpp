@@ -205,8 +205,10 @@ QWidget* TCadUsuarios::montaManutencao()
     GridPermissoes->verticalHeader()->hide();
     GridPermissoes->verticalHeader()->setDefaultSectionSize(GridPermissoes->fontMetrics().height() + 6);
     larguraEmCaracteres(GridPermissoes, 0, 25);
-    GridPermissoes->setColumnWidth(1, 70);
-    GridPermissoes->setColumnWidth(2, 80);
+    GridPermissoes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    GridPermissoes->setColumnWidth(1, 64);
+    GridPermissoes->setColumnWidth(2, 72);
+    GridPermissoes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(GridPermissoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
                 if (atual.isValid() && atual.row() != m_permissoes->recNo() && m_modeloPermissoes->gravaPendente())

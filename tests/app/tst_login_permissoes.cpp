@@ -1,0 +1,299 @@
+// Login, catálogo de permissões e checagem de direitos sobre um banco real.
+#include "app/Catalogo.h"
+#include "app/DadosTabelas.h"
+#include "app/DadosTabelas2.h"
+#include "app/Login.h"
+#include "app/Permissoes.h"
+#include "app/Senhas.h"
+#include "tests/BancoTeste.h"
+
+class TstLoginPermissoes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void primeiroAcessoCriaUsuarioECatalogo();
+    void recusas_data();
+    void recusas();
+    void senhaAntigaViraHash();
+    void entradasPosterioresValemNoProximoLogin();
+    void checagemDeDireitos();
+    void criaPermissoesNaoDuplica();
+    void primeiroUsuarioCriadoPorOutraCopia();
+
+private:
+    int conta(const QString& sql);
+    QString valor(const QString& sql);
+    void insereUsuario(int id, const QString& nome, const QString& senha);
+    void inserePermissao(int idUsuario, const QString& cadastro, const QString& acesso, const QString& modificacao);
+    void novaExecucao();
+
+    QString m_banco;
+    std::unique_ptr<TDados> m_dados;
+    std::unique_ptr<TDados2> m_dados2;
+    QSqlDatabase m_outra;
+    QStringList m_erros;
+    int m_proximaPermissao = 1000;
+};
+
+void TstLoginPermissoes::initTestCase()
+{
+    RF_REQUER_SERVIDOR();
+    QString erro;
+    m_banco = BancoTeste::criaBanco(QStringLiteral("login"), true, &erro);
+    QVERIFY2(!m_banco.isEmpty(), qPrintable(erro));
+    m_dados = std::make_unique<TDados>();
+    m_dados->configura(BancoTeste::configuracao(m_banco));
+    QVERIFY2(m_dados->conecta(), qPrintable(m_dados->ultimoErro()));
+    m_outra = BancoTeste::conecta(m_banco, QStringLiteral("outra"));
+    QVERIFY(m_outra.isOpen());
+    ClientDataSet::defineRelatorGlobal([this](const QString& m) { m_erros << m; });
+}
+
+void TstLoginPermissoes::cleanupTestCase()
+{
+    m_dados2.reset();
+    m_dados.reset();
+    m_outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("outra"));
+    BancoTeste::apagaBanco(m_banco);
+}
+
+void TstLoginPermissoes::init()
+{
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec(QStringLiteral("DELETE FROM permissoes")));
+    QVERIFY_SQL(q, exec(QStringLiteral("DELETE FROM usuarios")));
+    m_erros.clear();
+    novaExecucao();
+}
+
+// O que uma nova partida do programa teria: módulo novo, ninguém logado.
+void TstLoginPermissoes::novaExecucao()
+{
+    m_dados2.reset();
+    m_dados2 = std::make_unique<TDados2>(*m_dados);
+    defineDados2(m_dados2.get());
+    Permissoes::defineUsuarioLogado(false);
+    Permissoes::defineModificacaoAtual(QString());
+}
+
+int TstLoginPermissoes::conta(const QString& sql) { return valor(sql).toInt(); }
+
+QString TstLoginPermissoes::valor(const QString& sql)
+{
+    QSqlQuery q(m_outra);
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<erro: %1>").arg(q.lastError().text());
+    return q.value(0).toString();
+}
+
+void TstLoginPermissoes::insereUsuario(int id, const QString& nome, const QString& senha)
+{
+    QSqlQuery q(m_outra);
+    q.prepare(QStringLiteral("INSERT INTO usuarios (id_usuario, nome, senha) VALUES (?, ?, ?)"));
+    q.addBindValue(id);
+    q.addBindValue(nome);
+    q.addBindValue(senha);
+    QVERIFY_SQL(q, exec());
+}
+
+void TstLoginPermissoes::inserePermissao(int idUsuario, const QString& cadastro, const QString& acesso,
+                                         const QString& modificacao)
+{
+    QSqlQuery q(m_outra);
+    q.prepare(QStringLiteral("INSERT INTO permissoes VALUES (?, ?, ?, ?, ?)"));
+    q.addBindValue(m_proximaPermissao++);
+    q.addBindValue(idUsuario);
+    q.addBindValue(cadastro);
+    q.addBindValue(acesso);
+    q.addBindValue(modificacao);
+    QVERIFY_SQL(q, exec());
+}
+
+void TstLoginPermissoes::primeiroAcessoCriaUsuarioECatalogo()
+{
+    QVERIFY(primeiroAcesso(*m_dados2));
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
+
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE id_usuario = 1 AND nome = 'ADMIN'")), 1);
+    const QString guardada = valor(QStringLiteral("SELECT senha FROM usuarios"));
+    QVERIFY(guardada.startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(!guardada.contains(QLatin1String("SEGREDO")));
+
+    QCOMPARE(catalogoPermissoes().size(), 67);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 67);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE acesso = 'S' AND modificacao = 'S'")), 67);
+    // Ordem de criação = ordem do catálogo, com textos exatos.
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec(QStringLiteral("SELECT CAST(cadastro AS BINARY) FROM permissoes ORDER BY id_permissao")));
+    QStringList criadas;
+    while (q.next())
+        criadas << QString::fromUtf8(q.value(0).toByteArray());
+    QCOMPARE(criadas, catalogoPermissoes());
+
+    QVERIFY(Permissoes::usuarioLogado());
+    QCOMPARE(m_dados2->idUsuario, 1);
+    QCOMPARE(m_dados2->nomeUsuario, QStringLiteral("ADMIN"));
+    QCOMPARE(m_dados2->QPermissaoUser->recordCount(), 67);
+    QVERIFY(m_erros.isEmpty());
+
+    // Segunda partida: o mesmo usuário entra com a mesma senha.
+    novaExecucao();
+    QVERIFY(!primeiroAcesso(*m_dados2));
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
+}
+
+void TstLoginPermissoes::recusas_data()
+{
+    QTest::addColumn<bool>("comUsuario");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<ResultadoLogin>("esperado");
+    QTest::addColumn<QString>("texto");
+
+    QTest::newRow("sem nome, banco vazio") << false << "" << "X" << ResultadoLogin::InformeUsuario << "Informe o Usuário!";
+    QTest::newRow("sem senha, banco vazio") << false << "ADMIN" << "" << ResultadoLogin::InformeSenha << "Informe a Senha!";
+    QTest::newRow("sem nome") << true << "" << "SEGREDO" << ResultadoLogin::InformeUsuario << "Informe o Usuário!";
+    QTest::newRow("sem senha") << true << "ADMIN" << "" << ResultadoLogin::InformeSenha << "Informe a Senha!";
+    QTest::newRow("desconhecido") << true << "JOAO" << "SEGREDO" << ResultadoLogin::UsuarioNaoCadastrado
+                                  << "Usuário Não Cadastrado!";
+    QTest::newRow("espaço no fim") << true << "ADMIN " << "SEGREDO" << ResultadoLogin::UsuarioNaoCadastrado
+                                   << "Usuário Não Cadastrado!";
+    QTest::newRow("senha errada") << true << "ADMIN" << "SEGREDA" << ResultadoLogin::SenhaIncorreta << "Senha Incorreta!";
+    QTest::newRow("senha com espaço") << true << "ADMIN" << "SEGREDO " << ResultadoLogin::SenhaIncorreta
+                                      << "Senha Incorreta!";
+}
+
+void TstLoginPermissoes::recusas()
+{
+    QFETCH(bool, comUsuario);
+    QFETCH(QString, nome);
+    QFETCH(QString, senha);
+    QFETCH(ResultadoLogin, esperado);
+    QFETCH(QString, texto);
+    if (comUsuario)
+        insereUsuario(1, QStringLiteral("ADMIN"), formaGuardadaSenha(QStringLiteral("SEGREDO")));
+
+    QCOMPARE(efetuaLogin(*m_dados2, nome, senha), esperado);
+    QCOMPARE(textoRecusaLogin(esperado), texto);
+    QVERIFY(!Permissoes::usuarioLogado());
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), comUsuario ? 1 : 0);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes")), 0);
+}
+
+void TstLoginPermissoes::senhaAntigaViraHash()
+{
+    insereUsuario(7, QStringLiteral("MARIA"), QStringLiteral("VELHA"));
+    insereUsuario(8, QStringLiteral("JOSE"), QStringLiteral("minuscula"));
+
+    // Senha antiga em minúsculas nunca confere: o digitado vem em maiúsculas.
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("JOSE"), QStringLiteral("MINUSCULA")), ResultadoLogin::SenhaIncorreta);
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("MARIA"), QStringLiteral("VELH")), ResultadoLogin::SenhaIncorreta);
+    QCOMPARE(valor(QStringLiteral("SELECT senha FROM usuarios WHERE id_usuario = 7")), QStringLiteral("VELHA"));
+
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("MARIA"), QStringLiteral("VELHA")), ResultadoLogin::Entrou);
+    const QString guardada = valor(QStringLiteral("SELECT senha FROM usuarios WHERE id_usuario = 7"));
+    QVERIFY(senhaTemHash(guardada));
+    QVERIFY(!guardada.contains(QLatin1String("VELHA")));
+
+    novaExecucao();
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("MARIA"), QStringLiteral("VELHA")), ResultadoLogin::Entrou);
+    QCOMPARE(valor(QStringLiteral("SELECT senha FROM usuarios WHERE id_usuario = 7")), guardada);
+    novaExecucao();
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("MARIA"), QStringLiteral("NOVA")), ResultadoLogin::SenhaIncorreta);
+}
+
+void TstLoginPermissoes::entradasPosterioresValemNoProximoLogin()
+{
+    insereUsuario(3, QStringLiteral("ANA"), formaGuardadaSenha(QStringLiteral("X1")));
+    for (const QString& entrada : catalogoPermissoes())
+        if (!entradasPosteriores().contains(entrada))
+            inserePermissao(3, entrada, QStringLiteral("S"), QStringLiteral("S"));
+    inserePermissao(3, QStringLiteral("Quitação CTRC"), QStringLiteral("S"), QStringLiteral("N"));
+
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ANA"), QStringLiteral("X1")), ResultadoLogin::Entrou);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 67);
+    // A entrada que já existia não é tocada.
+    QCOMPARE(valor(QStringLiteral("SELECT modificacao FROM permissoes WHERE id_usuario = 3 AND cadastro = 'Quitação CTRC'")),
+             QStringLiteral("N"));
+    QCOMPARE(valor(QStringLiteral("SELECT CONCAT(acesso, modificacao) FROM permissoes WHERE id_usuario = 3 "
+                                  "AND cadastro = 'Cadastro Fornecedores'")),
+             QStringLiteral("SS"));
+    // Nesta execução o conjunto carregado ainda não a tem.
+    QVERIFY(!Permissoes::verifica(QStringLiteral("Cadastro Fornecedores")));
+    QCOMPARE(Permissoes::modificacaoDe(QStringLiteral("Quitação CTRC")), QStringLiteral("N"));
+
+    novaExecucao();
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ANA"), QStringLiteral("X1")), ResultadoLogin::Entrou);
+    QVERIFY(Permissoes::verifica(QStringLiteral("Cadastro Fornecedores")));
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 67);
+}
+
+void TstLoginPermissoes::checagemDeDireitos()
+{
+    insereUsuario(5, QStringLiteral("CARLOS"), formaGuardadaSenha(QStringLiteral("C")));
+    inserePermissao(5, QStringLiteral("Cadastro Clientes"), QStringLiteral("N"), QStringLiteral("S"));
+    inserePermissao(5, QStringLiteral("Cadastro Rotas"), QStringLiteral("S"), QStringLiteral("N"));
+    inserePermissao(5, QStringLiteral("Cadastro Veículos"), QStringLiteral("S"), QStringLiteral("S"));
+    inserePermissao(5, QStringLiteral("Relatorio Camara Fria"), QStringLiteral("S"), QStringLiteral("S"));
+    inserePermissao(5, QStringLiteral("Conhecimentos"), QString(), QStringLiteral("S"));
+    QVERIFY(m_dados2->carregaPermissoesUsuario(5));
+
+    QVERIFY(Permissoes::verifica(QStringLiteral("Cadastro Rotas")));
+    QCOMPARE(Permissoes::modificacaoAtual(), QStringLiteral("N"));
+    QVERIFY(Permissoes::verifica(QStringLiteral("Cadastro Veículos")));
+    QCOMPARE(Permissoes::modificacaoAtual(), QStringLiteral("S"));
+
+    // Acesso "N", acesso vazio e linha ausente são a mesma recusa, e a recusa
+    // não mexe no direito de modificação atual.
+    QVERIFY(!Permissoes::verifica(QStringLiteral("Cadastro Clientes")));
+    QVERIFY(!Permissoes::verifica(QStringLiteral("Conhecimentos")));
+    QVERIFY(!Permissoes::verifica(QStringLiteral("Cadastro Motoristas")));
+    QCOMPARE(Permissoes::modificacaoAtual(), QStringLiteral("S"));
+
+    // Textos exatos: com acento é outra entrada; caixa diferente também.
+    QVERIFY(!Permissoes::verifica(QStringLiteral("Relatório Camara Fria")));
+    QVERIFY(!Permissoes::verifica(QStringLiteral("cadastro rotas")));
+    QVERIFY(!Permissoes::verifica(QStringLiteral("Cadastro Veiculos")));
+    QVERIFY(Permissoes::verifica(QStringLiteral("Relatorio Camara Fria")));
+}
+
+void TstLoginPermissoes::criaPermissoesNaoDuplica()
+{
+    insereUsuario(2, QStringLiteral("BETO"), formaGuardadaSenha(QStringLiteral("B")));
+    inserePermissao(4, QStringLiteral("Cadastro Clientes"), QStringLiteral("S"), QStringLiteral("S"));
+    QVERIFY(m_dados2->CDUsuario->open());
+    QVERIFY(m_dados2->CDUsuario->locate(QStringLiteral("id_usuario"), 2));
+
+    QVERIFY(m_dados2->Permissao(QStringLiteral("Relatorio Camara Fria")));
+    QVERIFY(m_dados2->Permissao(QStringLiteral("Relatório Camara Fria")));
+    QVERIFY(!m_dados2->Permissao(QStringLiteral("Relatorio Camara Fria")));
+    QVERIFY(m_dados2->CriaPermissoes());
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 68);
+    QVERIFY(m_dados2->CriaPermissoes());
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 68);
+    // Outro usuário não é afetado; identificadores seguem o maior + 1.
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 4")), 1);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(DISTINCT id_permissao) FROM permissoes")), 69);
+    QVERIFY(m_erros.isEmpty());
+}
+
+void TstLoginPermissoes::primeiroUsuarioCriadoPorOutraCopia()
+{
+    QVERIFY(primeiroAcesso(*m_dados2));
+    // Outra cópia do programa criou o primeiro usuário enquanto esta esperava.
+    insereUsuario(1, QStringLiteral("OUTRO"), formaGuardadaSenha(QStringLiteral("O")));
+
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Falhou);
+    QCOMPARE(m_erros.size(), 1);
+    QVERIFY(m_erros.first().startsWith(QLatin1String("SQL Error: Duplicate entry")));
+    QVERIFY(!Permissoes::usuarioLogado());
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes")), 0);
+    QCOMPARE(valor(QStringLiteral("SELECT nome FROM usuarios")), QStringLiteral("OUTRO"));
+}
+
+QTEST_GUILESS_MAIN(TstLoginPermissoes)
+#include "tst_login_permissoes.moc"
