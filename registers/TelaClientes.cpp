@@ -99,6 +99,8 @@ TCadClientes::TCadClientes(QWidget* parent) : TCadastro(declaracaoClientes(), pa
 void TCadClientes::montaCampoCidade()
 {
     m_cidade = qobject_cast<QLineEdit*>(editor(QStringLiteral("CIDADE"))->widget());
+    // Fundo de campo só de leitura: a cidade vem da pesquisa.
+    m_cidade->setStyleSheet(QStringLiteral("QLineEdit { background: #eef1f5; }"));
     auto* caixa = new QWidget(paginaPrincipal());
     m_figuraCidade = new QToolButton(caixa);
     m_figuraCidade->setObjectName(QStringLiteral("FiguraCidade"));
