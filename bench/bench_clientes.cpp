@@ -170,6 +170,10 @@ int main(int argc, char** argv)
         double abertura = -1;
         for (int i = 0; i < kVezes; ++i)
             abertura = melhor(abertura, abreTela(clientes));
+        // Só a consulta da lista no objeto de acesso, sem tela.
+        clientes->setCommandText(QStringLiteral("select * from clientes order by razao"));
+        const Medicao::Resultado soConsulta = Medicao::melhorDe(kVezes, [&] { return clientes->open(); });
+        clientes->close();
         const Medicao::Resultado listaCliente =
             Medicao::clienteMariadb(servidor, QStringLiteral("select * from clientes order by razao"), kVezes, &erro);
 
@@ -183,6 +187,8 @@ int main(int argc, char** argv)
                 tecla = melhor(tecla, umaTecla(tela, QLatin1Char('Z')));
             tela.close();
         }
+        // Só partida e conexão do cliente, para ler as duas razões acima com justiça.
+        const Medicao::Resultado partidaCliente = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), kVezes, &erro);
         const Medicao::Resultado teclaCliente = Medicao::clienteMariadb(
             servidor, QStringLiteral("select * from clientes where razao like 'Z%' order by razao limit 1"), kVezes, &erro);
 
@@ -219,9 +225,11 @@ int main(int argc, char** argv)
             std::printf("abertura da tela (consulta + grade): %.3f s; mesma consulta no cliente mariadb: %.3f s; "
                         "razão %.2fx\n",
                         abertura, listaCliente.segundos, abertura / listaCliente.segundos);
+            std::printf("  (só a consulta no objeto de acesso, sem tela: %.3f s)\n", soConsulta.segundos);
             std::printf("uma tecla da consulta incremental: %.2f ms; consulta equivalente no cliente mariadb: %.2f ms; "
                         "razão %.2fx\n",
                         tecla * 1e3, teclaCliente.segundos * 1e3, tecla / teclaCliente.segundos);
+            std::printf("(partida e conexão do cliente mariadb, SELECT 1: %.2f ms)\n", partidaCliente.segundos * 1e3);
             std::printf("lote de cidades: %d lidos, %d sem cidade, %d vinculados, %d recusados em %.3f s: "
                         "%.0f clientes sem cidade por segundo\n",
                         resultado.lidos, resultado.semCidade, resultado.vinculados, resultado.recusados, lote,
