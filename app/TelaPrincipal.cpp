@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -203,9 +204,12 @@ void TFPrincipal::abreTela(const Comando& cmd)
         t->setWindowIcon(QIcon(iconeComando(cmd.id)));
     m_telas.insert(cmd.id, t);
     if (cmd.janela == TipoJanela::Filha) {
+        // A tela define o tamanho da área útil; a moldura vem por fora.
+        const QSize tamanho = t->testAttribute(Qt::WA_Resized) ? t->size() : t->sizeHint();
         QMdiSubWindow* sub = Area->addSubWindow(t);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->adjustSize();
+        const QMargins moldura = sub->layout() ? sub->layout()->contentsMargins() : sub->contentsMargins();
+        sub->resize(tamanho.grownBy(moldura).expandedTo(sub->minimumSizeHint()));
         centralizaTela(t);
         sub->show();
         Area->setActiveSubWindow(sub);

@@ -206,8 +206,8 @@ QWidget* TCadUsuarios::montaManutencao()
     GridPermissoes->verticalHeader()->setDefaultSectionSize(GridPermissoes->fontMetrics().height() + 6);
     larguraEmCaracteres(GridPermissoes, 0, 25);
     GridPermissoes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    GridPermissoes->setColumnWidth(1, 64);
-    GridPermissoes->setColumnWidth(2, 72);
+    GridPermissoes->setColumnWidth(1, 58);
+    GridPermissoes->setColumnWidth(2, 70);
     GridPermissoes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(GridPermissoes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
