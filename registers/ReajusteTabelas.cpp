@@ -1,9 +1,11 @@
 #include "registers/ReajusteTabelas.h"
 #include "app/ClientDataSet.h"
+#include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
 
 #include <QLocale>
-#include <QSignalBlocker>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace Reajuste {
 
@@ -53,6 +55,63 @@ QString mensagemRotaEmEdicao()
     return QStringLiteral("Há uma rota em edição: grave ou cancele no Cadastro de Rotas antes de atualizar as rotas!");
 }
 
+namespace {
+// Um UPDATE preparado uma vez e executado por rota: cada rota continua gravada
+// na hora (autocommit), sem pagar a preparação do comando a cada linha.
+class GravacaoFretes {
+public:
+    explicit GravacaoFretes(const QSqlDatabase& db) : m_q(db)
+    {
+        QStringList sets;
+        for (const Precificacao::ColunasClasse& c : Precificacao::colunasClasses()) {
+            m_colunas << QLatin1String(c.freteTransp) << QLatin1String(c.freteMotor);
+        }
+        for (const QString& c : m_colunas)
+            sets << c + QStringLiteral(" = ?");
+        sets << QStringLiteral("DATA_ALTERACAO = ?");
+        m_preparada = m_q.prepare(QStringLiteral("UPDATE rotas SET ") + sets.join(QStringLiteral(", "))
+                                  + QStringLiteral(" WHERE ID_ROTA = ?"));
+    }
+
+    bool preparada() const { return m_preparada; }
+    QString erro() const { return ClientDataSet::textoErroSql(m_q.lastError()); }
+
+    // Falso com a mensagem para o relator da tabela.
+    bool grava(const ClientDataSet& rotas, int linha, const Precificacao::TaxasTabela& taxas, const QDate& hoje,
+               QString* mensagem)
+    {
+        const Precificacao::FretesRota f = Precificacao::calcula(
+            taxas, rotas.valueAt(linha, QStringLiteral("KM_TRANSPORTADOR")), rotas.valueAt(linha, QStringLiteral("KM_MOTORISTA")));
+        int i = 0;
+        for (size_t c = 0; c < size_t(Precificacao::kClasses); ++c) {
+            // Frete sem cálculo (distância não positiva) fica com o valor que a rota tem.
+            m_q.bindValue(i, f.transp[c] ? QVariant(*f.transp[c]) : rotas.valueAt(linha, m_colunas[i]));
+            ++i;
+            m_q.bindValue(i, f.motor[c] ? QVariant(*f.motor[c]) : rotas.valueAt(linha, m_colunas[i]));
+            ++i;
+        }
+        const QVariant id = rotas.valueAt(linha, QStringLiteral("ID_ROTA"));
+        m_q.bindValue(i++, hoje);
+        m_q.bindValue(i, id);
+        if (!m_q.exec()) {
+            *mensagem = erro();
+            return false;
+        }
+        if (m_q.numRowsAffected() == 0) {
+            *mensagem = QStringLiteral("Rota %1 não encontrada no servidor. Atualize a lista e tente novamente.")
+                            .arg(id.toString());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QSqlQuery m_q;
+    QStringList m_colunas;
+    bool m_preparada = false;
+};
+}
+
 int reprecificaRotas(ClientDataSet& rotas, int idTabela, const Precificacao::TaxasTabela& taxas, const QDate& hoje,
                      const std::function<void(int idRota)>& progresso)
 {
@@ -63,22 +122,20 @@ int reprecificaRotas(ClientDataSet& rotas, int idTabela, const Precificacao::Tax
         rotas.reporta(rotas.ultimoErro());
         return 0;
     }
+    GravacaoFretes gravacao(Dados()->Conexao());
+    if (!gravacao.preparada()) {
+        rotas.reporta(gravacao.erro());
+        return 0;
+    }
     int gravadas = 0;
     for (int linha = 0; linha < rotas.recordCount(); ++linha) {
         if (progresso)
             progresso(rotas.valueAt(linha, QStringLiteral("ID_ROTA")).toInt());
-        // Telas abertas sobre as rotas são recarregadas no fim; linha a linha
-        // só atrasariam o laço.
-        const QSignalBlocker bloqueio(&rotas);
-        if (!rotas.setRecNo(linha))
-            continue;
-        rotas.edit();
-        Precificacao::precificaRota(taxas, rotas);
-        rotas.setValue(QStringLiteral("DATA_ALTERACAO"), hoje);
-        if (rotas.post())
+        QString mensagem;
+        if (gravacao.grava(rotas, linha, taxas, hoje, &mensagem))
             ++gravadas;
         else
-            rotas.cancel(); // recusa já relatada; segue para a próxima
+            rotas.reporta(mensagem); // recusa relatada; segue para a próxima
     }
     return gravadas;
 }

@@ -34,7 +34,9 @@ QString consultaTodasRotas();
 QString mensagemRotaEmEdicao();
 
 // Reabre `rotas` nas rotas da tabela e reprecifica cada uma com as taxas dadas,
-// carimbando DATA_ALTERACAO. `progresso` recebe o ID_ROTA antes de cada rota.
+// carimbando DATA_ALTERACAO, cada rota gravada na hora. `progresso` recebe o
+// ID_ROTA antes de cada rota. As linhas de `rotas` ficam como foram lidas:
+// quem chama reabre o objeto de acesso ao final.
 // Devolve quantas rotas foram gravadas; uma recusa do servidor já foi
 // relatada pelo objeto de acesso e a execução segue. Com uma rota em edição
 // (cadastro de rotas aberto) nada é feito e volta -1: reabrir as rotas
