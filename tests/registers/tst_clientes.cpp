@@ -372,12 +372,15 @@ void TstClientes::loteRespeitaDireitoEEdicao()
 
     m_resposta = false;
     tela.atualizaCidades();
+    QCOMPARE(m_pergunta.value(0), QStringLiteral("CIDADES"));
     QVERIFY(coluna(id, "ID_CIDADE").isNull());
 
+    // Só consulta: o lote grava linhas, então nem pergunta.
     m_resposta = true;
     m_direito = QStringLiteral("N");
+    m_pergunta.clear();
     tela.atualizaCidades();
-    QVERIFY(m_pergunta.isEmpty() || m_pergunta.first() == QLatin1String("CIDADES"));
+    QVERIFY(m_pergunta.isEmpty());
     QVERIFY(coluna(id, "ID_CIDADE").isNull());
 
     m_direito = QStringLiteral("S");
