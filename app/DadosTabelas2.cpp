@@ -2,6 +2,8 @@
 #include "app/Catalogo.h"
 #include "app/DadosTabelas.h"
 
+#include <QSqlQuery>
+
 namespace {
 TDados2* g_dados2 = nullptr;
 }
@@ -104,4 +106,19 @@ bool TDados2::carregaPermissoesUsuario(int idUsuarioLogado)
         return false;
     }
     return true;
+}
+
+bool TDados2::senhaCabe(const QString& guardada, bool reportar)
+{
+    QSqlQuery q = m_dados.QManut();
+    if (!q.exec(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                               "DATABASE() AND TABLE_NAME = 'usuarios' AND COLUMN_NAME = 'senha'"))
+        || !q.next())
+        return true; // sem como saber: o servidor decide na gravação
+    if (q.value(0).toLongLong() >= guardada.size())
+        return true;
+    if (reportar)
+        CDUsuario->reporta(QStringLiteral("A coluna senha da tabela usuarios é estreita demais para guardar a senha "
+                                          "protegida. Atualize o banco de dados."));
+    return false;
 }

@@ -48,6 +48,11 @@ public:
     // Carrega o conjunto de direitos do usuário logado.
     bool carregaPermissoesUsuario(int idUsuarioLogado);
 
+    // Verdadeiro quando `usuarios`.`senha` comporta o valor sem cortá-lo (um
+    // servidor fora do modo estrito cortaria o hash e trancaria o usuário).
+    // Falso também reporta o problema pelo tratamento das gravações.
+    bool senhaCabe(const QString& guardada, bool reportar = true);
+
     // Seleção das permissões de um usuário (o identificador vem do banco).
     static QString selecaoPermissoes(int idUsuarioAlvo);
 

@@ -31,7 +31,7 @@ void registraLogin(TDados2& d2, const QString& nome, int id)
 ResultadoLogin criaPrimeiroUsuario(TDados2& d2, const QString& nome, const QString& senha)
 {
     const QString guardada = formaGuardadaSenha(senha);
-    if (guardada.isEmpty())
+    if (guardada.isEmpty() || !d2.senhaCabe(guardada))
         return ResultadoLogin::Falhou;
     ClientDataSet* u = d2.CDUsuario;
     u->append();
@@ -48,13 +48,15 @@ ResultadoLogin criaPrimeiroUsuario(TDados2& d2, const QString& nome, const QStri
 }
 
 // Troca uma senha antiga (ou um hash fraco) pela forma atual; uma recusa do
-// servidor já foi mostrada e não impede o login.
-void atualizaFormaSenha(ClientDataSet* u, const QString& senha)
+// servidor já foi mostrada e não impede o login. Com a coluna ainda estreita
+// a senha antiga fica como está (continua valendo).
+void atualizaFormaSenha(TDados2& d2, const QString& senha)
 {
+    ClientDataSet* u = d2.CDUsuario;
     if (!senhaPrecisaNovaForma(u->value(kSenha).toString()))
         return;
     const QString guardada = formaGuardadaSenha(senha);
-    if (guardada.isEmpty())
+    if (guardada.isEmpty() || !d2.senhaCabe(guardada, false))
         return;
     u->edit();
     u->setValue(kSenha, guardada);
@@ -115,7 +117,7 @@ ResultadoLogin efetuaLogin(TDados2& d2, const QString& nome, const QString& senh
         return ResultadoLogin::SenhaIncorreta;
     const int id = u->value(kId).toInt();
     registraLogin(d2, nome, id);
-    atualizaFormaSenha(u, senha);
+    atualizaFormaSenha(d2, senha);
     d2.garantePermissoes(entradasPosteriores(), id);
     return ResultadoLogin::Entrou;
 }

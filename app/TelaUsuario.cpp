@@ -332,6 +332,8 @@ void TCadUsuarios::gravar()
         mostraMensagem(tituloErro(), {QStringLiteral("Não foi possível gerar a senha. Tente novamente.")}, this);
         return;
     }
+    if (!Dados2()->senhaCabe(guardada))
+        return;
     m_usuarios->setValue(kNome, EdtLogin->text());
     m_usuarios->setValue(QStringLiteral("senha"), guardada);
     if (m_usuarios->state() == ClientDataSet::Estado::Insercao) {

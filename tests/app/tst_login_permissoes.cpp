@@ -22,6 +22,7 @@ private slots:
     void checagemDeDireitos();
     void criaPermissoesNaoDuplica();
     void primeiroUsuarioCriadoPorOutraCopia();
+    void colunaEstreitaNaoCortaSenha();
 
 private:
     int conta(const QString& sql);
@@ -293,6 +294,26 @@ void TstLoginPermissoes::primeiroUsuarioCriadoPorOutraCopia()
     QVERIFY(!Permissoes::usuarioLogado());
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes")), 0);
     QCOMPARE(valor(QStringLiteral("SELECT nome FROM usuarios")), QStringLiteral("OUTRO"));
+}
+
+void TstLoginPermissoes::colunaEstreitaNaoCortaSenha()
+{
+    // Banco de edição anterior cujo alargamento não pôde ser feito; fora do
+    // modo estrito o servidor cortaria o hash e trancaria o usuário.
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec(QStringLiteral("ALTER TABLE usuarios MODIFY senha VARCHAR(20)")));
+    insereUsuario(9, QStringLiteral("ZECA"), QStringLiteral("ANTIGA"));
+
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ZECA"), QStringLiteral("ANTIGA")), ResultadoLogin::Entrou);
+    QCOMPARE(valor(QStringLiteral("SELECT senha FROM usuarios WHERE id_usuario = 9")), QStringLiteral("ANTIGA"));
+    QVERIFY(m_erros.isEmpty());
+
+    QVERIFY_SQL(q, exec(QStringLiteral("DELETE FROM usuarios")));
+    novaExecucao();
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Falhou);
+    QCOMPARE(m_erros.size(), 1);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), 0);
+    QVERIFY_SQL(q, exec(QStringLiteral("ALTER TABLE usuarios MODIFY senha VARCHAR(128)")));
 }
 
 QTEST_GUILESS_MAIN(TstLoginPermissoes)
