@@ -425,6 +425,10 @@ bool ClientDataSet::validaMascaras()
     for (size_t i = 0; i < m_def->campos.size(); ++i) {
         const CampoDef& c = m_def->campos[i];
         const QVariant& v = m_buffer[int(i)];
+        // Na alteração só se confere o que mudou: linhas antigas (importadas)
+        // com valores fora da máscara continuam editáveis nos outros campos.
+        if (m_estado == Estado::Edicao && iguais(m_linhas[m_atual][int(i)], v))
+            continue;
         if (vazio(v)) {
             if (!c.obrigatorio)
                 continue;

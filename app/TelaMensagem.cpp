@@ -57,6 +57,9 @@ TFMensagemErro::TFMensagemErro(QWidget* parent)
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QTextOption centro(Qt::AlignHCenter);
+    centro.setWrapMode(QTextOption::WordWrap);
+    Memo1->document()->setDefaultTextOption(centro);
 
     m_foco = new QLineEdit(this);
     m_foco->setFixedSize(0, 0);
@@ -79,12 +82,6 @@ TFMensagemErro::TFMensagemErro(QWidget* parent)
 void TFMensagemErro::adicionaLinha(const QString& linha)
 {
     Memo1->appendPlainText(linha);
-    // Centraliza cada parágrafo.
-    QTextCursor c(Memo1->document());
-    c.select(QTextCursor::Document);
-    QTextBlockFormat f;
-    f.setAlignment(Qt::AlignHCenter);
-    c.mergeBlockFormat(f);
 }
 
 bool TFMensagemErro::eventFilter(QObject* alvo, QEvent* evento)

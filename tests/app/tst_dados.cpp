@@ -178,6 +178,18 @@ void TstDados::mascaraRecusadaAntesDoPost()
     QVERIFY_SQL(q, exec("SELECT FONE FROM clientes WHERE ID_CLIENTE = 1"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("(11)3456-7890"));
+
+    // Linha antiga fora da máscara: editar outro campo não é barrado por ela.
+    QVERIFY_SQL(q, exec("UPDATE clientes SET CNPJ = '123' WHERE ID_CLIENTE = 1"));
+    QVERIFY(cd->refresh());
+    QVERIFY(cd->locate(QStringLiteral("ID_CLIENTE"), 1));
+    cd->edit();
+    cd->setValue(QStringLiteral("RAZAO"), QStringLiteral("Cliente Antigo"));
+    QVERIFY(cd->post());
+    cd->edit();
+    cd->setValue(QStringLiteral("CNPJ"), QStringLiteral("1234"));
+    QVERIFY(!cd->post());
+    cd->cancel();
 }
 
 void TstDados::regraPagamento_data()
