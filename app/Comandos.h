@@ -5,6 +5,8 @@
 // Uma tela se torna disponível com duas declarações:
 //   no seu .cpp:              RF_TELA(TCadClientes)
 //   em app/RegistroTelas.cpp: X(TCadClientes)
+// A lista central existe porque as telas ficam numa biblioteca estática: um
+// registrador estático solto no .cpp da tela seria descartado pelo ligador.
 // Enquanto a tela não existe, o comando fica no menu e na barra, desabilitado.
 #include <QString>
 #include <QVector>
