@@ -40,7 +40,7 @@ rel::Relatorio TRelListaRotas::declaracao(const FonteDados* fonte, const QString
     r.fonte = fonte;
     r.defineColunas({{QStringLiteral("Rota"), QStringLiteral("id_rota"), 16, QStringLiteral("####0")},
         {QStringLiteral("Local Origem"), QStringLiteral("origem"), 72},
-        {QStringLiteral("Local Destino"), QStringLiteral("destino"), 72},
+        {QStringLiteral("Local Destino"), QStringLiteral("destino"), 70},
         {QStringLiteral("Nro. Lanc."), QStringLiteral("count(*)"), 22, QStringLiteral("###,##0")}},
         3);
     return r;

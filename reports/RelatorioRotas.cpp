@@ -92,16 +92,16 @@ void montaCabecalhoRota(rel::Banda& b)
     }
 }
 
-// Conhecimento de exemplo de uma classe, num quadro de `w` mm a partir de x0.
-void montaConhecimento(rel::Banda& b, const Classe& c, double x0, double y0, double w)
+// Conhecimento de exemplo de uma classe, num quadro de `w` mm a partir de
+// (x0, y0); devolve a altura do quadro.
+double montaConhecimento(rel::Banda& b, const Classe& c, double x0, double y0, double w)
 {
     const double l = kLinha;
     double y = y0;
-    b << rel::retangulo(x0, y0, w, 15 * l + 2.5, 0.25).foraDaPlanilha()
-      << rel::rotulo(QString::fromUtf8(c.titulo), x0, y + 0.6, w).negrito().tamanho(7).alto(l + 0.4).centralizado()
+    b << rel::rotulo(QString::fromUtf8(c.titulo), x0, y + 0.6, w).negrito().tamanho(7).alto(l + 0.4).centralizado()
       << rel::linha(x0, y + l + 1.4, w, 0.2).foraDaPlanilha();
     y += l + 2;
-    const double xr = x0 + 1, xv = x0 + 18, wv = w - 19;
+    const double xr = x0 + 1, xv = x0 + 19.5, wv = w - 20.5;
     const auto parte = [&](const char* titulo, const QString& p) {
         b << rot(QString::fromUtf8(titulo), xr, y, 17) << cmp(p + QStringLiteral("RAZAO"), xv, y, wv);
         y += l;
@@ -144,6 +144,9 @@ void montaConhecimento(rel::Banda& b, const Classe& c, double x0, double y0, dou
       << rel::expressao([c](const rel::Contexto& ctx) -> QVariant { return prestacao(ctx, c); },
              xr + 2 * wc, y, wc - 1, kValor).negrito().tamanho(kFonte).alto(l)
       << cmp(QStringLiteral("KM_CLIENTE"), xr + 3 * wc, y, wc - 1, QStringLiteral("###,##0"));
+    const double altura = y + l + 1 - y0;
+    b << rel::retangulo(x0, y0, w, altura, 0.25).foraDaPlanilha();
+    return altura;
 }
 }
 
@@ -214,10 +217,11 @@ rel::Relatorio TRelRotas::declaracao(const FonteDados* fonte)
     r.fonte = fonte;
     const double w = r.larguraUtil();
     const double larguraQuadro = (w - 4) / 3;
-    r.detalhe = rel::Banda(15 + 15 * kLinha + 2.5 + 4);
     montaCabecalhoRota(r.detalhe);
+    double altura = 0;
     for (int i = 0; i < 3; ++i)
-        montaConhecimento(r.detalhe, kClasses[i], i * (larguraQuadro + 2), 15, larguraQuadro);
+        altura = montaConhecimento(r.detalhe, kClasses[i], i * (larguraQuadro + 2), 15, larguraQuadro);
+    r.detalhe.altura = 15 + altura + 4;
     r.detalhe << rel::linha(0, r.detalhe.altura - 1, w, 0.4).foraDaPlanilha();
     return r;
 }

@@ -68,7 +68,7 @@ rel::Relatorio TRelTabelas::declaracao(const FonteDados* fonte, const QString& l
     cab = rel::Banda(2 * kAltura + 2);
     rel::Banda& det = r.detalhe;
     det = rel::Banda(kAltura + 0.4);
-    cab << titulo(QStringLiteral("Cód."), 0, kAltura, 10) << titulo(QStringLiteral("Descrição"), 11, kAltura, 40);
+    cab << titulo(QStringLiteral("Cód."), 0, kAltura, 9).aDireita() << titulo(QStringLiteral("Descrição"), 11, kAltura, 40);
     det << rel::campo(QStringLiteral("ID_TABELA"), 0, 0.2, 9, QStringLiteral("####0")).tamanho(kFonte).alto(kAltura)
         << rel::campo(QStringLiteral("DESCRICAO"), 11, 0.2, 40).tamanho(kFonte).alto(kAltura);
     const auto valor = [&](const char* campo, int coluna, const QString& nome) {

@@ -17,13 +17,13 @@ struct Coluna {
 
 // Primeira linha de cada veículo e, embaixo, a segunda, nas mesmas colunas.
 const Coluna kLinha1[] = {
-    {"Placa 1", "PLACA1", 0, 17}, {"Marca/Modelo", "MARCA_MODELO", 18, 40}, {"Espécie/Tipo", "ESPECIE_TIPO", 59, 30},
-    {"Chassi", "CHASSI_1", 90, 33}, {"Renavam", "RENAVAM_1", 124, 22}, {"Ano", "ANO", 147, 9},
-    {"Cor", "COR", 157, 17}, {"Seguro Total", "SEG_TOTAL", 175, 26}, {"Seguro Terceiro", "SEG_TERCEIRO", 202, 26},
+    {"Placa 1", "PLACA1", 0, 17}, {"Marca/Modelo", "MARCA_MODELO", 18, 38}, {"Espécie/Tipo", "ESPECIE_TIPO", 57, 36},
+    {"Chassi", "CHASSI_1", 94, 31}, {"Renavam", "RENAVAM_1", 126, 21}, {"Ano", "ANO", 148, 9},
+    {"Cor", "COR", 158, 16}, {"Seguro Total", "SEG_TOTAL", 175, 26}, {"Seguro Terceiro", "SEG_TERCEIRO", 202, 26},
     {"Rastreamento", "RASTREAMENTO", 229, 23}, {"Gerenciamento", "GERENCIAMENTO", 253, 24}};
 const Coluna kLinha2[] = {
-    {"Placa 2", "PLACA2", 0, 17}, {"Chassi", "CHASSI_2", 90, 33}, {"Renavam", "RENAVAM_2", 124, 22},
-    {"Mod.", "MODELO", 147, 9}};
+    {"Placa 2", "PLACA2", 0, 17}, {"Chassi", "CHASSI_2", 94, 31}, {"Renavam", "RENAVAM_2", 126, 21},
+    {"Mod.", "MODELO", 148, 9}};
 
 const double kAltura = 3.8;
 }
@@ -70,8 +70,8 @@ rel::Relatorio TRelVeiculos::declaracao(const FonteDados* fonte, Ordem ordem, co
     if (ordem == PorGrupo) {
         rel::Grupo& g = r.agrupaPor({QStringLiteral("DESCRICAO")});
         g.cabecalho = rel::Banda(7);
-        g.cabecalho << rel::campo(QStringLiteral("DESCRICAO"), 0, 1.5, 150).negrito().tamanho(9).alto(5)
-                    << rel::linha(0, 6.6, 150, 0.3).foraDaPlanilha();
+        g.cabecalho << rel::campo(QStringLiteral("DESCRICAO"), 0, 1.5, largura).negrito().tamanho(9).alto(5)
+                    << rel::linha(0, 6.6, largura, 0.3).foraDaPlanilha();
     }
     return r;
 }

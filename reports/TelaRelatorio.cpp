@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -197,7 +198,7 @@ QButtonGroup* TRelatorioBase::adicionaOpcoes(const QString& titulo, const QStrin
             b->setChecked(true);
     }
     l->addStretch();
-    adicionaLinha({}, caixa);
+    m_grade->addWidget(caixa, m_grade->rowCount(), 0, 1, 3);
     return grupo;
 }
 
@@ -333,6 +334,14 @@ void TRelatorioBase::showEvent(QShowEvent* e)
     if (m_jaMostrada)
         return;
     m_jaMostrada = true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // Tamanho fixo: a moldura da janela filha fica sem maximizar.
+        QTimer::singleShot(0, sub, [sub] {
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+            sub->show();
+        });
+    }
     centralizaTela(this);
     for (const auto& p : m_pesquisas)
         if (ClientDataSet* cd = p->combo->dados(); cd && !cd->isOpen())
