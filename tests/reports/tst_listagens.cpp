@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -100,6 +101,7 @@ private slots:
     void listaRotasContaPorOrigem();
     void periodoInvertidoDaPaginaVazia();
     void segundoGerarIgnoradoEDuasExecucoesIguais();
+    void fecharDuranteCargaEsperaOFim();
     void rotas_data();
     void rotas();
     void tabelas();
@@ -296,6 +298,21 @@ void TstListagens::segundoGerarIgnoradoEDuasExecucoesIguais()
     gera(tela);
     QCOMPARE(tela.tabela().linhas(), 3); // a tabela de trabalho recomeça vazia
     QCOMPARE(textosSemHora(m_entregues[1]), textosSemHora(m_entregues[0]));
+}
+
+void TstListagens::fecharDuranteCargaEsperaOFim()
+{
+    // Fechar no meio do laço não destrói a janela que o laço usa: ela fecha
+    // quando a carga termina, sem abrir a prévia.
+    QPointer<TRelRotas> tela = new TRelRotas;
+    tela->setAttribute(Qt::WA_DeleteOnClose);
+    tela->show();
+    bool fechou = true;
+    QTimer::singleShot(0, tela, [&] { fechou = tela->close(); });
+    QVERIFY(!tela->gerar());
+    QVERIFY(!fechou);
+    QVERIFY(m_entregues.isEmpty());
+    QTRY_VERIFY(tela.isNull());
 }
 
 void TstListagens::rotas_data()
