@@ -1,5 +1,6 @@
 #include "app/ClientDataSet.h"
 #include "app/Funcoes.h"
+#include "app/LeituraRapida.h"
 
 #include <QCollator>
 #include <QSqlError>
@@ -99,35 +100,10 @@ void ClientDataSet::restauraSelecaoPadrao() { setCommandText(m_def->selecaoPadra
 
 bool ClientDataSet::open()
 {
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(m_sql)) {
-        m_ultimoErro = textoErroSql(q.lastError());
-        reporta(m_ultimoErro);
-        return false;
-    }
-    for (const auto& p : m_params) {
-        // Parâmetros nomeados: o driver casa pelo nome sem distinção de caixa.
-        q.bindValue(p.first, p.second);
-    }
-    if (!q.exec()) {
-        m_ultimoErro = textoErroSql(q.lastError());
-        reporta(m_ultimoErro);
-        return false;
-    }
-    const QSqlRecord rec = q.record();
-    QVector<int> mapa(rec.count());
-    for (int i = 0; i < rec.count(); ++i)
-        mapa[i] = m_def->indice(rec.fieldName(i));
-    const int n = int(m_def->campos.size());
     QVector<Linha> linhas;
-    linhas.reserve(q.size() > 0 ? q.size() : 0);
-    while (q.next()) {
-        Linha l(n);
-        for (int i = 0; i < mapa.size(); ++i)
-            if (mapa[i] >= 0)
-                l[mapa[i]] = q.value(i);
-        linhas.append(std::move(l));
+    if (!leLinhas(&linhas)) {
+        reporta(m_ultimoErro);
+        return false;
     }
     m_linhas = std::move(linhas);
     m_buffer.clear();
@@ -137,6 +113,49 @@ bool ClientDataSet::open()
     mudaEstado(Estado::Navegacao);
     emit linhasRecarregadas();
     emit posicaoMudou(m_atual);
+    return true;
+}
+
+bool ClientDataSet::leLinhas(QVector<Linha>* linhas)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QString sql = m_sql;
+    if (LeituraRapida::embuteParametros(&sql, m_params)) {
+        QSqlError erro;
+        bool indisponivel = false;
+        if (LeituraRapida::le(db, sql, *m_def, linhas, &erro, &indisponivel))
+            return true;
+        if (!indisponivel) {
+            m_ultimoErro = textoErroSql(erro);
+            return false;
+        }
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(m_sql);
+    if (ok) {
+        // Parâmetros nomeados: o driver casa pelo nome sem distinção de caixa.
+        for (const auto& p : m_params)
+            q.bindValue(p.first, p.second);
+        ok = q.exec();
+    }
+    if (!ok) {
+        m_ultimoErro = textoErroSql(q.lastError());
+        return false;
+    }
+    const QSqlRecord rec = q.record();
+    QVector<int> mapa(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        mapa[i] = m_def->indice(rec.fieldName(i));
+    const int n = int(m_def->campos.size());
+    linhas->clear();
+    while (q.next()) {
+        Linha l(n);
+        for (int i = 0; i < mapa.size(); ++i)
+            if (mapa[i] >= 0)
+                l[mapa[i]] = q.value(i);
+        linhas->append(std::move(l));
+    }
     return true;
 }
 

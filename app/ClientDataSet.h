@@ -108,6 +108,7 @@ signals:
 private:
     using Linha = QVector<QVariant>;
 
+    bool leLinhas(QVector<Linha>* linhas);
     bool validaMascaras();
     bool gravaInsercao(const Linha& linha);
     bool gravaAlteracao(const Linha& antiga, const Linha& nova);

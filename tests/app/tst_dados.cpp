@@ -2,6 +2,7 @@
 #include "app/Configuracao.h"
 #include "app/DadosTabelas.h"
 #include "app/Inicializacao.h"
+#include "app/LeituraRapida.h"
 #include "app/TelaMensagem.h"
 #include "tests/BancoTeste.h"
 
@@ -32,6 +33,8 @@ private slots:
     void servidorInacessivel();
     void atualizaDadosAlargaSenhaESilencia();
     void reconectaDepoisDeQueda();
+    void leituraRapidaIgualAoDriver();
+    void embuteSoDatasENumeros();
 
 private:
     void reconectaPrincipal();
@@ -407,6 +410,54 @@ void TstDados::reconectaDepoisDeQueda()
     QVERIFY_SQL(q, exec("SELECT COUNT(*) FROM grupos WHERE ID_GRUPO = 77"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TstDados::leituraRapidaIgualAoDriver()
+{
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec("INSERT INTO lancamentos (ID_LANCAMENTO, DATA_LANCAMENTO, VALOR_TRANSP, KM_SAIDA, ORIGEM, OBSERVACAO) "
+                        "VALUES (1, '2026-03-05', 707.11, 120, 'São Paulo', 'linha\nnova'), (2, '2026-03-06', NULL, NULL, NULL, NULL)"));
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("Lancamento"));
+    auto abre = [cd](const QString& filtro, const QVariant& valor) {
+        cd->setCommandText(QStringLiteral("select * from lancamentos where ") + filtro + QStringLiteral(" order by id_lancamento"));
+        cd->setParam(QStringLiteral("p"), valor);
+        return cd->open();
+    };
+    // Data vai embutida (caminho rápido); texto vai como parâmetro pelo driver.
+    QVERIFY(abre(QStringLiteral("DATA_LANCAMENTO >= :p"), QDate(2026, 1, 1)));
+    QVector<QVector<QVariant>> rapido;
+    for (cd->first(); !cd->eof(); cd->next()) {
+        QVector<QVariant> l;
+        for (const CampoDef& c : cd->definicao().campos)
+            l << cd->value(c.nome);
+        rapido << l;
+    }
+    QVERIFY(abre(QStringLiteral("COALESCE(ORIGEM, '') <> :p"), QStringLiteral("x")));
+    QCOMPARE(cd->recordCount(), rapido.size());
+    int r = 0;
+    for (cd->first(); !cd->eof(); cd->next(), ++r)
+        for (size_t i = 0; i < cd->definicao().campos.size(); ++i) {
+            const QVariant v = cd->value(cd->definicao().campos[i].nome);
+            const QByteArray onde = cd->definicao().campos[i].nome.toUtf8();
+            QVERIFY2(v.isNull() == rapido[r][int(i)].isNull(), onde);
+            if (!v.isNull())
+                QVERIFY2(v == rapido[r][int(i)] && v.typeId() == rapido[r][int(i)].typeId(), onde);
+        }
+    cd->restauraSelecaoPadrao();
+    QVERIFY_SQL(q, exec("DELETE FROM lancamentos"));
+}
+
+void TstDados::embuteSoDatasENumeros()
+{
+    QString sql = QStringLiteral("select * from t where d >= :Data1 and d <= :data2 and x = ':Data1' and n = :n");
+    QVERIFY(LeituraRapida::embuteParametros(&sql, {{QStringLiteral(":Data1"), QDate(2026, 1, 2)},
+                                                   {QStringLiteral(":data2"), QDate(2026, 2, 3)},
+                                                   {QStringLiteral(":n"), 42}}));
+    QCOMPARE(sql, QStringLiteral("select * from t where d >= '2026-01-02' and d <= '2026-02-03' and x = ':Data1' and n = 42"));
+    QString comTexto = QStringLiteral("select * from t where nome = :nome");
+    QVERIFY(!LeituraRapida::embuteParametros(&comTexto, {{QStringLiteral(":nome"), QStringLiteral("O'Brien")}}));
+    QString semValor = QStringLiteral("select * from t where d = :falta");
+    QVERIFY(!LeituraRapida::embuteParametros(&semValor, {}));
 }
 
 QTEST_MAIN(TstDados)

@@ -334,9 +334,16 @@ void TstClientes::loteDeCidades()
     for (const Caso& c : casos)
         ids << insereCliente(QLatin1String(c.razao), c.cidade, c.uf, c.idCidade, c.cep, c.fone);
 
+    // O servidor recusa a gravação de um cliente: o lote segue com os demais.
+    QSqlQuery gatilho = Dados()->QManut();
+    QVERIFY(gatilho.exec(QStringLiteral(
+        "CREATE TRIGGER recusa_cliente BEFORE UPDATE ON clientes FOR EACH ROW "
+        "IF NEW.RAZAO = 'A RECUSADO NA GRAVACAO' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF")));
+
     TCadClientes tela;
     mostra(tela);
     QTest::keyClick(tela.grade(), Qt::Key_F5);
+    gatilho.exec(QStringLiteral("DROP TRIGGER recusa_cliente"));
     QCOMPARE(m_pergunta, (QStringList{"CIDADES", "Deseja Atualizar Cidades", "dos Clientes ?"}));
     QVERIFY(!tela.loteRodando());
     QVERIFY(tela.grade()->updatesEnabled());
