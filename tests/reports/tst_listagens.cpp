@@ -96,6 +96,7 @@ private slots:
 
     void faltaFiltro_data();
     void faltaFiltro();
+    void enterPassaAoProximo();
     void montaConsultaComParametros();
     void listaRotasContaPorOrigem_data();
     void listaRotasContaPorOrigem();
@@ -205,6 +206,21 @@ void TstListagens::faltaFiltro()
         : foco == QLatin1String("veiculo")                    ? static_cast<QWidget*>(tela.veiculo()->combo)
                                                                : static_cast<QWidget*>(tela.periodo()->inicial);
     QTRY_VERIFY(esperado->hasFocus());
+}
+
+void TstListagens::enterPassaAoProximo()
+{
+    TRelListaRotas tela;
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.periodo()->inicial->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(tela.periodo()->final->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QTRY_VERIFY(tela.transportador()->combo->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(tela.veiculo()->combo->hasFocus());
+    QVERIFY(m_mensagens.isEmpty() && m_entregues.isEmpty());
 }
 
 void TstListagens::montaConsultaComParametros()
