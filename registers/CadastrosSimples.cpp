@@ -1,38 +1,8 @@
 #include "registers/CadastrosSimples.h"
+#include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
 
 namespace {
-CampoTela texto(const QString& coluna, const QString& rotulo = QString(), bool novaLinha = true, int largura = 0)
-{
-    CampoTela c;
-    c.coluna = coluna;
-    c.rotulo = rotulo;
-    c.novaLinha = novaLinha;
-    c.largura = largura;
-    return c;
-}
-
-CampoTela memo(const QString& coluna, const QString& rotulo = QStringLiteral("Observações"))
-{
-    CampoTela c = texto(coluna, rotulo);
-    c.tipo = TipoEditor::Memo;
-    return c;
-}
-
-CampoTela opcoes(const QString& coluna, const QString& rotulo, QVector<QPair<QString, QString>> escolhas,
-                 bool novaLinha = true)
-{
-    CampoTela c = texto(coluna, rotulo, novaLinha);
-    c.tipo = TipoEditor::Opcoes;
-    c.opcoes = std::move(escolhas);
-    return c;
-}
-
-ColunaLista col(const QString& coluna, const QString& titulo, int largura = 0)
-{
-    return ColunaLista{coluna, titulo, largura};
-}
-
 // Campos comuns: código e descrição.
 DeclaracaoCadastro base(const QString& classe, const QString& titulo, const QString& catalogo,
                         const QString& nomeCurto, const QString& tabela, const QString& chave,
@@ -62,41 +32,41 @@ QVector<DeclaracaoCadastro> montaDeclaracoes()
 
     auto acertos = base("TCadAcertos", "Cadastro de Acertos", "Cadastro Acertos", "Acerto", "acertos", "ID_ACERTO",
                         "descricao", "Confirma Exclusão do Acerto:");
-    acertos.campos = {texto("DESCRICAO", kDescricao),
+    acertos.campos = {campo("DESCRICAO", kDescricao),
                       opcoes("TIPO", "Tipo:", {{"Crédito", "C"}, {"Dedução", "D"}}), memo("OBSERVACAO")};
     acertos.lista = {col("ID_ACERTO", kCodigo, 8), col("DESCRICAO", kDescricao, 40), col("TIPO", "Tipo", 6)};
     v << acertos;
 
     auto caixas = base("TCadCaixas", "Cadastro de Caixas", "Cadastro Caixas", "Caixa", "caixas", "ID_CAIXA",
                        "descricao", "Confirma Exclusão do Caixa");
-    caixas.campos = {texto("DESCRICAO", kDescricao),
+    caixas.campos = {campo("DESCRICAO", kDescricao),
                      opcoes("TIPO", "Tipo Caixa:", {{"Dinheiro - Vale", "D"}, {"Cartão", "C"}, {"Outro", "O"}})};
     caixas.lista = {col("ID_CAIXA", kCodigo, 8), col("DESCRICAO", kDescricao, 40), col("TIPO", "Tipo", 6)};
     v << caixas;
 
     auto financeiro = base("TCadFinanceiro", "Cadastro de Financeiro", "Cadastro Financeiro", "Financeiro",
                            "financeiro", "ID_FINANCEIRO", "descricao", "Confirma Exclusão do Financeiro:");
-    financeiro.campos = {texto("DESCRICAO", kDescricao),
+    financeiro.campos = {campo("DESCRICAO", kDescricao),
                          opcoes("TIPO", "Tipo Financeiro:", {{"Débito", "D"}, {"Crédito", "C"}}), memo("OBSERVACOES")};
     financeiro.lista = {col("ID_FINANCEIRO", kCodigo, 8), col("DESCRICAO", kDescricao, 40), col("TIPO", "Tipo", 6)};
     v << financeiro;
 
     auto grupos = base("TCadGrupos", "Cadastro de Grupos", "Cadastro Grupos", "Grupo", "grupos", "ID_GRUPO",
                        "descricao", "Confirma Exclusão do Grupo:");
-    grupos.campos = {texto("DESCRICAO", kDescricao)};
+    grupos.campos = {campo("DESCRICAO", kDescricao)};
     grupos.lista = {col("DESCRICAO", kDescricao, 40)};
     v << grupos;
 
     auto gruposClientes = base("TCadGruposClientes", "Cadastro de Grupos de Clientes", "Cadastro Grupos Clientes",
                                "GrupoCliente", "grupos_clientes", "ID_GRUPO_CLIENTE", "descricao",
                                "Confirma Exclusão do Grupo:");
-    gruposClientes.campos = {texto("DESCRICAO", kDescricao)};
+    gruposClientes.campos = {campo("DESCRICAO", kDescricao)};
     gruposClientes.lista = {col("ID_GRUPO_CLIENTE", kCodigo, 8), col("DESCRICAO", kDescricao, 40)};
     v << gruposClientes;
 
     auto observacoes = base("TCadObservacoes", "Cadastro de Observações", "Cadastro Observações", "Observacao",
                             "observacoes", "ID_OBSERVACAO", "descricao", "Confirma Exclusão da Observação:");
-    observacoes.campos = {texto("DESCRICAO", kDescricao, true, 70)};
+    observacoes.campos = {campo("DESCRICAO", kDescricao, true, 70)};
     observacoes.lista = {col("ID_OBSERVACAO", kCodigo, 8), col("DESCRICAO", kDescricao, 60)};
     v << observacoes;
 
@@ -104,13 +74,13 @@ QVector<DeclaracaoCadastro> montaDeclaracoes()
                          "ID_PRODUTO", "descricao", "Confirma Exclusão do Produto:");
     produtos.primeiroCampo = QStringLiteral("CODIGO");
     produtos.exclusaoColuna2 = QStringLiteral("CODIGO");
-    produtos.campos = {texto("CODIGO", kCodigo), texto("DESCRICAO", kDescricao)};
+    produtos.campos = {campo("CODIGO", kCodigo), campo("DESCRICAO", kDescricao)};
     produtos.lista = {col("DESCRICAO", kDescricao, 40), col("CODIGO", kCodigo, 12)};
     v << produtos;
 
     auto tanques = base("TCadTanques", "Cadastro de Tanques", "Cadastro Tanques", "Tanque", "tanques", "ID_TANQUE",
                         "descricao", "Confirma Exclusão do Tanque:");
-    tanques.campos = {texto("DESCRICAO", kDescricao)};
+    tanques.campos = {campo("DESCRICAO", kDescricao)};
     tanques.lista = {col("ID_TANQUE", kCodigo, 8), col("DESCRICAO", kDescricao, 40)};
     v << tanques;
 
@@ -118,7 +88,7 @@ QVector<DeclaracaoCadastro> montaDeclaracoes()
     auto tiposEntradas = base("TCadTiposEntradas", "Cadastro de Tipos de Entradas", "Cadastro Tipos Entradas",
                               "TipoEntrada", "tipos_entradas", "ID_TIPO_ENTRADA", "descricao",
                               "Confirma Exclusão do Tipo:");
-    tiposEntradas.campos = {texto("DESCRICAO", kDescricao),
+    tiposEntradas.campos = {campo("DESCRICAO", kDescricao),
                             opcoes("IND_CONTABILIDADE", "Relatório Contabilidade:", relatorio),
                             opcoes("IND_FINANCEIRO", "Relatório Financeiro:", relatorio)};
     tiposEntradas.lista = {col("DESCRICAO", kDescricao, 40)};
@@ -130,11 +100,11 @@ QVector<DeclaracaoCadastro> montaDeclaracoes()
     transportadores.primeiroCampo = QStringLiteral("NOME");
     transportadores.exclusaoColuna3 = QStringLiteral("NOME");
     transportadores.campos = {
-        texto("NOME", "Nome"), texto("ENDERECO", "Endereço"), texto("BAIRRO", "Bairro", false),
-        texto("CIDADE", "Cidade"), texto("UF", "UF", false, 3), texto("CEP", "CEP", false),
-        texto("EMAIL", "E-Mail"), texto("CNPJ", "CNPJ"), texto("INSCRICAO", "Inscrição Estadual", false),
-        texto("FONE", "Telefone"), texto("FAX", "Fax", false), texto("CELULAR", "Celular", false),
-        texto("CONTATO", "Contato"), memo("OBSERVACOES")};
+        campo("NOME", "Nome"), campo("ENDERECO", "Endereço"), campo("BAIRRO", "Bairro", false),
+        campo("CIDADE", "Cidade"), campo("UF", "UF", false, 3), campo("CEP", "CEP", false),
+        campo("EMAIL", "E-Mail"), campo("CNPJ", "CNPJ"), campo("INSCRICAO", "Inscrição Estadual", false),
+        campo("FONE", "Telefone"), campo("FAX", "Fax", false), campo("CELULAR", "Celular", false),
+        campo("CONTATO", "Contato"), memo("OBSERVACOES")};
     transportadores.lista = {col("ID_TRANSPORTADOR", kCodigo, 7), col("NOME", "Nome", 30),
                              col("ENDERECO", "Endereço", 30), col("BAIRRO", "Bairro", 18),
                              col("CIDADE", "Cidade", 20), col("UF", "UF", 3), col("CEP", "CEP", 10),
@@ -148,11 +118,11 @@ QVector<DeclaracaoCadastro> montaDeclaracoes()
     fornecedores.primeiroCampo = QStringLiteral("RAZAO");
     fornecedores.exclusaoColuna3 = QStringLiteral("RAZAO");
     fornecedores.campos = {
-        texto("RAZAO", "Razão Social"), texto("FANTASIA", "Fantasia", false), texto("ENDERECO", "Endereço"),
-        texto("NUMERO", "Nº", false, 6), texto("BAIRRO", "Bairro", false), texto("CIDADE", "Cidade"),
-        texto("UF", "UF", false, 3), texto("CEP", "CEP", false), texto("CONTATO", "Contato"),
-        texto("EMAIL", "E-Mail", false), texto("CNPJ", "CNPJ"), texto("INSCRICAO", "Inscrição Estadual", false),
-        texto("FONE", "Telefone"), texto("FAX", "Fax", false), texto("CELULAR", "Celular", false),
+        campo("RAZAO", "Razão Social"), campo("FANTASIA", "Fantasia", false), campo("ENDERECO", "Endereço"),
+        campo("NUMERO", "Nº", false, 6), campo("BAIRRO", "Bairro", false), campo("CIDADE", "Cidade"),
+        campo("UF", "UF", false, 3), campo("CEP", "CEP", false), campo("CONTATO", "Contato"),
+        campo("EMAIL", "E-Mail", false), campo("CNPJ", "CNPJ"), campo("INSCRICAO", "Inscrição Estadual", false),
+        campo("FONE", "Telefone"), campo("FAX", "Fax", false), campo("CELULAR", "Celular", false),
         memo("OBSERVACAO")};
     fornecedores.lista = {col("ID_FORNECEDOR", kCodigo, 7), col("RAZAO", "Razão", 30),
                           col("FANTASIA", "Fantasia", 20), col("ENDERECO", "Endereço", 30),
@@ -163,7 +133,7 @@ QVector<DeclaracaoCadastro> montaDeclaracoes()
 
     auto tiposCargas = base("TCadTiposCargas", "Cadastro de Tipos de Cargas", "Cadastros Tipos Carga", "TipoCarga",
                             "tipo_carga", "ID_TIPO_CARGA", "descricao", "Confirma Exclusão do Tipo:");
-    tiposCargas.campos = {texto("DESCRICAO", kDescricao), texto("COMISSAO", "% Comis.")};
+    tiposCargas.campos = {campo("DESCRICAO", kDescricao), campo("COMISSAO", "% Comis.")};
     tiposCargas.lista = {col("ID_TIPO_CARGA", kCodigo, 8), col("DESCRICAO", kDescricao, 40)};
     v << tiposCargas;
     return v;

@@ -1,4 +1,5 @@
 #include "registers/TelaClientes.h"
+#include "registers/ConstrutoresCampos.h"
 #include "app/ClientDataSet.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
@@ -17,24 +18,6 @@
 #include <QToolButton>
 
 namespace {
-CampoTela campo(const char* coluna, const char* rotulo, bool novaLinha = true, int largura = 0)
-{
-    CampoTela c;
-    c.coluna = QLatin1String(coluna);
-    c.rotulo = QString::fromUtf8(rotulo);
-    c.novaLinha = novaLinha;
-    c.largura = largura;
-    return c;
-}
-
-CampoTela opcoes(const char* coluna, const char* rotulo, QVector<QPair<QString, QString>> escolhas, bool novaLinha)
-{
-    CampoTela c = campo(coluna, rotulo, novaLinha);
-    c.tipo = TipoEditor::Opcoes;
-    c.opcoes = std::move(escolhas);
-    return c;
-}
-
 DeclaracaoCadastro declaracaoClientes()
 {
     DeclaracaoCadastro d;

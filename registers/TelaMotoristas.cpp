@@ -1,24 +1,6 @@
 #include "registers/TelaMotoristas.h"
+#include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
-
-namespace {
-CampoTela campo(const QString& coluna, const QString& rotulo, bool novaLinha = true, int largura = 0)
-{
-    CampoTela c;
-    c.coluna = coluna;
-    c.rotulo = rotulo;
-    c.novaLinha = novaLinha;
-    c.largura = largura;
-    return c;
-}
-
-CampoTela memo(const QString& coluna, const QString& rotulo)
-{
-    CampoTela c = campo(coluna, rotulo);
-    c.tipo = TipoEditor::Memo;
-    return c;
-}
-}
 
 DeclaracaoCadastro TCadMotoristas::declaracaoMotoristas()
 {

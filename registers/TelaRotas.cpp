@@ -1,4 +1,5 @@
 #include "registers/TelaRotas.h"
+#include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
 #include "registers/GradeClasses.h"
@@ -13,21 +14,6 @@
 
 namespace {
 const QString kRazao = QStringLiteral("RAZAO");
-
-ColunaLista col(const char* coluna, const char* titulo, int largura)
-{
-    return ColunaLista{QLatin1String(coluna), QString::fromUtf8(titulo), largura};
-}
-
-CampoTela campo(const char* coluna, const char* rotulo, bool novaLinha = true, int largura = 0)
-{
-    CampoTela c;
-    c.coluna = QLatin1String(coluna);
-    c.rotulo = QString::fromUtf8(rotulo);
-    c.novaLinha = novaLinha;
-    c.largura = largura;
-    return c;
-}
 
 CampoTela pesquisaCliente(const char* coluna, const char* rotulo, const char* titulo)
 {

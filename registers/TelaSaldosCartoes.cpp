@@ -1,27 +1,11 @@
 #include "registers/TelaSaldosCartoes.h"
+#include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
 
 #include <QHeaderView>
 #include <QTableView>
-
-namespace {
-ColunaLista col(const char* coluna, const char* titulo, int largura)
-{
-    return ColunaLista{QLatin1String(coluna), QString::fromUtf8(titulo), largura};
-}
-
-CampoTela campo(const char* coluna, const char* rotulo, bool novaLinha = true, int largura = 0)
-{
-    CampoTela c;
-    c.coluna = QLatin1String(coluna);
-    c.rotulo = QString::fromUtf8(rotulo);
-    c.novaLinha = novaLinha;
-    c.largura = largura;
-    return c;
-}
-}
 
 DeclaracaoCadastro TCadSaldosCartoes::declaracaoTela()
 {

@@ -1,4 +1,5 @@
 #include "registers/TelaTabelas.h"
+#include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
 #include "app/DadosTabelas2.h"
@@ -19,13 +20,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <utility>
-
-namespace {
-ColunaLista col(const char* coluna, const char* titulo, int largura)
-{
-    return ColunaLista{QLatin1String(coluna), QString::fromUtf8(titulo), largura};
-}
-}
 
 DeclaracaoCadastro TCadTabelas::declaracaoTela()
 {

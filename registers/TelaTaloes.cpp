@@ -1,4 +1,5 @@
 #include "registers/TelaTaloes.h"
+#include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
 #include "app/TelaConfirmacao.h"
@@ -7,23 +8,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-
-namespace {
-CampoTela campo(const char* coluna, const char* rotulo, bool novaLinha = true, int largura = 0)
-{
-    CampoTela c;
-    c.coluna = QLatin1String(coluna);
-    c.rotulo = QString::fromUtf8(rotulo);
-    c.novaLinha = novaLinha;
-    c.largura = largura;
-    return c;
-}
-
-ColunaLista col(const char* coluna, const char* titulo, int largura)
-{
-    return ColunaLista{QLatin1String(coluna), QString::fromUtf8(titulo), largura};
-}
-}
 
 DeclaracaoCadastro TCadTaloes::declaracaoTela()
 {

@@ -1,4 +1,5 @@
 #include "registers/TelaVeiculos.h"
+#include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
 #include "registers/CaixaPesquisa.h"
@@ -44,13 +45,6 @@ CampoTela pesquisa(const QString& coluna, const QString& rotulo, const QString& 
     c.pesquisa.tituloJanela = titulo;
     c.pesquisa.colunas = {ColunaLista{chave, QStringLiteral("Código"), 8}, ColunaLista{descricao, tituloDescricao, 40}};
     c.pesquisa.ordem = ordem;
-    return c;
-}
-
-CampoTela memo(const QString& coluna, const QString& rotulo)
-{
-    CampoTela c = texto(coluna, rotulo);
-    c.tipo = TipoEditor::Memo;
     return c;
 }
 

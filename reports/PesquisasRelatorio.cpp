@@ -1,13 +1,9 @@
 #include "reports/PesquisasRelatorio.h"
+#include "registers/ConstrutoresCampos.h"
 
 #include "app/DadosTabelas.h"
 
 namespace {
-ColunaLista col(const char* coluna, const char* titulo, int largura)
-{
-    return ColunaLista{QLatin1String(coluna), QString::fromUtf8(titulo), largura};
-}
-
 PesquisaRelatorio pesquisa(const char* nomeCurto, const char* chave, const char* descricao, const char* titulo,
     QVector<ColunaLista> colunas, const char* ordem, const char* mensagem)
 {

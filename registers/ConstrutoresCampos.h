@@ -1,0 +1,34 @@
+#pragma once
+// Atalhos para declarar campos e colunas de lista das telas de cadastro.
+#include "registers/DeclaracaoCadastro.h"
+
+inline CampoTela campo(const QString& coluna, const QString& rotulo = QString(), bool novaLinha = true, int largura = 0)
+{
+    CampoTela c;
+    c.coluna = coluna;
+    c.rotulo = rotulo;
+    c.novaLinha = novaLinha;
+    c.largura = largura;
+    return c;
+}
+
+inline CampoTela memo(const QString& coluna, const QString& rotulo = QStringLiteral("Observações"))
+{
+    CampoTela c = campo(coluna, rotulo);
+    c.tipo = TipoEditor::Memo;
+    return c;
+}
+
+inline CampoTela opcoes(const QString& coluna, const QString& rotulo, QVector<QPair<QString, QString>> escolhas,
+                        bool novaLinha = true)
+{
+    CampoTela c = campo(coluna, rotulo, novaLinha);
+    c.tipo = TipoEditor::Opcoes;
+    c.opcoes = std::move(escolhas);
+    return c;
+}
+
+inline ColunaLista col(const QString& coluna, const QString& titulo, int largura = 0)
+{
+    return ColunaLista{coluna, titulo, largura};
+}
