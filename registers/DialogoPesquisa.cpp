@@ -87,6 +87,9 @@ DialogoPesquisa::DialogoPesquisa(const DeclaracaoPesquisa& decl, ClientDataSet* 
 
 void DialogoPesquisa::localiza(const QString& texto)
 {
+    // Chamado também por quem abre a lista já com texto (caixa armada com F2).
+    if (m_localizar->text() != texto)
+        m_localizar->setText(texto);
     const QString coluna = m_localizarPor->currentData().toString();
     if (!texto.isEmpty() && m_dados->locate(coluna, texto, true, true))
         sincronizaLinha();

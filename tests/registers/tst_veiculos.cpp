@@ -357,10 +357,11 @@ void TstVeiculos::dialogosDePesquisa()
     tela.incluir();
     CaixaPesquisa* caixa = tela.caixaPesquisa(coluna);
 
-    QString tituloVisto, primeiraVista;
+    QString tituloVisto, primeiraVista, localizarVisto;
     QStringList cabecalhosVistos;
     quandoAbrirDialogo([&](QDialog* dialogo) {
         tituloVisto = dialogo->windowTitle();
+        localizarVisto = dialogo->findChild<QLineEdit*>(QStringLiteral("Localizar"))->text();
         auto* grade = dialogo->findChild<QTableView*>();
         for (int i = 0; i < grade->model()->columnCount(); ++i)
             cabecalhosVistos << grade->model()->headerData(i, Qt::Horizontal).toString();
@@ -376,6 +377,7 @@ void TstVeiculos::dialogosDePesquisa()
     QTest::keyClicks(caixa->editor(), digitado);
     QVERIFY(!caixa->armada());
     QCOMPARE(tituloVisto, titulo);
+    QCOMPARE(localizarVisto, digitado.left(1)); // o texto digitado aparece na localização
     QCOMPARE(cabecalhosVistos, cabecalhos);
     QCOMPARE(primeiraVista, primeiroNome);
     QCOMPARE(caixa->nomeMostrado(), nomeEscolhido);
