@@ -5,7 +5,6 @@
 // banco já gerado e não o apaga.
 #include "app/DadosTabelas.h"
 #include "bench/GeradorDados.h"
-#include "bench/LeituraDireta.h"
 #include "bench/Medicao.h"
 #include "tests/BancoTeste.h"
 
@@ -34,39 +33,6 @@ struct Linha {
     int linhas = 0;
     Medicao::Resultado nosso, cliente;
 };
-
-// Valores (tipo, nulo e conteúdo) que diferem entre o objeto aberto e as linhas lidas à parte.
-int diferencas(const ClientDataSet& cd, const QVector<QVector<QVariant>>& linhas)
-{
-    if (cd.recordCount() != linhas.size())
-        return -1;
-    int n = 0;
-    for (int r = 0; r < linhas.size(); ++r)
-        for (int c = 0; c < linhas[r].size(); ++c) {
-            const QVariant a = cd.valueAt(r, c), &b = linhas[r][c];
-            if (a.typeId() != b.typeId() || a.isNull() != b.isNull() || a != b)
-                ++n;
-        }
-    return n;
-}
-
-// O mesmo resultado lido sem QSqlQuery::value(): mostra o peso da conversão do driver.
-Linha medeLeituraDireta(TDados& dados, const Caso& caso, const Linha& referencia, int vezes)
-{
-    Linha l{QStringLiteral("  leitura direta (protótipo)")};
-    const TabelaDef& def = dados.cd(caso.cd)->definicao();
-    QVector<QVector<QVariant>> linhas;
-    QString erro;
-    l.nosso = Medicao::melhorDe(vezes, [&] { return LeituraDireta::le(dados.Conexao(), caso.sqlCliente, def, &linhas, &erro); },
-                                [&] { linhas = {}; });
-    if (l.nosso.segundos < 0)
-        saida() << l.nome << ": falhou: " << erro << '\n';
-    l.linhas = int(linhas.size());
-    l.cliente = referencia.cliente;
-    saida() << caso.nome << ": leitura direta com " << diferencas(*dados.cd(caso.cd), linhas)
-            << " valores diferentes dos do open()\n";
-    return l;
-}
 
 Linha mede(TDados& dados, const Caso& caso, const Medicao::Servidor& servidor, int vezes)
 {
@@ -114,8 +80,7 @@ void imprime(const QList<Linha>& linhas, const Medicao::Resultado& partidaClient
                  .arg(razao(l.nosso.cpuSegundos, l.cliente.cpuSegundos), 6)
                  .arg(Medicao::formataMb(l.nosso.memoriaKb), 10).arg(Medicao::formataMb(l.cliente.memoriaKb), 8);
     o << QStringLiteral("\nTempo de parede e CPU: melhor de cada série; a CPU do CD é a do processo durante o open(), "
-                        "a do mariadb a do cliente inteiro. A leitura direta é um protótipo de medida (linhas do MYSQL_RES "
-                        "convertidas pelo tipo da coluna, sem QSqlQuery::value()), não o caminho do programa. O mariadb inclui partida e conexão (\"SELECT 1\": %1 s, "
+                        "a do mariadb a do cliente inteiro. O mariadb inclui partida e conexão (\"SELECT 1\": %1 s, "
                         "CPU %2 s). Memória: crescimento do pico residente durante o open() e pico do cliente.\n")
              .arg(Medicao::formataSegundos(partidaCliente.segundos), Medicao::formataSegundos(partidaCliente.cpuSegundos));
     o.flush();
@@ -196,8 +161,6 @@ int main(int argc, char** argv)
                 QList<Linha> linhas;
                 for (const Caso& c : casos) {
                     linhas << mede(dados, c, servidor, n);
-                    if (LeituraDireta::disponivel(dados.Conexao()))
-                        linhas << medeLeituraDireta(dados, c, linhas.last(), n);
                     dados.cd(c.cd)->close();
                 }
                 const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
