@@ -3,7 +3,7 @@
 #include "app/TelaConfirmacao.h"
 #include "app/TelaMensagem.h"
 #include "registers/CadastrosSimples.h"
-#include "tests/BancoTeste.h"
+#include "tests/AmbienteTelas.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -39,11 +39,12 @@ private:
     int contaLinhas(const QString& tabela);
     void adicionaColunas();
 
-    QString m_banco;
-    std::unique_ptr<TDados> m_dados;
-    QStringList m_mensagens;
-    QStringList m_pergunta;
-    bool m_resposta = false;
+    BancoTeste::AmbienteTelas m_amb;
+    QString& m_banco = m_amb.banco;
+    std::unique_ptr<TDados>& m_dados = m_amb.dados;
+    QStringList& m_mensagens = m_amb.mensagens;
+    QStringList& m_pergunta = m_amb.pergunta;
+    bool& m_resposta = m_amb.resposta;
     QString m_direito = QStringLiteral("S");
 };
 
@@ -51,24 +52,13 @@ void TstCadastrosSimples::initTestCase()
 {
     RF_REQUER_SERVIDOR();
     QString erro;
-    m_banco = BancoTeste::criaBanco(QStringLiteral("cadsimples"), true, &erro);
-    QVERIFY2(!m_banco.isEmpty(), qPrintable(erro));
-    m_dados = std::make_unique<TDados>();
-    m_dados->configura(BancoTeste::configuracao(m_banco));
-    QVERIFY(m_dados->conecta());
-    defineObservadorMensagens([this](const QString& t, const QStringList& l) { m_mensagens << t + QLatin1Char('|') + l.join(QLatin1Char('/')); });
-    ClientDataSet::defineRelatorGlobal([this](const QString& m) { m_mensagens << QStringLiteral("ERRO|") + m; });
-    defineRespondedorConfirmacao([this](const QString& a, const QString& b, const QString& c) {
-        m_pergunta = {a, b, c};
-        return m_resposta;
-    });
+    QVERIFY2(m_amb.inicia(QStringLiteral("cadsimples"), &erro), qPrintable(erro));
     TCadastro::defineLeitorModificacao([this] { return m_direito; });
 }
 
 void TstCadastrosSimples::cleanupTestCase()
 {
-    m_dados.reset();
-    BancoTeste::apagaBanco(m_banco);
+    m_amb.encerra();
 }
 
 void TstCadastrosSimples::init()

@@ -8,7 +8,7 @@
 #include "registers/LoteCidades.h"
 #include "registers/TelaBuscaClientes.h"
 #include "registers/TelaClientes.h"
-#include "tests/BancoTeste.h"
+#include "tests/AmbienteTelas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,12 +93,13 @@ private:
     QVariant coluna(int idCliente, const QString& col);
     int idCidade(const QString& descricao, const QString& uf);
 
-    QString m_banco;
-    std::unique_ptr<TDados> m_dados;
+    BancoTeste::AmbienteTelas m_amb;
+    QString& m_banco = m_amb.banco;
+    std::unique_ptr<TDados>& m_dados = m_amb.dados;
     std::unique_ptr<TConsultas> m_consultas;
-    QStringList m_mensagens;
-    QStringList m_pergunta;
-    bool m_resposta = true;
+    QStringList& m_mensagens = m_amb.mensagens;
+    QStringList& m_pergunta = m_amb.pergunta;
+    bool& m_resposta = m_amb.resposta;
     QString m_direito = QStringLiteral("S");
 };
 
@@ -106,20 +107,9 @@ void TstClientes::initTestCase()
 {
     RF_REQUER_SERVIDOR();
     QString erro;
-    m_banco = BancoTeste::criaBanco(QStringLiteral("clientes"), true, &erro);
-    QVERIFY2(!m_banco.isEmpty(), qPrintable(erro));
-    m_dados = std::make_unique<TDados>();
-    m_dados->configura(BancoTeste::configuracao(m_banco));
-    QVERIFY(m_dados->conecta());
+    QVERIFY2(m_amb.inicia(QStringLiteral("clientes"), &erro), qPrintable(erro));
+    m_resposta = true;
     m_consultas = std::make_unique<TConsultas>();
-    defineObservadorMensagens([this](const QString& t, const QStringList& l) {
-        m_mensagens << t + QLatin1Char('|') + l.join(QLatin1Char('/'));
-    });
-    ClientDataSet::defineRelatorGlobal([this](const QString& m) { m_mensagens << QStringLiteral("ERRO|") + m; });
-    defineRespondedorConfirmacao([this](const QString& a, const QString& b, const QString& c) {
-        m_pergunta = {a, b, c};
-        return m_resposta;
-    });
     TCadastro::defineLeitorModificacao([this] { return m_direito; });
     // CEP geral só para São João do PR; as demais cidades do IBGE vêm sem CEP.
     executa(QStringLiteral("UPDATE cidade SET CEP='85568-000' WHERE DESCRICAO='SAO JOAO' AND UF='PR'"));
@@ -128,9 +118,7 @@ void TstClientes::initTestCase()
 void TstClientes::cleanupTestCase()
 {
     m_consultas.reset();
-    m_dados.reset();
-    if (!m_banco.isEmpty())
-        BancoTeste::apagaBanco(m_banco);
+    m_amb.encerra();
 }
 
 void TstClientes::init()

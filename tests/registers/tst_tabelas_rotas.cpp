@@ -9,7 +9,7 @@
 #include "registers/TelaAtualizaTabelas.h"
 #include "registers/TelaRotas.h"
 #include "registers/TelaTabelas.h"
-#include "tests/BancoTeste.h"
+#include "tests/AmbienteTelas.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -43,38 +43,28 @@ private:
     void criaTabela(int id, double taxa, double perc);
     void criaRota(int id, int idTabela, double kmt, double kmm);
 
-    QString m_banco;
-    std::unique_ptr<TDados> m_dados;
+    BancoTeste::AmbienteTelas m_amb;
+    QString& m_banco = m_amb.banco;
+    std::unique_ptr<TDados>& m_dados = m_amb.dados;
     std::unique_ptr<TDados2> m_dados2;
-    QStringList m_mensagens;
-    QStringList m_pergunta;
-    bool m_resposta = false;
+    QStringList& m_mensagens = m_amb.mensagens;
+    QStringList& m_pergunta = m_amb.pergunta;
+    bool& m_resposta = m_amb.resposta;
 };
 
 void TstTabelasRotas::initTestCase()
 {
     RF_REQUER_SERVIDOR();
     QString erro;
-    m_banco = BancoTeste::criaBanco(QStringLiteral("tabrotas"), true, &erro);
-    QVERIFY2(!m_banco.isEmpty(), qPrintable(erro));
-    m_dados = std::make_unique<TDados>();
-    m_dados->configura(BancoTeste::configuracao(m_banco));
-    QVERIFY(m_dados->conecta());
+    QVERIFY2(m_amb.inicia(QStringLiteral("tabrotas"), &erro), qPrintable(erro));
     m_dados2 = std::make_unique<TDados2>(*m_dados);
-    defineObservadorMensagens([this](const QString& t, const QStringList& l) { m_mensagens << t + QLatin1Char('|') + l.join(QLatin1Char('/')); });
-    ClientDataSet::defineRelatorGlobal([this](const QString& m) { m_mensagens << QStringLiteral("ERRO|") + m; });
-    defineRespondedorConfirmacao([this](const QString& a, const QString& b, const QString& c) {
-        m_pergunta = {a, b, c};
-        return m_resposta;
-    });
     TCadastro::defineLeitorModificacao([] { return QStringLiteral("S"); });
 }
 
 void TstTabelasRotas::cleanupTestCase()
 {
     m_dados2.reset();
-    m_dados.reset();
-    BancoTeste::apagaBanco(m_banco);
+    m_amb.encerra();
 }
 
 void TstTabelasRotas::init()

@@ -6,7 +6,7 @@
 #include "registers/GradeEdicao.h"
 #include "registers/TelaSaldosCartoes.h"
 #include "registers/TelaTaloes.h"
-#include "tests/BancoTeste.h"
+#include "tests/AmbienteTelas.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -32,35 +32,25 @@ private:
     void digitaNumeros(TCadTaloes& tela, const QString& inicial, const QString& final_);
     void saiDoFinal(TCadTaloes& tela);
 
-    QString m_banco;
-    std::unique_ptr<TDados> m_dados;
-    QStringList m_mensagens;
-    QStringList m_pergunta;
-    bool m_resposta = false;
+    BancoTeste::AmbienteTelas m_amb;
+    QString& m_banco = m_amb.banco;
+    std::unique_ptr<TDados>& m_dados = m_amb.dados;
+    QStringList& m_mensagens = m_amb.mensagens;
+    QStringList& m_pergunta = m_amb.pergunta;
+    bool& m_resposta = m_amb.resposta;
 };
 
 void TstTaloes::initTestCase()
 {
     RF_REQUER_SERVIDOR();
     QString erro;
-    m_banco = BancoTeste::criaBanco(QStringLiteral("taloes"), true, &erro);
-    QVERIFY2(!m_banco.isEmpty(), qPrintable(erro));
-    m_dados = std::make_unique<TDados>();
-    m_dados->configura(BancoTeste::configuracao(m_banco));
-    QVERIFY(m_dados->conecta());
-    defineObservadorMensagens([this](const QString& t, const QStringList& l) { m_mensagens << t + QLatin1Char('|') + l.join(QLatin1Char('/')); });
-    ClientDataSet::defineRelatorGlobal([this](const QString& m) { m_mensagens << QStringLiteral("ERRO|") + m; });
-    defineRespondedorConfirmacao([this](const QString& a, const QString& b, const QString& c) {
-        m_pergunta = {a, b, c};
-        return m_resposta;
-    });
+    QVERIFY2(m_amb.inicia(QStringLiteral("taloes"), &erro), qPrintable(erro));
     TCadastro::defineLeitorModificacao([] { return QStringLiteral("S"); });
 }
 
 void TstTaloes::cleanupTestCase()
 {
-    m_dados.reset();
-    BancoTeste::apagaBanco(m_banco);
+    m_amb.encerra();
 }
 
 void TstTaloes::init()
