@@ -2,6 +2,7 @@
 // consulta incremental contra o cliente `mariadb` rodando a mesma consulta na
 // mesma execução; e o lote de cidades (F5) sobre 2.000 clientes sem cidade,
 // em linhas por segundo.
+#include "bench/BancoBench.h"
 #include "app/DadosTabelas.h"
 #include "app/TelaConfirmacao.h"
 #include "bench/Medicao.h"
@@ -143,24 +144,19 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!BancoTeste::servidorDisponivel()) {
-        std::fprintf(stderr, "RF_TEST_HOST não definido\n");
-        return 2;
-    }
+    BancoBench bancoBench;
     QString erro;
-    const QString banco = BancoTeste::criaBanco(QStringLiteral("bench_clientes"), true, &erro);
-    if (banco.isEmpty()) {
+    if (!bancoBench.prepara(QStringLiteral("bench_clientes"), QString(), &erro)) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));
         return 2;
     }
+    const QString banco = bancoBench.nome();
     int saida = 0;
     {
         TDados dados;
         dados.configura(BancoTeste::configuracao(banco));
-        if (!dados.conecta() || !populaBanco(dados)) {
-            BancoTeste::apagaBanco(banco);
+        if (!dados.conecta() || !populaBanco(dados))
             return 2;
-        }
         ClientDataSet::defineRelatorGlobal([](const QString& m) { std::fprintf(stderr, "recusa: %s\n", qPrintable(m)); });
         defineRespondedorConfirmacao([](const QString&, const QString&, const QString&) { return true; });
         const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(banco);
@@ -242,6 +238,5 @@ int main(int argc, char** argv)
                 saida = 1;
         }
     }
-    BancoTeste::apagaBanco(banco);
     return saida;
 }

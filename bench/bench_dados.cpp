@@ -5,6 +5,7 @@
 // banco já gerado e não o apaga.
 #include "app/DadosTabelas.h"
 #include "bench/GeradorDados.h"
+#include "bench/BancoBench.h"
 #include "bench/Medicao.h"
 #include "tests/BancoTeste.h"
 
@@ -93,33 +94,22 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Abertura de CDLancamento e CDConhecimento contra o cliente mariadb."));
     p.addHelpOption();
-    const QCommandLineOption escala(QStringLiteral("escala"), QStringLiteral("Volumes da massa (padrão 1.0)."),
-                                    QStringLiteral("fator"), QStringLiteral("1.0"));
-    const QCommandLineOption bancoPronto(QStringLiteral("banco"), QStringLiteral("Usa este banco já gerado (não o apaga)."),
-                                         QStringLiteral("nome"));
-    const QCommandLineOption vezes(QStringLiteral("vezes"), QStringLiteral("Rodadas de cada medida (padrão 3)."),
-                                   QStringLiteral("n"), QStringLiteral("3"));
-    p.addOptions({escala, bancoPronto, vezes});
+    const OpcoesMassa massa;
+    massa.adiciona(p);
     p.process(app);
     QTextStream& o = saida();
-    if (!BancoTeste::servidorDisponivel()) {
-        o << "Defina RF_TEST_HOST/RF_TEST_PORT/RF_TEST_USER/RF_TEST_PASSWORD (ou rode por scripts/bench).\n";
-        return 2;
+    BancoBench bancoBench;
+    QString erroBanco;
+    if (!bancoBench.prepara(QStringLiteral("bench"), p.value(massa.banco), &erroBanco)) {
+        o << erroBanco << '\n';
+        return BancoTeste::servidorDisponivel() ? 1 : 2;
     }
+    const QString banco = bancoBench.nome();
+    const bool descartavel = bancoBench.descartavel();
 
     OpcoesGerador op;
-    op.escala = p.value(escala).toDouble();
-    const int n = std::max(1, p.value(vezes).toInt());
-    const bool descartavel = !p.isSet(bancoPronto);
-    QString banco = p.value(bancoPronto);
-    if (descartavel) {
-        QString erro;
-        banco = BancoTeste::criaBanco(QStringLiteral("bench"), true, &erro);
-        if (banco.isEmpty()) {
-            o << "Não criou o banco: " << erro << '\n';
-            return 1;
-        }
-    }
+    op.escala = p.value(massa.escala).toDouble();
+    const int n = massa.rodadas(p);
 
     int rc = 0;
     {
@@ -168,7 +158,5 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (descartavel)
-        BancoTeste::apagaBanco(banco);
     return rc;
 }

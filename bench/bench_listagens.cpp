@@ -6,6 +6,7 @@
 // apaga; com --pdf deixa os PDFs nessa pasta.
 #include "app/DadosTabelas.h"
 #include "bench/GeradorDados.h"
+#include "bench/BancoBench.h"
 #include "bench/Medicao.h"
 #include "reports/RelatorioListaRotas.h"
 #include "reports/RelatorioVeiculos.h"
@@ -142,34 +143,24 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Lista Rotas e Veículos até o PDF contra o cliente mariadb."));
     p.addHelpOption();
-    const QCommandLineOption escala(QStringLiteral("escala"), QStringLiteral("Volumes da massa (padrão 1.0)."),
-        QStringLiteral("fator"), QStringLiteral("1.0"));
-    const QCommandLineOption bancoPronto(QStringLiteral("banco"), QStringLiteral("Usa este banco já gerado (não o apaga)."),
-        QStringLiteral("nome"));
-    const QCommandLineOption vezes(QStringLiteral("vezes"), QStringLiteral("Rodadas de cada medida (padrão 3)."),
-        QStringLiteral("n"), QStringLiteral("3"));
+    const OpcoesMassa massa;
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Deixa os PDFs nesta pasta."), QStringLiteral("pasta"));
-    p.addOptions({escala, bancoPronto, vezes, pdf});
+    massa.adiciona(p);
+    p.addOption(pdf);
     p.process(app);
     QTextStream& o = saida();
-    if (!BancoTeste::servidorDisponivel()) {
-        o << "Defina RF_TEST_HOST/RF_TEST_PORT/RF_TEST_USER/RF_TEST_PASSWORD (ou rode por scripts/bench).\n";
-        return 2;
+    BancoBench bancoBench;
+    QString erroBanco;
+    if (!bancoBench.prepara(QStringLiteral("bench"), p.value(massa.banco), &erroBanco)) {
+        o << erroBanco << '\n';
+        return BancoTeste::servidorDisponivel() ? 1 : 2;
     }
+    const QString banco = bancoBench.nome();
+    const bool descartavel = bancoBench.descartavel();
 
     OpcoesGerador op;
-    op.escala = p.value(escala).toDouble();
-    const int n = std::max(1, p.value(vezes).toInt());
-    const bool descartavel = !p.isSet(bancoPronto);
-    QString banco = p.value(bancoPronto);
-    if (descartavel) {
-        QString erro;
-        banco = BancoTeste::criaBanco(QStringLiteral("bench"), true, &erro);
-        if (banco.isEmpty()) {
-            o << "Não criou o banco: " << erro << '\n';
-            return 1;
-        }
-    }
+    op.escala = p.value(massa.escala).toDouble();
+    const int n = massa.rodadas(p);
     QTemporaryDir temporaria;
     const QString pasta = p.isSet(pdf) ? p.value(pdf) : temporaria.path();
     QDir().mkpath(pasta);
@@ -204,7 +195,5 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (descartavel)
-        BancoTeste::apagaBanco(banco);
     return rc;
 }

@@ -1,5 +1,6 @@
 // Reprecificação das rotas de uma tabela (5.000 rotas) contra o cliente
 // `mariadb` mandando os mesmos 5.000 UPDATE de uma linha, na mesma execução.
+#include "bench/BancoBench.h"
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
 #include "registers/Progresso.h"
@@ -90,24 +91,19 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (!BancoTeste::servidorDisponivel()) {
-        std::fprintf(stderr, "RF_TEST_HOST não definido\n");
-        return 2;
-    }
+    BancoBench bancoBench;
     QString erro;
-    const QString banco = BancoTeste::criaBanco(QStringLiteral("bench_reajuste"), true, &erro);
-    if (banco.isEmpty()) {
+    if (!bancoBench.prepara(QStringLiteral("bench_reajuste"), QString(), &erro)) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));
         return 2;
     }
+    const QString banco = bancoBench.nome();
     int saida = 0;
     {
         TDados dados;
         dados.configura(BancoTeste::configuracao(banco));
-        if (!dados.conecta() || !populaBanco(dados)) {
-            BancoTeste::apagaBanco(banco);
+        if (!dados.conecta() || !populaBanco(dados))
             return 2;
-        }
         ClientDataSet::defineRelatorGlobal([](const QString& m) { std::fprintf(stderr, "recusa: %s\n", qPrintable(m)); });
         QLabel status(QStringLiteral("Status:"));
         status.resize(320, 24);
@@ -152,6 +148,5 @@ int main(int argc, char** argv)
             std::printf("razão: %.2fx (meta <= 1,5x)\n", melhorApp / melhorCliente);
         }
     }
-    BancoTeste::apagaBanco(banco);
     return saida;
 }
