@@ -5,12 +5,12 @@
 #include "app/Maiusculas.h"
 #include "app/ModeloDataSet.h"
 #include "app/TelaMensagem.h"
+#include "app/TextosPesquisa.h"
+#include "registers/GradeLista.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,7 +111,10 @@ TFBuscaRotas::TFBuscaRotas(ChamadaBuscaRotas chamada, bool modal, QWidget* pai)
 
 void TFBuscaRotas::montaTela()
 {
-    auto* rotulo = new QLabel(QStringLiteral("&Entre com os Caracteres para a Localização:"), this);
+    auto* rotulo = new QLabel(TextosPesquisa::rotuloCaracteres(), this);
+    QFont negrito = rotulo->font();
+    negrito.setBold(true);
+    rotulo->setFont(negrito);
     EdtConsulta = new QLineEdit(this);
     EdtConsulta->setObjectName(QStringLiteral("EdtConsulta"));
     forcaMaiusculas(EdtConsulta);
@@ -120,24 +123,11 @@ void TFBuscaRotas::montaTela()
     CmbOrdem->setObjectName(QStringLiteral("CmbOrdem"));
     CmbOrdem->addItems({QStringLiteral("Origem"), QStringLiteral("Destino"), QStringLiteral("Rota")});
 
-    Grade = new QTableView(this);
-    Grade->setObjectName(QStringLiteral("Grade"));
-    Grade->setModel(m_modelo);
-    Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grade->setAlternatingRowColors(true);
+    Grade = criaGradeLista(m_modelo, this);
     Grade->setTabKeyNavigation(false);
-    Grade->verticalHeader()->hide();
-    Grade->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    Grade->horizontalHeader()->setHighlightSections(false);
-    Grade->horizontalHeader()->setStretchLastSection(true);
-    const int zero = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < m_modelo->colunas().size(); ++i)
-        Grade->setColumnWidth(i, zero * m_modelo->colunas()[i].largura + 12);
 
-    BtnSelecionar = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("&Selecionar"), this);
-    BtnCancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("&Cancelar"), this);
+    BtnSelecionar = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), TextosPesquisa::botaoSelecionar(), this);
+    BtnCancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), TextosPesquisa::botaoCancelar(), this);
     BtnSelecionar->setDefault(true);
     BtnCancelar->setAutoDefault(false);
     for (QPushButton* b : {BtnSelecionar, BtnCancelar})
@@ -163,12 +153,6 @@ void TFBuscaRotas::montaTela()
     connect(BtnSelecionar, &QPushButton::clicked, this, &TFBuscaRotas::selecionar);
     connect(BtnCancelar, &QPushButton::clicked, this, &TFBuscaRotas::cancelar);
     connect(Grade, &QTableView::doubleClicked, this, &TFBuscaRotas::selecionar);
-    connect(Grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (i.isValid() && i.row() != m_dados->recNo())
-            m_dados->setRecNo(i.row());
-    });
-    connect(m_dados, &ClientDataSet::posicaoMudou, this, &TFBuscaRotas::sincronizaGrade);
-    connect(m_dados, &ClientDataSet::linhasRecarregadas, this, &TFBuscaRotas::sincronizaGrade);
     EdtConsulta->installEventFilter(this);
 }
 
@@ -191,7 +175,7 @@ void TFBuscaRotas::escolheOrdem(int indice)
     default: m_dados->ordenaLocal({kOrigem, kDestino}); break;
     }
     m_dados->first();
-    sincronizaGrade();
+    sincronizaGradeLista(Grade);
     EdtConsulta->setFocus();
 }
 
@@ -288,28 +272,9 @@ void TFBuscaRotas::devolveFoco()
         edit->selectAll();
 }
 
-void TFBuscaRotas::sincronizaGrade()
-{
-    const int r = m_dados->recNo();
-    if (r < 0 || r >= m_modelo->rowCount())
-        return;
-    if (Grade->currentIndex().row() != r)
-        Grade->setCurrentIndex(m_modelo->index(r, 0));
-    Grade->scrollTo(m_modelo->index(r, 0));
-}
-
 bool TFBuscaRotas::eventFilter(QObject* alvo, QEvent* evento)
 {
-    if (alvo == EdtConsulta && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Down) {
-            m_dados->next();
-            return true;
-        }
-        if (tecla == Qt::Key_Up) {
-            m_dados->prior();
-            return true;
-        }
-    }
+    if (alvo == EdtConsulta && setaAndaNaLista(evento, m_dados))
+        return true;
     return QDialog::eventFilter(alvo, evento);
 }

@@ -61,7 +61,6 @@ protected:
 private:
     TFBuscaRotas(ChamadaBuscaRotas chamada, bool modal, QWidget* pai);
     void montaTela();
-    void sincronizaGrade();
     void devolveFoco();
     void fecha();
 

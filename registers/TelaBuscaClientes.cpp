@@ -3,12 +3,11 @@
 #include "app/DadosConsultas.h"
 #include "app/Maiusculas.h"
 #include "app/ModeloDataSet.h"
+#include "registers/GradeLista.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,20 +49,7 @@ void TFBuscaClientes::montaTela()
     EdtConsulta->setObjectName(QStringLiteral("EdtConsulta"));
     forcaMaiusculas(EdtConsulta);
 
-    Grade = new QTableView(this);
-    Grade->setObjectName(QStringLiteral("Grade"));
-    Grade->setModel(m_modelo);
-    Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grade->setAlternatingRowColors(true);
-    Grade->verticalHeader()->hide();
-    Grade->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    Grade->horizontalHeader()->setHighlightSections(false);
-    Grade->horizontalHeader()->setStretchLastSection(true);
-    const int zero = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < m_modelo->colunas().size(); ++i)
-        Grade->setColumnWidth(i, zero * m_modelo->colunas()[i].largura + 12);
+    Grade = criaGradeLista(m_modelo, this);
 
     BtnSelecionar = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("&Selecionar"), this);
     BtnCancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("&Cancelar"), this);
@@ -93,12 +79,6 @@ void TFBuscaClientes::montaTela()
     connect(BtnSelecionar, &QPushButton::clicked, this, &TFBuscaClientes::selecionar);
     connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grade, &QTableView::doubleClicked, this, &TFBuscaClientes::selecionar);
-    connect(Grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (i.isValid() && i.row() != m_dados->recNo())
-            m_dados->setRecNo(i.row());
-    });
-    connect(m_dados, &ClientDataSet::posicaoMudou, this, &TFBuscaClientes::sincronizaGrade);
-    connect(m_dados, &ClientDataSet::linhasRecarregadas, this, &TFBuscaClientes::sincronizaGrade);
     EdtConsulta->installEventFilter(this);
 }
 
@@ -113,7 +93,7 @@ void TFBuscaClientes::showEvent(QShowEvent* evento)
     CmbOrdem->setCurrentIndex(0);
     m_dados->ordenaLocal({QStringLiteral("razao")});
     m_dados->first();
-    sincronizaGrade();
+    sincronizaGradeLista(Grade);
     EdtConsulta->setFocus();
 }
 
@@ -150,28 +130,9 @@ void TFBuscaClientes::selecionar()
     accept();
 }
 
-void TFBuscaClientes::sincronizaGrade()
-{
-    const int r = m_dados->recNo();
-    if (r < 0 || r >= m_modelo->rowCount())
-        return;
-    if (Grade->currentIndex().row() != r)
-        Grade->setCurrentIndex(m_modelo->index(r, 0));
-    Grade->scrollTo(m_modelo->index(r, 0));
-}
-
 bool TFBuscaClientes::eventFilter(QObject* alvo, QEvent* evento)
 {
-    if (alvo == EdtConsulta && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Down) {
-            m_dados->next();
-            return true;
-        }
-        if (tecla == Qt::Key_Up) {
-            m_dados->prior();
-            return true;
-        }
-    }
+    if (alvo == EdtConsulta && setaAndaNaLista(evento, m_dados))
+        return true;
     return QDialog::eventFilter(alvo, evento);
 }

@@ -44,7 +44,6 @@ protected:
 
 private:
     void montaTela();
-    void sincronizaGrade();
 
     ChamadorBuscaClientes* m_chamador;
     ClientDataSet* m_dados;

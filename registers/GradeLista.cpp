@@ -1,0 +1,59 @@
+#include "registers/GradeLista.h"
+#include "app/ModeloDataSet.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+
+QTableView* criaGradeLista(ModeloDataSet* modelo, QWidget* pai)
+{
+    auto* grade = new QTableView(pai);
+    grade->setObjectName(QStringLiteral("Grade"));
+    grade->setModel(modelo);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setAlternatingRowColors(true);
+    grade->verticalHeader()->hide();
+    grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 4);
+    grade->horizontalHeader()->setHighlightSections(false);
+    grade->horizontalHeader()->setStretchLastSection(true);
+    const int zero = grade->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < modelo->colunas().size(); ++i)
+        grade->setColumnWidth(i, zero * modelo->colunas()[i].largura + 12);
+
+    ClientDataSet* dados = modelo->dados();
+    QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, grade,
+                     [dados](const QModelIndex& i) {
+                         if (i.isValid() && i.row() != dados->recNo())
+                             dados->setRecNo(i.row());
+                     });
+    QObject::connect(dados, &ClientDataSet::posicaoMudou, grade, [grade] { sincronizaGradeLista(grade); });
+    QObject::connect(dados, &ClientDataSet::linhasRecarregadas, grade, [grade] { sincronizaGradeLista(grade); });
+    return grade;
+}
+
+void sincronizaGradeLista(QTableView* grade)
+{
+    auto* modelo = qobject_cast<ModeloDataSet*>(grade->model());
+    const int r = modelo ? modelo->dados()->recNo() : -1;
+    if (r < 0 || r >= modelo->rowCount())
+        return;
+    if (grade->currentIndex().row() != r)
+        grade->setCurrentIndex(modelo->index(r, 0));
+    grade->scrollTo(modelo->index(r, 0));
+}
+
+bool setaAndaNaLista(QEvent* evento, ClientDataSet* dados)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    if (tecla == Qt::Key_Down)
+        dados->next();
+    else if (tecla == Qt::Key_Up)
+        dados->prior();
+    else
+        return false;
+    return true;
+}
