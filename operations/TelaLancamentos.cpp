@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
@@ -244,7 +245,8 @@ TCadLancamentos::TCadLancamentos(QWidget* parent) : TCadastro(declaracaoTela(), 
 void TCadLancamentos::montaBarraAcesso()
 {
     auto* barra = qobject_cast<QHBoxLayout*>(barraAcesso()->layout());
-    auto* duplicar = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QString(), barraAcesso());
+    auto* duplicar = new QPushButton(style()->standardIcon(QStyle::SP_FileLinkIcon), QStringLiteral("Duplicar Lançamento"),
+                                     barraAcesso());
     duplicar->setObjectName(QStringLiteral("DuplicarLancamento"));
     duplicar->setToolTip(QStringLiteral("Duplicar Lançamento"));
     connect(duplicar, &QPushButton::clicked, this, &TCadLancamentos::duplicar);
@@ -277,10 +279,15 @@ void TCadLancamentos::ajustaCampos()
 {
     // O nome ao lado da rota é o cliente da viagem, não um nome do cadastro de rotas.
     if (EditorCampo* rota = editor(kRota))
-        if (auto* nome = rota->widget()->findChild<QLabel*>(QStringLiteral("nome")))
+        if (auto* nome = rota->widget()->findChild<QLabel*>(QStringLiteral("nome"))) {
             nome->hide();
-    if (EditorCampo* nome = editor(QStringLiteral("NOME_CLIENTE")))
+            if (auto* linha = qobject_cast<QHBoxLayout*>(rota->widget()->layout()))
+                linha->addStretch(1);
+        }
+    if (EditorCampo* nome = editor(QStringLiteral("NOME_CLIENTE"))) {
         nome->setSomenteLeitura(true);
+        nome->alvoFoco()->setFocusPolicy(Qt::NoFocus);
+    }
     for (const char* placa : {"PLACA_FRETE", "PLACA_CAVALO"})
         if (auto* e = qobject_cast<QLineEdit*>(editor(QLatin1String(placa))->alvoFoco()))
             e->setMaxLength(10);
@@ -435,13 +442,18 @@ void TCadLancamentos::precificaRota()
     Lancamentos::Lancamento lanc{[viagem](const QString& c) { return viagem->value(c); },
                                  [viagem](const QString& c, const QVariant& v) { viagem->setValue(c, v); }};
     // Preço em silêncio: um erro no meio deixa o que já foi preenchido.
-    try {
-        const QLineEdit* caixa = caixaRota();
-        if (const std::optional<bool> mudou =
-                Lancamentos::precificaPelaRota(caixa ? caixa->text() : QString(), m_rotaLembrada, lanc, fontesDaTela()))
-            m_rotaMudou = *mudou;
-    } catch (...) {
+    // Os campos são recarregados uma vez no fim, não a cada valor gravado.
+    {
+        const QSignalBlocker semAvisos(viagem);
+        try {
+            const QLineEdit* caixa = caixaRota();
+            if (const std::optional<bool> mudou = Lancamentos::precificaPelaRota(caixa ? caixa->text() : QString(),
+                                                                                 m_rotaLembrada, lanc, fontesDaTela()))
+                m_rotaMudou = *mudou;
+        } catch (...) {
+        }
     }
+    recarregaCampos();
 }
 
 void TCadLancamentos::abreBuscaRotas()
