@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 const QString kRota = QStringLiteral("ID_ROTA");
@@ -267,12 +266,6 @@ void TCadLancamentos::montaBarraAcesso()
     barra->insertSpacing(i++, 8);
     barra->insertWidget(i++, new QLabel(QStringLiteral("Data Final"), barraAcesso()));
     barra->insertWidget(i++, m_dataFinal);
-
-    // "Atualizar" relê o período digitado, não só as linhas já abertas.
-    if (auto* atualizar = barraAcesso()->findChild<QToolButton*>(QStringLiteral("Atualizar"))) {
-        disconnect(atualizar, &QToolButton::clicked, this, nullptr);
-        connect(atualizar, &QToolButton::clicked, this, &TCadLancamentos::atualizarLista);
-    }
 }
 
 void TCadLancamentos::ajustaCampos()

@@ -19,7 +19,7 @@ public:
     QString rotaLembrada() const { return m_rotaLembrada; }
     bool rotaMudou() const { return m_rotaMudou; }
 
-    void atualizarLista() override;
+    void atualizarLista() override; // relê o período digitado
     void duplicar();
     void precificaRota(); // sair da caixa de rota
 

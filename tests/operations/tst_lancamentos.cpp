@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 const QDate kHoje = QDate::currentDate();
@@ -144,7 +145,7 @@ void TstLancamentos::aberturaNoPeriodo()
 
     tela.dataInicial()->setText(formataData(kHoje.addDays(-100)));
     tela.dataFinal()->setText(formataData(kHoje.addDays(-10)));
-    tela.atualizarLista();
+    tela.findChild<QToolButton*>("Atualizar")->click();
     QCOMPARE(tela.dados()->recordCount(), 2);
     QCOMPARE(tela.dados()->value("ID_LANCAMENTO").toInt(), 2);
 
