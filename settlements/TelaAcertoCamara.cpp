@@ -110,9 +110,9 @@ TCadAcertoCamara::TCadAcertoCamara(QWidget* parent) : TCadastro(declaracaoTela()
 
     connect(dados(), &ClientDataSet::posicaoMudou, this, &TCadAcertoCamara::mostraTipoCarga);
     connect(dados(), &ClientDataSet::linhaAlterada, this, &TCadAcertoCamara::mostraTipoCarga);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* depois) {
+    m_vigiaFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* depois) {
         GradeEdicao* g = m_grades.value(kDespesa1);
-        const auto dentro = [g](QWidget* w) { return w && (w == g || g->isAncestorOf(w)); };
+        const auto dentro = [g](QWidget* w) { return g && w && (w == g || g->isAncestorOf(w)); };
         if (dentro(antes) && !dentro(depois))
             saiDasDespesasPagas();
     });
@@ -122,6 +122,8 @@ TCadAcertoCamara::TCadAcertoCamara(QWidget* parent) : TCadastro(declaracaoTela()
 
 TCadAcertoCamara::~TCadAcertoCamara()
 {
+    // A destruição dos widgets ainda muda o foco: a vigia não pode mais rodar.
+    disconnect(m_vigiaFoco);
     if (Dados())
         Dados()->totaisAcerto = nullptr;
 }

@@ -68,4 +68,5 @@ private:
     QLineEdit* m_dataFinal = nullptr;
     bool m_novo = false;
     bool m_atualizandoLinhas = false;
+    QMetaObject::Connection m_vigiaFoco;
 };
