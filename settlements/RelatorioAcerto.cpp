@@ -39,11 +39,30 @@ QString valor(const ImpressoAcerto& d, const char* coluna)
     return formataValor(numero(d, coluna));
 }
 
-// Linha de total: texto à esquerda do valor, alinhados na coluna do valor.
-void linhaTotal(rel::Banda& b, double y, const QString& texto, const QString& valorTexto, double largura)
+// Linha de total: texto à esquerda do valor, que fica sob a coluna "Valor R$".
+void linhaTotal(rel::Banda& b, double y, const QString& texto, const QString& valorTexto, double xValor,
+                double largValor)
 {
-    b << rel::rotulo(texto, largura - 110, y, 80).negrito().aDireita()
-      << rel::rotulo(valorTexto, largura - 28, y, 28).negrito().aDireita();
+    b << rel::rotulo(texto, xValor - 82, y, 80).negrito().aDireita()
+      << rel::rotulo(valorTexto, xValor, y, largValor).negrito().aDireita();
+}
+
+// O motor não quebra linhas: o texto é dividido em palavras até `maximo` caracteres.
+QStringList quebraTexto(const QString& texto, int maximo)
+{
+    QStringList linhas;
+    for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
+        QString atual;
+        for (const QString& palavra : paragrafo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!atual.isEmpty() && atual.size() + 1 + palavra.size() > maximo) {
+                linhas << atual;
+                atual.clear();
+            }
+            atual += (atual.isEmpty() ? QString() : QStringLiteral(" ")) + palavra;
+        }
+        linhas << atual;
+    }
+    return linhas;
 }
 
 rel::SubDetalhe secao(const QString& titulo, const FonteDados* fonte, const QVector<ColunaSecao>& colunas,
@@ -56,8 +75,12 @@ rel::SubDetalhe secao(const QString& titulo, const FonteDados* fonte, const QVec
     if (!titulo.isEmpty())
         s.cabecalho << rel::rotulo(titulo, 0, 1, largura).negrito().tamanho(9).alto(4.5);
     s.detalhe = rel::Banda(kLinha);
-    double x = 0;
+    double x = 0, xValor = largura - 28, largValor = 28;
     for (const ColunaSecao& c : colunas) {
+        if (QLatin1String(c.campo) == QLatin1String("VALOR")) {
+            xValor = x;
+            largValor = c.largura;
+        }
         const bool numerico = c.mascara != nullptr;
         rel::Elemento t = rel::rotulo(QString::fromUtf8(c.titulo), x, topo, c.largura).negrito();
         rel::Elemento v = rel::campo(QLatin1String(c.campo), x, 0, c.largura,
@@ -73,7 +96,7 @@ rel::SubDetalhe secao(const QString& titulo, const FonteDados* fonte, const QVec
     s.cabecalho << rel::linha(0, topo + kLinha + 0.5, largura, 0.2);
     s.rodape = rel::Banda(totais.size() * kLinha + 2);
     for (int i = 0; i < totais.size(); ++i)
-        linhaTotal(s.rodape, 1 + i * kLinha, totais[i].first, totais[i].second, largura);
+        linhaTotal(s.rodape, 1 + i * kLinha, totais[i].first, totais[i].second, xValor, largValor);
     return s;
 }
 
@@ -169,9 +192,9 @@ rel::Relatorio extrato(const ImpressoAcerto& d)
         {"(-) Seguro Total", "SEGURO_TOTAL"}, {"(-) Seguro Terceiro", "SEGURO_TERCEIRO"},
         {"(=) Total Liquido", "TOTAL_LIQUIDO"}};
     const int n = int(std::size(kResultado));
-    const QString observacoes = d.acerto.value(QStringLiteral("OBSERVACOES")).toString();
+    const QStringList observacoes = quebraTexto(d.acerto.value(QStringLiteral("OBSERVACOES")).toString(), 120);
     const double yObs = 14 + n * kLinha + 3;
-    r.sumario = rel::Banda(yObs + 5 + kLinha * std::max<qsizetype>(1, observacoes.count(QLatin1Char('\n')) + 1));
+    r.sumario = rel::Banda(yObs + 5 + kLinha * observacoes.size());
     r.sumario << rel::linha(0, 1, w, 0.3)
               << rel::rotulo(QStringLiteral("RESULTADO DA VIAGEM"), 0, 2.5, 80).negrito().tamanho(10).alto(5)
               << rel::rotulo(QStringLiteral("KM"), 110, 2.5, 20).negrito()
@@ -187,8 +210,9 @@ rel::Relatorio extrato(const ImpressoAcerto& d)
         }
         r.sumario << t << v;
     }
-    r.sumario << rel::rotulo(QStringLiteral("Observações:"), 0, yObs, 30).negrito()
-              << rel::rotulo(observacoes, 0, yObs + 4.5, w).alto(kLinha * (observacoes.count(QLatin1Char('\n')) + 1));
+    r.sumario << rel::rotulo(QStringLiteral("Observações:"), 0, yObs, 30).negrito();
+    for (int i = 0; i < observacoes.size(); ++i)
+        r.sumario << rel::rotulo(observacoes[i], 0, yObs + 4.5 + i * kLinha, w);
     return r;
 }
 
@@ -201,9 +225,11 @@ rel::Relatorio recibo(const ImpressoAcerto& d, const QDate& hoje)
     r.fonte = &umaLinha;
     const double w = r.larguraUtil();
     r.detalhe = rel::Banda(120);
-    r.detalhe << rel::rotulo(r.titulo, 0, 10, w).centralizado().negrito().tamanho(16).alto(9)
-              << rel::rotulo(TRelAcerto::textoRecibo(TRelAcerto::valorRecibo(d.despesas1)), 10, 32, w - 20)
-                     .tamanho(11).alto(24).chamado(QStringLiteral("TextoRecibo"))
+    r.detalhe << rel::rotulo(r.titulo, 0, 10, w).centralizado().negrito().tamanho(16).alto(9);
+    const QStringList texto = quebraTexto(TRelAcerto::textoRecibo(TRelAcerto::valorRecibo(d.despesas1)), 78);
+    for (int i = 0; i < texto.size(); ++i)
+        r.detalhe << rel::rotulo(texto[i], 10, 32 + i * 7, w - 20).tamanho(11).alto(6);
+    r.detalhe
               << rel::rotulo(TRelAcerto::linhaLocalData(hoje), 10, 66, w - 20).aDireita().tamanho(11).alto(6)
               << rel::linha(w / 2 - 50, 100, 100, 0.2)
               << rel::rotulo(d.motorista, w / 2 - 50, 101, 100).centralizado().tamanho(10).alto(5);

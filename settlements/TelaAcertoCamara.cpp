@@ -145,6 +145,8 @@ QWidget* TCadAcertoCamara::campoRotulado(const QString& coluna, const QString& r
     l->addWidget(e->widget());
     if (somenteLeitura)
         e->alvoFoco()->setFocusPolicy(Qt::NoFocus);
+    if (tipo == TipoEditor::Valor)
+        caixa->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return caixa;
 }
 
@@ -241,12 +243,12 @@ void TCadAcertoCamara::montaPrincipal()
         grades->addWidget(g, 1);
     };
     secao(QStringLiteral("Fretes COM CTRC"), kFrete1,
-          {col("ORIGEM", "Origem", 12), col("DESTINO", "Destino", 12), col("CTRC", "N.CTRC", 7), col("VALOR", "Valor", 10)},
+          {col("ORIGEM", "Origem", 9), col("DESTINO", "Destino", 9), col("CTRC", "N.CTRC", 6), col("VALOR", "Valor", 9)},
           "TOTAL_FRETES_CTRC");
     secao(QStringLiteral("Fretes SEM CTRC"), kFrete2,
-          {col("ORIGEM", "Origem", 12), col("DESTINO", "Destino", 12), col("RPS", "RPS", 7), col("VALOR", "Valor", 10)},
+          {col("ORIGEM", "Origem", 9), col("DESTINO", "Destino", 9), col("RPS", "RPS", 6), col("VALOR", "Valor", 9)},
           "TOTAL_FRETES");
-    secao(QStringLiteral("Vales"), kVale, {col("DESCRICAO", "Descrição", 18), col("VALOR", "Valor", 10)}, "TOTAL_VALES");
+    secao(QStringLiteral("Vales"), kVale, {col("DESCRICAO", "Descrição", 16), col("VALOR", "Valor", 9)}, "TOTAL_VALES");
     v->addLayout(grades, 1);
     v->addWidget(campoRotulado(QStringLiteral("SUB_TOTAL_FRETES"), QStringLiteral("Sub-Total Fretes"), corpo), 0,
                  Qt::AlignLeft);

@@ -133,6 +133,16 @@ void TstAcertoCamara::sai(TCadAcertoCamara& tela, const QString& coluna)
     QCoreApplication::sendEvent(tela.editor(coluna)->alvoFoco(), &saida);
 }
 
+// O texto do recibo, que a página traz quebrado em linhas.
+static QString textoDoRecibo(const rel::Documento& doc)
+{
+    const QStringList t = doc.paginas.last().textos();
+    QStringList linhas;
+    for (int i = t.indexOf(QStringLiteral("R E C I B O ")) + 1; i < t.size() && !t[i].startsWith(QLatin1String("ZARI")); ++i)
+        linhas << t[i];
+    return linhas.join(QLatin1Char(' '));
+}
+
 int TstAcertoCamara::incluiNaTela(TCadAcertoCamara& tela)
 {
     tela.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -257,8 +267,8 @@ void TstAcertoCamara::totaisAcompanhamLinhasETipoDeCarga()
     QVERIFY(textos.contains(QStringLiteral("R$ KM RODADOS:")));
     QVERIFY(textos.contains(QStringLiteral("3,00"))); // 4500 / 1500 km
     QVERIFY(!textos.contains(QStringLiteral("Telefone"))); // linha sem valor não sai
-    QVERIFY(textos.contains(QStringLiteral(
-        "RECEBI, REFERENTE AO COMPLEMENTO DE VIAGEM O VALOR DE: R$ 500,00 (Quinhentos Reais) da EMPRESA ORVENDA & CIA LTDA.")));
+    QCOMPARE(textoDoRecibo(doc), QStringLiteral(
+        "RECEBI, REFERENTE AO COMPLEMENTO DE VIAGEM O VALOR DE: R$ 500,00 (Quinhentos Reais) da EMPRESA ORVENDA & CIA LTDA."));
     QVERIFY(textos.contains(QStringLiteral("JOSE DA SILVA")));
     QVERIFY(textos.contains(TRelAcerto::linhaLocalData(QDate::currentDate())));
     QVERIFY(tela.gravar());
@@ -438,8 +448,8 @@ void TstAcertoCamara::conferenciasDaImpressao()
     const int total = textos.indexOf(QStringLiteral("TOTAL"));
     QVERIFY(total > 0);
     QCOMPARE(textos.value(total + 2), QStringLiteral("100,00"));
-    QVERIFY(textos.contains(QStringLiteral(
-        "RECEBI, REFERENTE AO COMPLEMENTO DE VIAGEM O VALOR DE: R$ 0,00 (Zero Reais) da EMPRESA ORVENDA & CIA LTDA.")));
+    QCOMPARE(textoDoRecibo(doc), QStringLiteral(
+        "RECEBI, REFERENTE AO COMPLEMENTO DE VIAGEM O VALOR DE: R$ 0,00 (Zero Reais) da EMPRESA ORVENDA & CIA LTDA."));
     QCOMPARE(TRelAcerto::linhaLocalData(QDate(2014, 3, 5)), QStringLiteral("ZARI, 05 de MARÇO de 2014"));
     TRelAcerto::defineDestino(nullptr);
     tela.cancelar();
