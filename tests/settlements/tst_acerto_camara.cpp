@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 class TstAcertoCamara : public QObject {
@@ -28,6 +30,7 @@ private slots:
     void regrasDasGradesDeAbastecimento();
     void diasSoComAsDuasDatas();
     void conferenciasDaImpressao();
+    void listaDoPeriodoESomenteLeitura();
 
 private:
     void executa(const QString& sql);
@@ -453,6 +456,33 @@ void TstAcertoCamara::conferenciasDaImpressao()
     QCOMPARE(TRelAcerto::linhaLocalData(QDate(2014, 3, 5)), QStringLiteral("ZARI, 05 de MARÇO de 2014"));
     TRelAcerto::defineDestino(nullptr);
     tela.cancelar();
+}
+
+void TstAcertoCamara::listaDoPeriodoESomenteLeitura()
+{
+    executa(QStringLiteral("INSERT INTO lcto_acertos (ID_LCTO_ACERTO, DATA_SAIDA) VALUES "
+                           "(3, '2014-03-20'), (8, '2014-03-02'), (5, '2014-03-10'), (9, '2014-04-01')"));
+    TCadastro::defineLeitorModificacao([] { return QStringLiteral("N"); });
+    TCadAcertoCamara tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    // Todos os acertos, na ordem do número, no último.
+    QCOMPARE(tela.dados()->recordCount(), 4);
+    QCOMPARE(tela.dados()->value(QStringLiteral("ID_LCTO_ACERTO")).toInt(), 9);
+    QVERIFY(!tela.botao(QStringLiteral("Incluir"))->isEnabled());
+    QVERIFY(!tela.findChild<QWidget*>(QStringLiteral("Resultado da Viagem"))->isEnabled());
+
+    tela.dataInicial()->setText(QStringLiteral("01/03/2014"));
+    tela.dataFinal()->setText(QStringLiteral("10/03/2014"));
+    tela.atualizaPeriodo();
+    QCOMPARE(tela.dados()->recordCount(), 2);
+    QCOMPARE(tela.dados()->value(QStringLiteral("ID_LCTO_ACERTO")).toInt(), 8);
+
+    // Somente leitura: abrir não põe o acerto em edição.
+    tela.abrirManutencao();
+    QCOMPARE(tela.dados()->state(), ClientDataSet::Estado::Navegacao);
+    TCadastro::defineLeitorModificacao([] { return QStringLiteral("S"); });
 }
 
 QTEST_MAIN(TstAcertoCamara)
