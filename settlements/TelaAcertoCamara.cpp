@@ -82,7 +82,8 @@ DeclaracaoCadastro TCadAcertoCamara::declaracaoTela()
     d.chaveProximo = QStringLiteral("ID_LCTO_ACERTO");
     d.primeiroCampo = QStringLiteral("ID_MOTORISTA");
     d.colunaConsultaInicial = QStringLiteral("ID_LCTO_ACERTO");
-    ColunaLista motorista = col("ID_MOTORISTA", "Motorista", 30);
+    // Nome, e não o código: alinhado como texto.
+    ColunaLista motorista = col("NOME_MOTORISTA", "Motorista", 30);
     motorista.calculada = [](int linha) {
         return nomeMotorista(Dados()->cd(QStringLiteral("LctoAcerto"))->valueAt(linha, QStringLiteral("ID_MOTORISTA")));
     };
@@ -235,20 +236,20 @@ void TCadAcertoCamara::montaPrincipal()
 
     auto* grades = new QHBoxLayout;
     const auto secao = [&](const QString& titulo, const QString& nomeCurto, const QVector<ColunaLista>& colunas,
-                           const char* total) {
+                           const char* total, int largura) {
         auto* g = new QGroupBox(titulo, corpo);
         auto* l = new QVBoxLayout(g);
         l->addWidget(montaGrade(nomeCurto, colunas, g), 1);
         l->addWidget(campoRotulado(QLatin1String(total), QStringLiteral("Total"), g), 0, Qt::AlignRight);
-        grades->addWidget(g, 1);
+        grades->addWidget(g, largura);
     };
     secao(QStringLiteral("Fretes COM CTRC"), kFrete1,
-          {col("ORIGEM", "Origem", 9), col("DESTINO", "Destino", 9), col("CTRC", "N.CTRC", 6), col("VALOR", "Valor", 9)},
-          "TOTAL_FRETES_CTRC");
+          {col("ORIGEM", "Origem", 8), col("DESTINO", "Destino", 8), col("CTRC", "N.CTRC", 5), col("VALOR", "Valor", 9)},
+          "TOTAL_FRETES_CTRC", 3);
     secao(QStringLiteral("Fretes SEM CTRC"), kFrete2,
-          {col("ORIGEM", "Origem", 9), col("DESTINO", "Destino", 9), col("RPS", "RPS", 6), col("VALOR", "Valor", 9)},
-          "TOTAL_FRETES");
-    secao(QStringLiteral("Vales"), kVale, {col("DESCRICAO", "Descrição", 16), col("VALOR", "Valor", 9)}, "TOTAL_VALES");
+          {col("ORIGEM", "Origem", 8), col("DESTINO", "Destino", 8), col("RPS", "RPS", 5), col("VALOR", "Valor", 9)},
+          "TOTAL_FRETES", 3);
+    secao(QStringLiteral("Vales"), kVale, {col("DESCRICAO", "Descrição", 12), col("VALOR", "Valor", 9)}, "TOTAL_VALES", 2);
     v->addLayout(grades, 1);
     v->addWidget(campoRotulado(QStringLiteral("SUB_TOTAL_FRETES"), QStringLiteral("Sub-Total Fretes"), corpo), 0,
                  Qt::AlignLeft);
