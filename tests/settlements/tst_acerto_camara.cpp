@@ -31,6 +31,7 @@ private slots:
     void diasSoComAsDuasDatas();
     void conferenciasDaImpressao();
     void listaDoPeriodoESomenteLeitura();
+    void despesasPagasRecalculamAoSairDaLista();
 
 private:
     void executa(const QString& sql);
@@ -483,6 +484,34 @@ void TstAcertoCamara::listaDoPeriodoESomenteLeitura()
     tela.abrirManutencao();
     QCOMPARE(tela.dados()->state(), ClientDataSet::Estado::Navegacao);
     TCadastro::defineLeitorModificacao([] { return QStringLiteral("S"); });
+}
+
+void TstAcertoCamara::despesasPagasRecalculamAoSairDaLista()
+{
+    TCadAcertoCamara tela;
+    incluiNaTela(tela);
+    tela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    GradeEdicao* g = tela.grade(QStringLiteral("LctoAcertoDespesa1"));
+    QTabWidget* abas = nullptr; // as abas da manutenção, que contêm a página das despesas
+    for (QWidget* w = g; w && !abas; w = w->parentWidget())
+        abas = qobject_cast<QTabWidget*>(w);
+    QVERIFY(abas);
+    abas->setCurrentWidget(tela.findChild<QWidget*>(QStringLiteral("Despesas")));
+    g->setFocus();
+    QTRY_VERIFY(g->hasFocus());
+    // Insert cria uma linha já gravada.
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCOMPARE(g->model()->rowCount(), 13);
+    if (QWidget* editor = QApplication::focusWidget(); editor && editor != g)
+        QTest::keyClick(editor, Qt::Key_Escape);
+    g->setFocus();
+    QTRY_VERIFY(g->hasFocus());
+    defineValorLinha(QStringLiteral("LctoAcertoDespesa1"), QStringLiteral("Telefone"), 35);
+    QCOMPARE(tela.dados()->value(QStringLiteral("TOTAL_DESPESAS_PAGAS")).toDouble(), 0.0);
+    tela.grade(QStringLiteral("LctoAcertoDespesa2"))->setFocus();
+    QTRY_COMPARE(tela.dados()->value(QStringLiteral("TOTAL_DESPESAS_PAGAS")).toDouble(), 35.0);
+    tela.cancelar();
 }
 
 QTEST_MAIN(TstAcertoCamara)
