@@ -26,7 +26,9 @@
     X(TRelListaRotas) \
     X(TRelRotas) \
     X(TRelTabelas) \
-    X(TRelVeiculos)
+    X(TRelVeiculos) \
+    X(TCadAcertoCamara) \
+    X(TRelAcertos)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

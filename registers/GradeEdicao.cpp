@@ -33,6 +33,8 @@ bool ModeloEdicaoDataSet::setData(const QModelIndex& indice, const QVariant& val
         return true;
     cd->edit();
     cd->setValue(coluna, valor.toString().trimmed().isEmpty() ? QVariant() : valor);
+    if (regraCelula)
+        regraCelula(*cd, coluna);
     if (!cd->post()) {
         cd->cancel(); // a recusa já foi mostrada; a célula volta ao valor gravado
         return false;
@@ -61,6 +63,12 @@ void GradeEdicao::keyPressEvent(QKeyEvent* evento)
         const QModelIndex proxima = moveCursor(MoveNext, Qt::NoModifier);
         if (proxima.isValid())
             setCurrentIndex(proxima);
+        return;
+    }
+    if (state() != EditingState
+        && (k == Qt::Key_Insert
+            || (k == Qt::Key_Down && model() && currentIndex().row() == model()->rowCount() - 1))) {
+        emit inclusaoPedida();
         return;
     }
     if (k == Qt::Key_Delete && (evento->modifiers() & Qt::ControlModifier) && currentIndex().isValid()) {

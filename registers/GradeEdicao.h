@@ -14,6 +14,8 @@ public:
     QVariant data(const QModelIndex& indice, int papel) const override;
     bool setData(const QModelIndex& indice, const QVariant& valor, int papel) override;
     void setEditavel(bool editavel) { m_editavel = editavel; }
+    // Regra da tela entre o valor digitado e a gravação da linha (colunas derivadas).
+    std::function<void(ClientDataSet& dados, const QString& coluna)> regraCelula;
 
 private:
     bool m_editavel = true;
@@ -26,6 +28,7 @@ public:
 
 signals:
     void exclusaoPedida(int linha);
+    void inclusaoPedida(); // Insert, ou seta para baixo na última linha
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;

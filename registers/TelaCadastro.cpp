@@ -367,6 +367,11 @@ void TCadastro::incluir()
         return;
     m_dados->append();
     aoIncluir();
+    if (!m_dados->emEdicao()) {
+        recarregaCampos();
+        sincronizaGrade();
+        return;
+    }
     recarregaCampos();
     vaiParaPagina(1);
     m_paginasManutencao->setCurrentIndex(0);

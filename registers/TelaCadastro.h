@@ -54,7 +54,7 @@ public:
 protected:
     // Ganchos para cadastros com comportamento próprio.
     virtual void aoMostrar() {}                       // abre dados de apoio
-    virtual void aoIncluir() {}                       // valores iniciais da linha nova
+    virtual void aoIncluir() {}                       // valores iniciais; cancelar a linha desiste da inclusão
     virtual bool antesGravar() { return true; }       // validações próprias
     virtual void depoisGravar() {}
     virtual bool excluiLinha();                       // exclusão da linha atual
@@ -71,6 +71,7 @@ protected:
     // Área extra abaixo dos campos, na página "Principal".
     QGridLayout* gradeCampos() const { return m_gradeCampos; }
     QWidget* paginaPrincipal() const { return m_principal; }
+    QTabWidget* paginasManutencao() const { return m_paginasManutencao; }
     QWidget* barraAcesso() const { return m_barraAcesso; }
     void recarregaCampos();
     void focaPrimeiroCampo();

@@ -314,7 +314,14 @@ bool TRelatorioBase::gerar()
     }
     if (!carregou)
         return false;
-    m_documento = rel::prepara(relatorio());
+    {
+        const rel::Relatorio principal = relatorio();
+        const QVector<rel::Relatorio> seguintes = relatoriosSeguintes();
+        QVector<const rel::Relatorio*> todos{&principal};
+        for (const rel::Relatorio& r : seguintes)
+            todos << &r;
+        m_documento = rel::preparaEncadeados(todos);
+    }
     m_executando = false;
     entregaDocumento();
     return true;

@@ -104,6 +104,8 @@ protected:
     virtual bool carregaDados() = 0;
     // O relatório sobre os dados carregados.
     virtual rel::Relatorio relatorio() = 0;
+    // Relatórios impressos em seguida, no mesmo trabalho (vazio: só o principal).
+    virtual QVector<rel::Relatorio> relatoriosSeguintes() { return {}; }
 
     // Janela de erro e foco de volta no controle.
     void avisa(const QString& mensagem, QWidget* foco, const QString& titulo = QStringLiteral("ATENÇÃO"));
