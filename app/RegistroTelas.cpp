@@ -22,6 +22,7 @@
     X(TCadTransportadores) \
     X(TCadFornecedores) \
     X(TCadTiposCargas) \
+    X(TFConhecimento) \
     X(TRelListaRotas) \
     X(TRelRotas) \
     X(TRelTabelas) \
