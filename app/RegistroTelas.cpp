@@ -23,6 +23,7 @@
     X(TCadFornecedores) \
     X(TCadTiposCargas) \
     X(TFConhecimento) \
+    X(TRelPorRota) \
     X(TRelListaRotas) \
     X(TRelRotas) \
     X(TRelTabelas) \
