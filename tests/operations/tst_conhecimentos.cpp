@@ -9,6 +9,7 @@
 #include "operations/TelaConsultaConhecimentos.h"
 #include "operations/TelaMostraConhecimentos.h"
 #include "reports/RelatorioPorRota.h"
+#include "reports/engine/Documento.h"
 #include "tests/AmbienteTelas.h"
 
 #include <QCheckBox>
@@ -613,6 +614,20 @@ void TstConhecimentos::geracaoPorRota()
     QCOMPARE(m_amb.mensagens, QStringList{"ATENÇÃO|Informe o Tipo de Veículo!"});
     delete aberta;
     TFMostraConhecimentos::defineObservadorAbertura(nullptr);
+
+    // "Gerar": uma página por rota, cabeçalho com o transportador digitado e totais em ponto fixo.
+    rel::Documento doc;
+    TRelatorioBase::defineDestinoPrevia([&doc](const rel::Documento& d, TRelatorioBase*) { doc = d; });
+    QVERIFY(rel.gerar());
+    TRelatorioBase::defineDestinoPrevia(nullptr);
+    QCOMPARE(doc.paginas.size(), 2);
+    const QStringList pagina1 = doc.paginas[0].textos();
+    QVERIFY(pagina1.contains("TRANSP UM"));
+    QVERIFY(pagina1.contains("Recebimento e Controle de Pedágios"));
+    QVERIFY(pagina1.contains(kNome50));
+    QVERIFY2(pagina1.contains("800,00") && pagina1.contains("80,00") && pagina1.contains("800"), qPrintable(pagina1.join('|')));
+    const QStringList pagina2 = doc.paginas[1].textos();
+    QVERIFY2(pagina2.contains("1.300,00") && pagina2.contains("1210"), qPrintable(pagina2.join('|')));
 
     // Fechar o relatório fecha a lista junto.
     QPointer<TFMostraConhecimentos> lista = rel.listaGerados();
