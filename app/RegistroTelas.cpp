@@ -24,6 +24,7 @@
     X(TCadTiposCargas) \
     X(TFConhecimento) \
     X(TRelPorRota) \
+    X(TCadLancamentos) \
     X(TRelListaRotas) \
     X(TRelRotas) \
     X(TRelTabelas) \

@@ -6,6 +6,7 @@
 #include "app/TelaAguardeProcessamento.h"
 #include "app/TelaConfirmacao.h"
 #include "app/TelaMensagem.h"
+#include "operations/BuscarRotas.h"
 #include "operations/FormularioConhecimento.h"
 #include "operations/GravacaoConhecimento.h"
 #include "operations/Perguntas.h"
@@ -33,12 +34,6 @@ RF_TELA(TFConhecimento)
 using namespace conhecimento;
 
 namespace {
-TFConhecimento::AberturaBuscaRotas& aberturaBuscaRotas()
-{
-    static TFConhecimento::AberturaBuscaRotas a;
-    return a;
-}
-
 // Campos de valor em que a tecla "." não entra.
 const QStringList& camposSemPonto()
 {
@@ -74,11 +69,6 @@ QLabel* rotuloBusca(const QString& texto, QWidget* pai, std::function<void()> ac
     QObject::connect(l, &QLabel::linkActivated, l, [acao = std::move(acao)](const QString&) { acao(); });
     return l;
 }
-}
-
-void TFConhecimento::defineAberturaBuscaRotas(AberturaBuscaRotas abertura)
-{
-    aberturaBuscaRotas() = std::move(abertura);
 }
 
 TFConhecimento::TFConhecimento(QWidget* parent) : QWidget(parent)
@@ -511,8 +501,9 @@ bool TFConhecimento::preencheDaBuscaRotas(int idRota)
 
 void TFConhecimento::abreBuscaRotas()
 {
-    if (aberturaBuscaRotas())
-        aberturaBuscaRotas()(this);
+    QLineEdit* rota = caixa(QStringLiteral("ID_ROTA"));
+    if (const auto id = TFBuscaRotas::escolheRota(rota, this, rota->text().trimmed()))
+        preencheDaBuscaRotas(*id);
 }
 
 void TFConhecimento::abreBuscaClientes(const QString& lado)

@@ -52,11 +52,6 @@ public:
     void preencheRemetente(const QStringList& valores) override;
     void preencheDestinatario(const QStringList& valores) override;
 
-    // Abertura da busca de rotas em modo modal para esta tela (instalada por
-    // quem fornece a busca); sem ela o rótulo "Rota (?)" não faz nada.
-    using AberturaBuscaRotas = std::function<void(TFConhecimento* tela)>;
-    static void defineAberturaBuscaRotas(AberturaBuscaRotas abertura);
-
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;

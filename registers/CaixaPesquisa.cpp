@@ -14,8 +14,12 @@ CaixaPesquisa::CaixaPesquisa(const DeclaracaoPesquisa& decl, QWidget* parent) : 
 {
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("chave"));
-    m_edit->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
-    m_edit->setAlignment(Qt::AlignRight);
+    if (decl.chaveTexto) {
+        m_edit->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMM")) + 12);
+    } else {
+        m_edit->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+        m_edit->setAlignment(Qt::AlignRight);
+    }
     m_edit->installEventFilter(this);
     m_botao = new QToolButton(this);
     m_botao->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -41,7 +45,8 @@ CaixaPesquisa::CaixaPesquisa(const DeclaracaoPesquisa& decl, QWidget* parent) : 
             return;
         }
         QString digitos = texto;
-        digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (!m_decl.chaveTexto)
+            digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         if (digitos != texto)
             m_edit->setText(digitos);
         m_textoChave = digitos;
@@ -58,7 +63,9 @@ ClientDataSet* CaixaPesquisa::dados() const
 QVariant CaixaPesquisa::chave() const
 {
     const QString t = m_edit->text().trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(t.toInt());
+    if (t.isEmpty())
+        return {};
+    return m_decl.chaveTexto ? QVariant(t) : QVariant(t.toInt());
 }
 
 void CaixaPesquisa::defineChave(const QVariant& chave)

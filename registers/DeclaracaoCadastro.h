@@ -27,6 +27,7 @@ struct DeclaracaoPesquisa {
     QString tituloJanela;       // título do diálogo ("Transportadores")
     QVector<ColunaLista> colunas; // colunas do diálogo
     QStringList ordem;          // ordenação ao abrir o diálogo
+    bool chaveTexto = false;    // chave de texto (placa) em vez de número
 };
 
 struct CampoTela {

@@ -273,17 +273,22 @@ void TCadastro::showEvent(QShowEvent* evento)
     vaiParaPagina(0);
     m_paginasManutencao->setCurrentIndex(0);
     aoMostrar();
+    abreLista();
+    sincronizaGrade();
+    recarregaCampos();
+    m_consulta->setFocus();
+    telaAguardePronta();
+    aplicaDireito();
+}
+
+void TCadastro::abreLista()
+{
     if (m_dados->isOpen()) {
         m_dados->refresh();
     } else {
         m_dados->setCommandText(m_decl.consultaLista);
         m_dados->open();
     }
-    sincronizaGrade();
-    recarregaCampos();
-    m_consulta->setFocus();
-    telaAguardePronta();
-    aplicaDireito();
 }
 
 void TCadastro::centraliza()

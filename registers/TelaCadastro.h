@@ -40,7 +40,7 @@ public:
     bool gravar();
     void cancelar();
     void excluir();
-    void atualizarLista();
+    virtual void atualizarLista();
     void consultar(const QString& texto);
     void ordenarPor(const QString& coluna);
     void abrirManutencao();   // duplo clique na lista
@@ -63,6 +63,7 @@ protected:
     virtual void aoAbrirManutencao() {}               // linha existente aberta na manutenção
     virtual void aoCancelar() {}                      // antes de descartar a linha
     virtual QStringList linhasExclusao() const;       // linhas 2 e 3 da confirmação
+    virtual void abreLista();                         // ao mostrar: atualiza ou abre a lista
 
     // Editor vinculado à coluna, fora da grade de campos: quem chama o posiciona.
     EditorCampo* criaEditorAvulso(const CampoTela& campo, QWidget* pai);
