@@ -2,7 +2,7 @@
 // "Relatório por Rota" (Recebimento e Controle de Pedágios): viagens de um
 // transportador por rota, para os destinos escolhidos, com totais por rota;
 // "Conhecimentos" gera um conhecimento proposto por rota.
-#include "operations/PreenchimentoConhecimento.h"
+#include "operations/TelaMostraConhecimentos.h"
 #include "reports/GeracaoPorRota.h"
 #include "reports/TelaRelatorio.h"
 #include "reports/engine/TabelaTrabalho.h"
@@ -11,7 +11,7 @@
 
 class QLineEdit;
 class QTableWidget;
-class TFMostraConhecimentos;
+
 
 class TRelPorRota : public TRelatorioBase {
     Q_OBJECT
