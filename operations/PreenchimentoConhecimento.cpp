@@ -158,6 +158,17 @@ std::optional<Recusa> aplicaIcms(Ficha& f, bool milhar)
     f.define(kIcms, t.icms);
     return std::nullopt;
 }
+
+// Sem alíquota: o total é a soma dos campos.
+std::optional<Recusa> aplicaSoma(Ficha& f)
+{
+    Recusa recusa;
+    const auto s = somaDaFicha(f, &recusa);
+    if (!s)
+        return recusa;
+    f.define(kTotal, formata(*s));
+    return std::nullopt;
+}
 }
 
 std::optional<Registro> leRegistro(const QString& sql, const QVariant& id)
@@ -244,16 +255,8 @@ void preencheDaBuscaRotas(Ficha& f, const Registro& rota, const BuscaCliente& cl
 std::optional<Recusa> recalculaTotal(Ficha& f)
 {
     Ficha nova = f;
-    if (!nova.vazio(kAliquota)) {
-        if (auto recusa = aplicaIcms(nova, false))
-            return recusa;
-    } else {
-        Recusa recusa;
-        const auto s = somaDaFicha(nova, &recusa);
-        if (!s)
-            return recusa;
-        nova.define(kTotal, formata(*s));
-    }
+    if (auto recusa = nova.vazio(kAliquota) ? aplicaSoma(nova) : aplicaIcms(nova, false))
+        return recusa;
     f = nova;
     return std::nullopt;
 }
@@ -267,11 +270,8 @@ std::optional<Recusa> recalculaIcms(Ficha& f)
             return recusa;
         obs.removeAll(kAvisoIsento);
     } else {
-        Recusa recusa;
-        const auto s = somaDaFicha(nova, &recusa);
-        if (!s)
+        if (auto recusa = aplicaSoma(nova))
             return recusa;
-        nova.define(kTotal, formata(*s));
         nova.define(kBase, QString());
         nova.define(kIcms, kIsento);
         if (!temAvisoIsento(obs))
