@@ -37,9 +37,10 @@ const Coluna kColunas[] = {
     {"BASE_CALCULO", Tipo::Dinheiro}, {"ALIQUOTA", Tipo::Real}, {"VALOR_ICMS", Tipo::Texto}, {"OBS", Tipo::Texto},
 };
 
-QString erroConversao(const QString& texto, const char* coluna)
+QString erroConversao(const QString& texto, const Coluna& c, const CampoDef* def)
 {
-    return QStringLiteral("'%1' não é um valor válido para %2.").arg(texto, QLatin1String(coluna));
+    const QString campo = def && !def->rotulo.isEmpty() ? def->rotulo : QLatin1String(c.nome);
+    return QStringLiteral("%1: '%2' não é um valor válido.").arg(campo, texto);
 }
 
 // Valor a gravar; sem valor (com a mensagem) quando o texto não converte.
@@ -81,7 +82,7 @@ std::optional<QVariant> converte(const Coluna& c, const QString& texto, const Ca
         return d.isValid() ? QVariant(d) : QVariant();
     }
     }
-    *erro = erroConversao(texto, c.nome);
+    *erro = erroConversao(texto, c, def);
     return std::nullopt;
 }
 

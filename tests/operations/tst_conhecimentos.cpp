@@ -316,9 +316,9 @@ void TstConhecimentos::gravacaoSemNadaPendente_data()
     QTest::newRow("número não inteiro") << std::optional<QString>("15A") << "" << ""
                                         << "ERRO|'15A' não é um número de conhecimento válido.";
     QTest::newRow("peso inválido") << std::optional<QString>("16") << "PESO" << "muito"
-                                   << "ERRO|'muito' não é um valor válido para PESO.";
+                                   << "ERRO|Peso (Kg): 'muito' não é um valor válido.";
     QTest::newRow("data impossível") << std::optional<QString>("16") << "DATA" << "31/02/2026"
-                                     << "ERRO|'31/02/2026' não é um valor válido para DATA.";
+                                     << "ERRO|Data Emis.: '31/02/2026' não é um valor válido.";
     QTest::newRow("recusa do servidor") << std::optional<QString>("16") << "ID_ROTA" << "99999999999" << "";
 }
 
