@@ -1,6 +1,8 @@
 // Tela do conhecimento, gravação, consulta/quitação e a geração por rota,
 // sobre um banco novo com poucas linhas.
+#include "app/DadosConsultas.h"
 #include "app/DadosTabelas2.h"
+#include "operations/BuscarRotas.h"
 #include "app/Permissoes.h"
 #include "operations/ModeloConsultaConhecimentos.h"
 #include "operations/Perguntas.h"
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace conhecimento;
 
@@ -88,6 +91,7 @@ private:
 
     BancoTeste::AmbienteTelas m_amb;
     std::unique_ptr<TDados2> m_dados2;
+    std::unique_ptr<TConsultas> m_consultas;
     QTemporaryDir m_dir;
     std::optional<QString> m_numero;
     QStringList m_perguntasSimNao;
@@ -104,6 +108,7 @@ void TstConhecimentos::initTestCase()
         QVERIFY_SQL(q, exec(QString::fromUtf8(sql)));
     m_dados2 = std::make_unique<TDados2>(*m_amb.dados);
     defineDados2(m_dados2.get());
+    m_consultas = std::make_unique<TConsultas>();
     qputenv("TMPDIR", m_dir.path().toLocal8Bit());
     qputenv("RODAFRETE_DRIVE_C", m_dir.path().toLocal8Bit());
     TPrintFast::defineExibicaoPreview([](std::shared_ptr<TDocumentoPreview>) {});
@@ -121,6 +126,7 @@ void TstConhecimentos::cleanupTestCase()
     defineRespondedorSimNao(nullptr);
     defineDados2(nullptr);
     m_dados2.reset();
+    m_consultas.reset();
     m_amb.encerra();
 }
 
@@ -213,6 +219,20 @@ void TstConhecimentos::buscaDeRotas()
     tela.saiuDoCampo("ID_ROTA");
     QCOMPARE(tela.ficha().valor("FRETE_VALOR"), QStringLiteral("700,00"));
     QCOMPARE(tela.ficha().valor("TOTAL_PRESTACAO"), QStringLiteral("806,82"));
+
+    // F1 na rota abre a busca modal; a escolha preenche esta tela.
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    tela.caixa("ID_ROTA")->setFocus();
+    QTimer::singleShot(0, [] {
+        auto* busca = qobject_cast<TFBuscaRotas*>(QApplication::activeModalWidget());
+        QVERIFY(busca);
+        busca->localiza("SANTOS");
+        busca->selecionar();
+    });
+    QTest::keyClick(tela.caixa("ID_ROTA"), Qt::Key_F1);
+    QCOMPARE(tela.ficha().valor("ID_ROTA"), QStringLiteral("3"));
+    QCOMPARE(tela.ficha().valor("REM_NOME"), QStringLiteral("LATICINIOS BETA SA"));
 
     tela.caixa("ID_ROTA")->setText("99");
     tela.saiuDoCampo("ID_ROTA");
