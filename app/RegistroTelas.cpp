@@ -22,6 +22,8 @@
     X(TCadTransportadores) \
     X(TCadFornecedores) \
     X(TCadTiposCargas) \
+    X(TFConhecimento) \
+    X(TRelPorRota) \
     X(TCadLancamentos) \
     X(TRelListaRotas) \
     X(TRelRotas) \
