@@ -25,7 +25,13 @@
     X(TRelListaRotas) \
     X(TRelRotas) \
     X(TRelTabelas) \
-    X(TRelVeiculos)
+    X(TRelVeiculos) \
+    X(TFSelecionaCaixa) \
+    X(TCadMovCaixa) \
+    X(TFSelecionaTanque) \
+    X(TCadMovTanque) \
+    X(TRelMovCaixa) \
+    X(TRelMovTanque)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);
