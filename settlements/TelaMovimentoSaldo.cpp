@@ -58,13 +58,10 @@ TCadMovimentoSaldo::TCadMovimentoSaldo(DeclaracaoCadastro decl, Tipo tipo, QWidg
 
 void TCadMovimentoSaldo::adicionaNaBarra(QWidget* w)
 {
-    // Depois do "&Incluir", antes do espaço que empurra os botões da direita.
+    // Depois do "&Incluir" e do que já foi posto, antes dos botões da direita.
     if (auto* l = qobject_cast<QHBoxLayout*>(barraAcesso()->layout())) {
-        int i = 0;
-        while (i < l->count() && !l->itemAt(i)->spacerItem())
-            ++i;
-        l->insertSpacing(i, 8);
-        l->insertWidget(i + 1, w);
+        l->insertSpacing(m_posicaoBarra++, 8);
+        l->insertWidget(m_posicaoBarra++, w);
     }
 }
 

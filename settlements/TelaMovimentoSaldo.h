@@ -74,6 +74,7 @@ private:
     QWidget* m_saldos = nullptr;
     QLabel* m_aguarde = nullptr;
     QString m_direito;
+    int m_posicaoBarra = 1;
     QDate m_dataInicio;
     QString m_tipoInicio;
 };

@@ -63,21 +63,22 @@ TCadMovTanque::TCadMovTanque(QWidget* parent)
     adicionaNaBarra(new QLabel(QStringLiteral("Movimento"), barraAcesso()));
     adicionaNaBarra(m_tipo);
 
-    const CampoTela dataMov = somenteLeitura(campo("DATA_MOV", "Data Mov."));
-    const CampoTela tipo = somenteLeitura(campo("DEB_CRE", "Movimento", false, 10));
-    const CampoTela complemento = campo("COMPLEMENTO", "Complemento", true, 40);
+    const auto dataMov = [](bool novaLinha) { return somenteLeitura(campo("DATA_MOV", "Data Mov.", novaLinha)); };
+    const auto tipo = [](bool novaLinha) { return somenteLeitura(campo("DEB_CRE", "Movimento", novaLinha, 10)); };
+    const auto complemento = [](bool novaLinha) { return campo("COMPLEMENTO", "Complemento", novaLinha, 40); };
     m_entrada = montaPainel({campo("DOCUMENTO", "DANFE Nº", true, 20), campo("VALOR", "Qtde Litros", false),
-                             campo("DATA_DOC", "Data Doc.", false), dataMov, campo("VALOR_NF", "Valor NF"),
-                             campo("VALOR_UNIT", "Valor Unitário", false), pesquisa("ID_FORNECEDOR", "Fornecedor",
+                             campo("DATA_DOC", "Data Doc.", false), dataMov(false), campo("VALOR_NF", "Valor NF"),
+                             campo("VALOR_UNIT", "Valor Unitário", false),
+                             pesquisa("ID_FORNECEDOR", "Fornecedor",
                                       {"Fornecedor", "ID_FORNECEDOR", "RAZAO", "Fornecedores",
                                        {col("ID_FORNECEDOR", "Código", 8), col("RAZAO", "Razão", 36),
                                         col("FANTASIA", "Fantasia", 24), col("CIDADE", "Cidade", 20)},
                                        {"RAZAO"}}),
-                              tipo, complemento},
+                             tipo(true), complemento(false)},
                             &m_editoresEntrada);
-    m_saida = montaPainel({dataMov, tipo, complemento, campo("VALOR", "Qtde Litros"),
+    m_saida = montaPainel({dataMov(true), tipo(false), complemento(false), campo("VALOR", "Qtde Litros"),
                            pesquisaVeiculo("VEICULO", "Veículo Cavalo"),
-                           pesquisaVeiculo("VEICULO_CARRETA", "Veículo Carreta"), campo("KM", "KM", false, 8)},
+                           pesquisaVeiculo("VEICULO_CARRETA", "Veículo Carreta"), campo("KM", "KM", true, 8)},
                           &m_editoresSaida);
     m_paineis = new QStackedWidget(paginaPrincipal());
     m_paineis->addWidget(m_entrada);
