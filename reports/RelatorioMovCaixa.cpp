@@ -18,19 +18,10 @@ TRelMovCaixa::TRelMovCaixa(QWidget* parent)
 {
 }
 
-MontaConsulta TRelMovCaixa::consultaMovimentos(int caixa, const QDate& data1, const QDate& data2)
-{
-    MontaConsulta c;
-    c << QStringLiteral("select * from lcto_caixa");
-    c.codigo(QStringLiteral(" where data_mov>=:Data1 and data_mov<=:Data2 and id_caixa="), caixa);
-    c << QStringLiteral("order by data_mov,complemento");
-    c.liga(QStringLiteral("Data1"), data1).liga(QStringLiteral("Data2"), data2);
-    return c;
-}
-
 MontaConsulta TRelMovCaixa::consulta(int codigo, const QDate& data1, const QDate& data2) const
 {
-    return consultaMovimentos(codigo, data1, data2);
+    return consultaMovimentos(QStringLiteral("lcto_caixa"), QStringLiteral("id_caixa"), codigo, data1, data2,
+                              QStringLiteral("order by data_mov,complemento"));
 }
 
 bool TRelMovCaixa::leSaldoInicial(int codigo, const QDate& data1, double* saldo, QString* erro) const

@@ -8,7 +8,6 @@ class TRelMovCaixa : public TRelMovimento {
 public:
     explicit TRelMovCaixa(QWidget* parent = nullptr);
 
-    static MontaConsulta consultaMovimentos(int caixa, const QDate& data1, const QDate& data2);
     static rel::Relatorio declaracao(const FonteDados* fonte, double saldoInicial, const QString& caixa,
                                      const QString& linhaPeriodo);
 

@@ -31,19 +31,10 @@ TRelMovTanque::TRelMovTanque(QWidget* parent)
 {
 }
 
-MontaConsulta TRelMovTanque::consultaMovimentos(int tanque, const QDate& data1, const QDate& data2)
-{
-    MontaConsulta c;
-    c << QStringLiteral("select * from lcto_tanque");
-    c.codigo(QStringLiteral(" where data_mov>=:Data1 and data_mov<=:Data2 and id_tanque="), tanque);
-    c << QStringLiteral("order by data_mov,veiculo");
-    c.liga(QStringLiteral("Data1"), data1).liga(QStringLiteral("Data2"), data2);
-    return c;
-}
-
 MontaConsulta TRelMovTanque::consulta(int codigo, const QDate& data1, const QDate& data2) const
 {
-    return consultaMovimentos(codigo, data1, data2);
+    return consultaMovimentos(QStringLiteral("lcto_tanque"), QStringLiteral("id_tanque"), codigo, data1, data2,
+                              QStringLiteral("order by data_mov,veiculo"));
 }
 
 bool TRelMovTanque::leSaldoInicial(int codigo, const QDate& data1, double* saldo, QString* erro) const

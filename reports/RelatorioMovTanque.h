@@ -8,7 +8,6 @@ class TRelMovTanque : public TRelMovimento {
 public:
     explicit TRelMovTanque(QWidget* parent = nullptr);
 
-    static MontaConsulta consultaMovimentos(int tanque, const QDate& data1, const QDate& data2);
     static rel::Relatorio declaracao(const FonteDados* fonte, double saldoInicial, const QString& tanque,
                                      const QString& linhaPeriodo);
 

@@ -32,6 +32,17 @@ bool TRelMovimento::carregaDados()
     return true;
 }
 
+MontaConsulta TRelMovimento::consultaMovimentos(const QString& tabela, const QString& colunaDono, int codigo,
+                                                const QDate& data1, const QDate& data2, const QString& ordem)
+{
+    MontaConsulta c;
+    c << QStringLiteral("select * from ") + tabela;
+    c.codigo(QStringLiteral(" where data_mov>=:Data1 and data_mov<=:Data2 and ") + colunaDono + QLatin1Char('='), codigo);
+    c << ordem;
+    c.liga(QStringLiteral("Data1"), data1).liga(QStringLiteral("Data2"), data2);
+    return c;
+}
+
 namespace movimento {
 
 bool entrada(const rel::Contexto& c)

@@ -17,6 +17,9 @@ protected:
                   QWidget* parent);
 
     bool carregaDados() override;
+    // "select * from <tabela>", o período e o dono, e a ordem ("order by ...").
+    static MontaConsulta consultaMovimentos(const QString& tabela, const QString& colunaDono, int codigo,
+                                            const QDate& data1, const QDate& data2, const QString& ordem);
     virtual MontaConsulta consulta(int codigo, const QDate& data1, const QDate& data2) const = 0;
     virtual bool leSaldoInicial(int codigo, const QDate& data1, double* saldo, QString* erro) const = 0;
 

@@ -107,6 +107,14 @@ void TCadMovCaixa::calculaSaldos()
         m_gradeSaldos->scrollToBottom();
 }
 
+void TCadMovCaixa::atualizaSelecao()
+{
+    TCadMovimentoSaldo::atualizaSelecao();
+    // Outro caixa escolhido com a aba aberta: os totais passam a ser os dele.
+    if (paginas()->currentIndex() == kPaginaSaldos)
+        calculaSaldos();
+}
+
 void TCadMovCaixa::atualizarCaixas()
 {
     if (!podeModificar() || dono() <= 0)

@@ -21,6 +21,7 @@ public:
     void calculaSaldos();
     // F5: pergunta e reconstrói os saldos gravados do caixa escolhido.
     void atualizarCaixas();
+    void atualizaSelecao() override;
 
 protected:
     void aoMostrar() override;

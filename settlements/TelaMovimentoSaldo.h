@@ -38,7 +38,7 @@ public:
     // Começa um movimento do tipo dado na data digitada; falso se a data não vale.
     bool iniciaMovimento(const QString& tipo);
     // Outro caixa/tanque escolhido: título e linhas novas.
-    void atualizaSelecao();
+    virtual void atualizaSelecao();
     void abreRelatorio();
 
 protected:
