@@ -49,6 +49,11 @@ const QVector<Comando>& comandos()
         c("TCadTaloes", "Cadastro Talões", E::Sim),
         c("TFSelecionaCaixa", "Movimento Caixa", E::Nao),
         c("TFSelecionaTanque", "Movimento Tanque", E::Nao),
+        // Abertas pela seleção (com o direito que ela deixou) e pelo botão do movimento.
+        c("TCadMovCaixa", "", E::Sim),
+        c("TCadMovTanque", "", E::Sim),
+        c("TRelMovCaixa", "", E::Nao),
+        c("TRelMovTanque", "", E::Nao),
         c("TCadSaldosCartoes", "Saldos Cartões", E::Nao),
         c("TRelAtrasados", "Rel. Conhec. Atrasados", E::Nao),
         c("TRelPerdidos", "Rel. Conhec. Perdidos", E::Nao),

@@ -36,6 +36,9 @@ public:
 
     // Maior identificador + 1, ou 1 com a tabela vazia. Lança ErroBanco se falhar.
     int ProximoCodigo(const QString& tabela, const QString& coluna, const QString& condicao = QString());
+    // O mesmo sobre outra conexão (gravações dentro de uma transação própria).
+    static int ProximoCodigo(const QSqlDatabase& db, const QString& tabela, const QString& coluna,
+                             const QString& condicao = QString());
 
     // Consulta de uso geral sobre a conexão compartilhada.
     QSqlQuery QManut() const;

@@ -30,7 +30,13 @@
     X(TRelTabelas) \
     X(TRelVeiculos) \
     X(TCadAcertoCamara) \
-    X(TRelAcertos)
+    X(TRelAcertos) \
+    X(TFSelecionaCaixa) \
+    X(TCadMovCaixa) \
+    X(TFSelecionaTanque) \
+    X(TCadMovTanque) \
+    X(TRelMovCaixa) \
+    X(TRelMovTanque)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

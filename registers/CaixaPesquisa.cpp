@@ -12,14 +12,18 @@
 
 CaixaPesquisa::CaixaPesquisa(const DeclaracaoPesquisa& decl, QWidget* parent) : QWidget(parent), m_decl(decl)
 {
+    // Chave de texto (placa) ou numérica (código), pela declaração da tabela.
+    const TabelaDef* tabela = definicaoPorNomeCurto(decl.nomeCurto);
+    const CampoDef* campoChave = tabela ? tabela->campo(decl.chave) : nullptr;
+    m_chaveTexto = decl.chaveTexto
+        || (campoChave && (campoChave->tipo == TipoCampo::Texto || campoChave->tipo == TipoCampo::Caractere));
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("chave"));
-    if (decl.chaveTexto) {
-        m_edit->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMM")) + 12);
-    } else {
-        m_edit->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+    m_edit->setFixedWidth(fontMetrics().horizontalAdvance(m_chaveTexto ? QStringLiteral("MMMMMMMM") : QStringLiteral("0000000")) + 12);
+    if (m_chaveTexto)
+        m_edit->setMaxLength(campoChave->largura);
+    else
         m_edit->setAlignment(Qt::AlignRight);
-    }
     m_edit->installEventFilter(this);
     m_botao = new QToolButton(this);
     m_botao->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -44,8 +48,8 @@ CaixaPesquisa::CaixaPesquisa(const DeclaracaoPesquisa& decl, QWidget* parent) : 
             abreLista(texto.mid(m_textoChave.size()).isEmpty() ? texto : texto.mid(m_textoChave.size()));
             return;
         }
-        QString digitos = texto;
-        if (!m_decl.chaveTexto)
+        QString digitos = m_chaveTexto ? texto.toUpper() : texto;
+        if (!m_chaveTexto)
             digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         if (digitos != texto)
             m_edit->setText(digitos);
@@ -65,7 +69,7 @@ QVariant CaixaPesquisa::chave() const
     const QString t = m_edit->text().trimmed();
     if (t.isEmpty())
         return {};
-    return m_decl.chaveTexto ? QVariant(t) : QVariant(t.toInt());
+    return m_chaveTexto ? QVariant(t) : QVariant(t.toInt());
 }
 
 void CaixaPesquisa::defineChave(const QVariant& chave)

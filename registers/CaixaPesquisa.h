@@ -41,4 +41,5 @@ private:
     QString m_textoChave;
     bool m_armada = false;
     bool m_somenteLeitura = false;
+    bool m_chaveTexto = false;
 };

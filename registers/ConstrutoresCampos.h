@@ -32,3 +32,13 @@ inline ColunaLista col(const QString& coluna, const QString& titulo, int largura
 {
     return ColunaLista{coluna, titulo, largura};
 }
+
+// Campo com a chave de outro cadastro e o nome ao lado (diálogo de seleção).
+inline CampoTela pesquisa(const QString& coluna, const QString& rotulo, DeclaracaoPesquisa declaracao,
+                          bool novaLinha = true)
+{
+    CampoTela c = campo(coluna, rotulo, novaLinha);
+    c.tipo = TipoEditor::Pesquisa;
+    c.pesquisa = std::move(declaracao);
+    return c;
+}

@@ -396,15 +396,7 @@ bool TCadastro::gravar()
         return false;
     if (!validaEditores() || !antesGravar())
         return false;
-    if (m_dados->state() == ClientDataSet::Estado::Insercao) {
-        try {
-            m_dados->setValue(m_decl.chaveProximo, Dados()->ProximoCodigo(m_decl.tabelaProximo, m_decl.chaveProximo));
-        } catch (const ErroBanco& e) {
-            MostraErro(e.mensagem);
-            return false;
-        }
-    }
-    if (!m_dados->post()) {
+    if (!gravaLinha()) {
         // Nada se perde: a linha continua em edição para gravar de novo.
         focaPrimeiroCampo();
         return false;
@@ -436,6 +428,19 @@ void TCadastro::excluir()
     recarregaCampos();
     vaiParaPagina(0);
     sincronizaGrade();
+}
+
+bool TCadastro::gravaLinha()
+{
+    if (m_dados->state() == ClientDataSet::Estado::Insercao) {
+        try {
+            m_dados->setValue(m_decl.chaveProximo, Dados()->ProximoCodigo(m_decl.tabelaProximo, m_decl.chaveProximo));
+        } catch (const ErroBanco& e) {
+            MostraErro(e.mensagem);
+            return false;
+        }
+    }
+    return m_dados->post();
 }
 
 QStringList TCadastro::linhasExclusao() const

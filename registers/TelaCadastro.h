@@ -57,6 +57,7 @@ protected:
     virtual void aoIncluir() {}                       // valores iniciais; cancelar a linha desiste da inclusão
     virtual bool antesGravar() { return true; }       // validações próprias
     virtual void depoisGravar() {}
+    virtual bool gravaLinha();                        // próximo código (inclusão) e post
     virtual bool excluiLinha();                       // exclusão da linha atual
     virtual void aoSairCampo(const QString& coluna) { Q_UNUSED(coluna); }
     virtual void aoMudarLinha() {}
@@ -74,7 +75,7 @@ protected:
     QTabWidget* paginasManutencao() const { return m_paginasManutencao; }
     QWidget* barraAcesso() const { return m_barraAcesso; }
     void recarregaCampos();
-    void focaPrimeiroCampo();
+    virtual void focaPrimeiroCampo();               // ao incluir e ao abrir a manutenção
     void mostraAtencao(const QString& mensagem, QWidget* foco = nullptr);
 
     void showEvent(QShowEvent* evento) override;
