@@ -25,7 +25,10 @@
     X(TRelListaRotas) \
     X(TRelRotas) \
     X(TRelTabelas) \
-    X(TRelVeiculos)
+    X(TRelVeiculos) \
+    X(TCadLctoEntradas) \
+    X(TCadLctoAcertoMotorista) \
+    X(TCadLctoFinanceiro)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

@@ -210,6 +210,7 @@ void TCadastro::montaPaginaManutencao(QWidget* pagina)
     connect(cancelar, &QPushButton::clicked, this, &TCadastro::cancelar);
     connect(excluir, &QPushButton::clicked, this, &TCadastro::excluir);
     auto* botoes = new QHBoxLayout;
+    m_barraManutencao = botoes;
     botoes->addWidget(gravar);
     botoes->addWidget(cancelar);
     botoes->addWidget(excluir);
@@ -358,7 +359,7 @@ void TCadastro::abrirManutencao()
 
 void TCadastro::incluir()
 {
-    if (modificacao() != QLatin1String("S"))
+    if (!podeIncluir())
         return;
     m_dados->append();
     aoIncluir();
@@ -380,9 +381,17 @@ bool TCadastro::validaEditores()
     return true;
 }
 
+// A linha nova também pode ser gravada (ou descartada) por quem só tem o
+// direito de incluir.
+bool TCadastro::podeGravarLinha() const
+{
+    return modificacao() == QLatin1String("S")
+        || (m_dados->state() == ClientDataSet::Estado::Insercao && podeIncluir());
+}
+
 bool TCadastro::gravar()
 {
-    if (!m_dados->emEdicao() || modificacao() != QLatin1String("S"))
+    if (!m_dados->emEdicao() || !podeGravarLinha())
         return false;
     if (!validaEditores() || !antesGravar())
         return false;
@@ -416,7 +425,7 @@ void TCadastro::cancelar()
 
 void TCadastro::excluir()
 {
-    if (m_dados->recNo() < 0 || modificacao() != QLatin1String("S"))
+    if (m_dados->recNo() < 0 || !podeGravarLinha())
         return;
     const QStringList linhas = linhasExclusao();
     if (!confirma(m_decl.exclusaoLinha1, linhas.value(0), linhas.value(1), this))

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -63,6 +64,8 @@ protected:
     virtual void aoAbrirManutencao() {}               // linha existente aberta na manutenção
     virtual void aoCancelar() {}                      // antes de descartar a linha
     virtual QStringList linhasExclusao() const;       // linhas 2 e 3 da confirmação
+    // Incluir (e gravar ou descartar a linha nova) sem o direito de modificação.
+    virtual bool podeIncluir() const { return modificacao() == QLatin1String("S"); }
 
     // Editor vinculado à coluna, fora da grade de campos: quem chama o posiciona.
     EditorCampo* criaEditorAvulso(const CampoTela& campo, QWidget* pai);
@@ -71,6 +74,7 @@ protected:
     QGridLayout* gradeCampos() const { return m_gradeCampos; }
     QWidget* paginaPrincipal() const { return m_principal; }
     QWidget* barraAcesso() const { return m_barraAcesso; }
+    QHBoxLayout* barraManutencao() const { return m_barraManutencao; }
     void recarregaCampos();
     void focaPrimeiroCampo();
     void mostraAtencao(const QString& mensagem, QWidget* foco = nullptr);
@@ -92,6 +96,7 @@ private:
     void aoEditorAlterado(EditorCampo* editor);
     void sincronizaGrade();
     bool validaEditores();
+    bool podeGravarLinha() const;
 
     DeclaracaoCadastro m_decl;
     ClientDataSet* m_dados = nullptr;
@@ -102,6 +107,7 @@ private:
     QWidget* m_principal = nullptr;
     QWidget* m_barraAcesso = nullptr;
     QGridLayout* m_gradeCampos = nullptr;
+    QHBoxLayout* m_barraManutencao = nullptr;
     QTableView* m_grade = nullptr;
     QComboBox* m_ordem = nullptr;
     QLineEdit* m_consulta = nullptr;

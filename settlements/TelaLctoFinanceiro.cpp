@@ -1,0 +1,78 @@
+#include "settlements/TelaLctoFinanceiro.h"
+#include "app/Comandos.h"
+#include "app/DadosTabelas.h"
+#include "registers/ApoioLancamentos.h"
+#include "registers/ConstrutoresCampos.h"
+#include "reports/PesquisasRelatorio.h"
+
+#include <QDate>
+
+namespace {
+const QString kTela = QStringLiteral("LctoFinanceiro");
+
+DeclaracaoPesquisa transportadoras()
+{
+    DeclaracaoPesquisa p = pesquisaRelatorio(CadastroPesquisa::Transportadores).lista;
+    p.tituloJanela = QStringLiteral("Transportadoras");
+    return p;
+}
+
+DeclaracaoPesquisa financeiros()
+{
+    return pesquisaDescricao(QStringLiteral("Financeiro"), QStringLiteral("ID_FINANCEIRO"),
+                             QStringLiteral("Financeiro"), col("TIPO", "Tipo", 6));
+}
+}
+
+DeclaracaoCadastro TCadLctoFinanceiro::declaracaoTela()
+{
+    DeclaracaoCadastro d;
+    d.classe = QStringLiteral("TCadLctoFinanceiro");
+    d.titulo = QStringLiteral("Lançamento Financeiro");
+    d.catalogo = QStringLiteral("Lançamentos Financeiro");
+    d.nomeCurto = kTela;
+    d.consultaLista = QStringLiteral("select * from lcto_financeiro order by id_lcto_financeiro");
+    d.tabelaProximo = QStringLiteral("LCTO_FINANCEIRO");
+    d.chaveProximo = QStringLiteral("ID_LCTO_FINANCEIRO");
+    d.primeiroCampo = QStringLiteral("DATA_LANCAMENTO");
+    d.campos = {campo("DATA_LANCAMENTO", "Data"),
+                campoPesquisa(QStringLiteral("ID_TRANSPORTADOR"), QStringLiteral("Transportador"), transportadoras()),
+                campoPesquisa(QStringLiteral("ID_FINANCEIRO"), QStringLiteral("Financeiro"), financeiros()),
+                campo("VALOR", "Valor"),
+                memo("OBSERVACOES", "Observações")};
+    d.lista = {col("ID_LCTO_FINANCEIRO", "Código", 8),
+               col("DATA_LANCAMENTO", "Data", 11),
+               colunaDescricao(QStringLiteral("Transportador"), 32, kTela, QStringLiteral("ID_TRANSPORTADOR"),
+                               transportadoras()),
+               colunaDescricao(QStringLiteral("Financeiro"), 30, kTela, QStringLiteral("ID_FINANCEIRO"), financeiros()),
+               col("VALOR", "Valor", 12)};
+    // O texto da confirmação é o da tela original ("Saldo"), mantido como os usuários o conhecem.
+    d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Saldo:");
+    d.exclusaoColuna2 = d.chaveProximo;
+    return d;
+}
+
+TCadLctoFinanceiro::TCadLctoFinanceiro(QWidget* parent) : TCadastro(declaracaoTela(), parent) {}
+
+void TCadLctoFinanceiro::aoMostrar()
+{
+    abreOuAtualiza(QStringLiteral("Transportador"), QStringLiteral("select * from transportadores order by nome"));
+    abreOuAtualiza(QStringLiteral("Financeiro"), QStringLiteral("select * from financeiro order by descricao"));
+}
+
+void TCadLctoFinanceiro::aoIncluir()
+{
+    dados()->setValue(QStringLiteral("DATA_LANCAMENTO"), QDate::currentDate());
+}
+
+QStringList TCadLctoFinanceiro::linhasExclusao() const
+{
+    const QVariant financeiro = dados()->value(QStringLiteral("ID_FINANCEIRO"));
+    const QString descricao = Dados()->cd(QStringLiteral("Financeiro"))
+                                  ->procura(QStringLiteral("ID_FINANCEIRO"), financeiro, QStringLiteral("DESCRICAO"))
+                                  .toString();
+    return {dados()->value(QStringLiteral("ID_LCTO_FINANCEIRO")).toString(),
+            dataEDescricao(dados()->value(QStringLiteral("DATA_LANCAMENTO")), descricao)};
+}
+
+RF_TELA(TCadLctoFinanceiro)
