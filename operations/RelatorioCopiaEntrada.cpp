@@ -85,11 +85,13 @@ rel::Relatorio relatorio(const FonteDados* fonte)
     proxima();
     b << rotuloPar("Tipo Veículo", 0, y) << valorPar("TIPO_VEICULO", 0, y, inteira);
     proxima();
-    b << rotuloPar("Remetente:", 0, y) << valorPar("NOME_REMETENTE", 0, y, metade)
-      << valorPar("CIDADE_REMETENTE", kSegundoPar - kRotulo, y, largura - kSegundoPar);
+    // Nome (até 40 caracteres) e cidade lado a lado.
+    const double nome = 100, cidade = kRotulo + nome + 4;
+    b << rotuloPar("Remetente:", 0, y) << valorPar("NOME_REMETENTE", 0, y, nome)
+      << valorPar("CIDADE_REMETENTE", cidade - kRotulo, y, largura - cidade);
     proxima();
-    b << rotuloPar("Destinatário:", 0, y) << valorPar("NOME_DESTINATARIO", 0, y, metade)
-      << valorPar("CIDADE_DESTINATARIO", kSegundoPar - kRotulo, y, largura - kSegundoPar);
+    b << rotuloPar("Destinatário:", 0, y) << valorPar("NOME_DESTINATARIO", 0, y, nome)
+      << valorPar("CIDADE_DESTINATARIO", cidade - kRotulo, y, largura - cidade);
     proxima();
     b << rotuloPar("Tipo/Descrição:", 0, y) << valorPar("TIPO", 0, y, inteira);
     proxima();

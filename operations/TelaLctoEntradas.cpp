@@ -7,7 +7,7 @@
 #include "app/TelaMensagem.h"
 #include "operations/RegrasEntradas.h"
 #include "operations/RelatorioCopiaEntrada.h"
-#include "registers/ApoioLancamentos.h"
+#include "registers/ApoioCadastros.h"
 #include "registers/ConstrutoresCampos.h"
 #include "registers/DialogoPesquisa.h"
 #include "reports/PesquisasRelatorio.h"
@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -67,17 +68,6 @@ DeclaracaoPesquisa veiculos()
     p.colunas = {col("PLACA1", "Placa 1", 10), col("ESPECIE_TIPO", "Espécie/Tipo", 24), col("TIPO", "Tipo", 16)};
     p.ordem = {QStringLiteral("PLACA1")};
     return p;
-}
-
-CampoTela lista(const char* coluna, const char* rotulo, const QStringList& itens, bool novaLinha, int largura,
-                bool aceitaTexto)
-{
-    CampoTela c = campo(QLatin1String(coluna), QString::fromUtf8(rotulo), novaLinha, largura);
-    c.tipo = TipoEditor::Lista;
-    c.aceitaTexto = aceitaTexto;
-    for (const QString& i : itens)
-        c.opcoes.append({i, i});
-    return c;
 }
 
 // Põe `extra` ao lado do editor, na mesma célula da grade de campos.
@@ -134,8 +124,8 @@ DeclaracaoCadastro TCadLctoEntradas::declaracaoTela()
         campoPesquisa(QStringLiteral("ID_MOTORISTA"), QStringLiteral("Motorista"), motoristas),
         campo("PLACA", "Placa", true, 10),
         lista("TIPO_VEICULO", "Tipo Veículo",
-              {"Simples", "Trucada", "Bitrem", "Simples Terceiro", "Trucada Terceiro", "Câmara Fria", "Seider"},
-              false, 18, false),
+              {"Simples", "Trucada", "Bitrem", "Simples Terceiro", "Trucada Terceiro", "Câmara Fria", "Seider"}, 18,
+              false, false),
         campo("VALOR", "Valor R$"),
         campo("VALOR_PAGO", "Valor Pago", false),
         campo("DATA_PAGAMENTO", "Data Pagamento", false),
@@ -145,8 +135,8 @@ DeclaracaoCadastro TCadLctoEntradas::declaracaoTela()
         campoPesquisa(QStringLiteral("ID_DESTINATARIO"), QStringLiteral("Destinatário"), clientes),
         campo("NOME_DESTINATARIO", "Nome", true, 40),
         campo("CIDADE_DESTINATARIO", "Cidade", false, 30),
-        lista("TIPO", "Tipo/Descrição", {}, true, 36, true),
-        lista("ID_TIPO_CARGA", "Tipo de Carga", {}, false, 26, false),
+        lista("TIPO", "Tipo/Descrição", {}, 36),
+        lista("ID_TIPO_CARGA", "Tipo de Carga", {}, 26, false, false),
         campo("OBSERVACOES", "Observação", true, 50),
         opcoes("SITUACAO", "Situação", {{"Atrasado", "A"}, {"Perdido", "P"}, {"Efetivado", "E"}}),
     };
@@ -197,7 +187,7 @@ void TCadLctoEntradas::montaExtras()
     if (auto* barra = qobject_cast<QHBoxLayout*>(barraAcesso()->layout()))
         barra->insertWidget(1, m_duplicar);
 
-    m_gravarImprimir = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this);
+    m_gravarImprimir = new QPushButton(QIcon(QStringLiteral(":/imagens/imprimir.png")), QString(), this);
     m_gravarImprimir->setObjectName(QStringLiteral("GravarImprimir"));
     m_gravarImprimir->setToolTip(QStringLiteral("Gravar e imprimir a cópia do lançamento"));
     connect(m_gravarImprimir, &QPushButton::clicked, this, &TCadLctoEntradas::gravarEImprimir);
@@ -404,6 +394,25 @@ void TCadLctoEntradas::escolherPlaca()
     dados()->setValue(QStringLiteral("PLACA"), dialogo.chaveEscolhida().toString());
     ligaPlacaAoVeiculo();
     editor(QStringLiteral("PLACA"))->alvoFoco()->setFocus();
+}
+
+// F2 abre a lista: os veículos na placa, os itens nas listas de tipos.
+bool TCadLctoEntradas::eventFilter(QObject* alvo, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F2) {
+        if (alvo == editor(QStringLiteral("PLACA"))->alvoFoco()) {
+            escolherPlaca();
+            return true;
+        }
+        for (const char* coluna : {"TIPO_VEICULO", "TIPO", "ID_TIPO_CARGA"}) {
+            QComboBox* caixa = caixaLista(editor(QLatin1String(coluna)));
+            if (alvo == caixa && caixa->isEnabled()) {
+                caixa->showPopup();
+                return true;
+            }
+        }
+    }
+    return TCadastro::eventFilter(alvo, evento);
 }
 
 void TCadLctoEntradas::limparPagamento()

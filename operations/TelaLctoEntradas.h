@@ -40,6 +40,7 @@ protected:
     void aoSairCampo(const QString& coluna) override;
     QStringList linhasExclusao() const override;
     bool podeIncluir() const override;
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
 
 private:
     void montaExtras();

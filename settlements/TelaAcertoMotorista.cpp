@@ -1,7 +1,7 @@
 #include "settlements/TelaAcertoMotorista.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
-#include "registers/ApoioLancamentos.h"
+#include "registers/ApoioCadastros.h"
 #include "registers/ConstrutoresCampos.h"
 #include "reports/PesquisasRelatorio.h"
 
@@ -45,12 +45,12 @@ DeclaracaoCadastro TCadLctoAcertoMotorista::declaracaoTela()
                 campo("VALOR", "Valor"),
                 memo("OBSERVACOES", "Observações")};
     d.lista = {col("ID_ACERTO_MOTORISTA", "Código", 8),
-               colunaDescricao(QStringLiteral("Descrição"), 30, kTela, QStringLiteral("ID_ACERTO"), acertos()),
+               colunaDescricao(QStringLiteral("Descrição"), 24, kTela, QStringLiteral("ID_ACERTO"), acertos()),
                col("DATA_LANCAMENTO", "Lançamento", 11),
                col("DATA_REFERENCIA", "Referência", 11),
                col("VALOR", "Valor", 12),
-               colunaDescricao(QStringLiteral("Motorista"), 30, kTela, QStringLiteral("ID_MOTORISTA"), motoristas()),
-               colunaDescricao(QStringLiteral("Transportador"), 30, kTela, QStringLiteral("ID_TRANSPORTADOR"),
+               colunaDescricao(QStringLiteral("Motorista"), 24, kTela, QStringLiteral("ID_MOTORISTA"), motoristas()),
+               colunaDescricao(QStringLiteral("Transportador"), 24, kTela, QStringLiteral("ID_TRANSPORTADOR"),
                                transportadoras())};
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Acerto:");
     d.exclusaoColuna2 = d.chaveProximo;
@@ -59,7 +59,7 @@ DeclaracaoCadastro TCadLctoAcertoMotorista::declaracaoTela()
 
 TCadLctoAcertoMotorista::TCadLctoAcertoMotorista(QWidget* parent) : TCadastro(declaracaoTela(), parent)
 {
-    resize(900, 520);
+    resize(1000, 520);
 }
 
 void TCadLctoAcertoMotorista::aoMostrar()

@@ -1,7 +1,7 @@
 #include "settlements/TelaLctoFinanceiro.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
-#include "registers/ApoioLancamentos.h"
+#include "registers/ApoioCadastros.h"
 #include "registers/ConstrutoresCampos.h"
 #include "reports/PesquisasRelatorio.h"
 

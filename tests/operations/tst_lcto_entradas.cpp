@@ -1,16 +1,20 @@
 // Lançamentos de entradas: regras ao sair dos campos, direitos, duplicação e
 // a cópia impressa gravar-e-imprimir.
+#include "app/Comandos.h"
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
 #include "operations/TelaLctoEntradas.h"
 #include "tests/AmbienteTelas.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <functional>
 
 namespace {
 const QString kQuitacao = QStringLiteral("Quitação Entradas");
@@ -36,6 +40,8 @@ private slots:
     void duplicarListaVaziaNadaFaz();
     void gravarEImprimir_data();
     void gravarEImprimir();
+    void comandosDaJanelaPrincipal_data();
+    void comandosDaJanelaPrincipal();
 
 private:
     void abre(TCadLctoEntradas& tela);
@@ -46,6 +52,7 @@ private:
     QVariant noServidor(const QString& sql);
     void exec(const QString& sql);
     void insereEntrada(int id, const QString& situacao);
+    static void quandoAbrirDialogo(std::function<void(QDialog*)> acao);
 
     BancoTeste::AmbienteTelas m_amb;
     QStringList& m_mensagens = m_amb.mensagens;
@@ -126,6 +133,21 @@ void TstLctoEntradas::insereEntrada(int id, const QString& situacao)
              .arg(situacao));
 }
 
+// Age sobre o próximo diálogo modal assim que ele aparecer.
+void TstLctoEntradas::quandoAbrirDialogo(std::function<void(QDialog*)> acao)
+{
+    auto* relogio = new QTimer(qApp);
+    relogio->setInterval(10);
+    QObject::connect(relogio, &QTimer::timeout, relogio, [relogio, acao] {
+        if (auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            relogio->stop();
+            relogio->deleteLater();
+            acao(dialogo);
+        }
+    });
+    relogio->start();
+}
+
 void TstLctoEntradas::abre(TCadLctoEntradas& tela)
 {
     tela.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -195,8 +217,18 @@ void TstLctoEntradas::cicloPrincipal()
     digita(tela, QStringLiteral("ID_DESTINATARIO"), QStringLiteral("21"));
     sai(tela, QStringLiteral("ID_DESTINATARIO"));
     QCOMPARE(tela.dados()->value(QStringLiteral("NOME_DESTINATARIO")).toString(), QStringLiteral("Frigorífico Sul"));
-    digita(tela, QStringLiteral("PLACA"), QStringLiteral("HRT-4410"));
-    sai(tela, QStringLiteral("PLACA"));
+    // F2 na placa abre a lista de veículos; a placa escolhida liga o veículo.
+    QString tituloLista;
+    quandoAbrirDialogo([&tituloLista](QDialog* dialogo) {
+        tituloLista = dialogo->windowTitle();
+        QTest::keyClick(dialogo, Qt::Key_Return);
+    });
+    QTest::keyClick(linha(tela, QStringLiteral("PLACA")), Qt::Key_F2);
+    QCOMPARE(tituloLista, QStringLiteral("Veiculos"));
+    QCOMPARE(linha(tela, QStringLiteral("PLACA"))->text(), QStringLiteral("HRT-4410"));
+    QCOMPARE(tela.dados()->value(QStringLiteral("ID_PLACA")).toInt(), 12);
+    tela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
     escolhe(tela, QStringLiteral("TIPO"), QStringLiteral("Frete Avulso"));
 
     // Sem tipo de carga: a mensagem, o foco na lista e a linha continua nova.
@@ -443,6 +475,30 @@ void TstLctoEntradas::gravarEImprimir()
     QCOMPARE(depoisDe("Situação:"), textoSituacao);
     QCOMPARE(noServidor(QStringLiteral("SELECT VALOR FROM lcto_entradas WHERE ID_LCTO_ENTRADA = 8")).toDouble(), 2500.0);
     tela.cancelar();
+}
+
+void TstLctoEntradas::comandosDaJanelaPrincipal_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("catalogo");
+    QTest::newRow("entradas") << "TCadLctoEntradas" << "Lançamento Entradas";
+    QTest::newRow("acertos") << "TCadLctoAcertoMotorista" << "Acertos Motorista";
+    QTest::newRow("financeiro") << "TCadLctoFinanceiro" << "Lançamentos Financeiro";
+}
+
+// Cada comando abre a sua tela, checada pela entrada do catálogo da própria tela.
+void TstLctoEntradas::comandosDaJanelaPrincipal()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, catalogo);
+    registraTelasProntas();
+    QVERIFY(telaDisponivel(id));
+    QCOMPARE(comando(id)->catalogo, catalogo);
+    std::unique_ptr<QWidget> tela(fabricaTela(id)(nullptr));
+    auto* cadastro = qobject_cast<TCadastro*>(tela.get());
+    QVERIFY(cadastro);
+    QCOMPARE(cadastro->objectName(), id);
+    QCOMPARE(cadastro->declaracao().catalogo, catalogo);
 }
 
 QTEST_MAIN(TstLctoEntradas)

@@ -1,4 +1,4 @@
-#include "registers/ApoioLancamentos.h"
+#include "registers/ApoioCadastros.h"
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// Peças comuns das telas de lançamento sobre a tela de cadastro: caixas de
-// pesquisa em outros cadastros, colunas de lista com o nome do cadastro
-// referido e a abertura dos cadastros de apoio.
+// Peças comuns das telas sobre a tela de cadastro: caixas de pesquisa em
+// outros cadastros, colunas de lista com o nome do cadastro referido e a
+// abertura dos cadastros de apoio.
 #include "registers/DeclaracaoCadastro.h"
 
 // Caixa de pesquisa (código com o nome ao lado) sobre a declaração dada.
