@@ -1,6 +1,7 @@
 #include "registers/ApoioCadastros.h"
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
+#include "reports/PesquisasRelatorio.h"
 
 CampoTela campoPesquisa(const QString& coluna, const QString& rotulo, DeclaracaoPesquisa pesquisa, bool novaLinha)
 {
@@ -59,4 +60,19 @@ ColunaLista colunaDescricao(const QString& titulo, int largura, const QString& n
 QString dataEDescricao(const QVariant& data, const QString& texto)
 {
     return formataData(data.toDate()) + QStringLiteral("  ") + texto;
+}
+
+QStringList linhasNumeroDataItem(const ClientDataSet& dados, const QString& colunaItem, const DeclaracaoPesquisa& item)
+{
+    const QString descricao =
+        Dados()->cd(item.nomeCurto)->procura(item.chave, dados.value(colunaItem), item.descricao).toString();
+    return {dados.value(dados.chave()).toString(),
+            dataEDescricao(dados.value(QStringLiteral("DATA_LANCAMENTO")), descricao)};
+}
+
+DeclaracaoPesquisa pesquisaTransportadoras()
+{
+    DeclaracaoPesquisa p = pesquisaRelatorio(CadastroPesquisa::Transportadores).lista;
+    p.tituloJanela = QStringLiteral("Transportadoras");
+    return p;
 }

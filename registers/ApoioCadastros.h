@@ -22,3 +22,11 @@ ColunaLista colunaDescricao(const QString& titulo, int largura, const QString& n
 
 // Data dd/mm/aaaa, dois espaços e o texto (terceira linha das exclusões).
 QString dataEDescricao(const QVariant& data, const QString& texto);
+
+// Linhas 2 e 3 da exclusão de um lançamento: o número e "data  descrição do
+// item" (o item procurado pela coluna `colunaItem` da linha atual).
+QStringList linhasNumeroDataItem(const ClientDataSet& dados, const QString& colunaItem,
+                                 const DeclaracaoPesquisa& item);
+
+// Transportadores, com o título que as telas de lançamento mostram.
+DeclaracaoPesquisa pesquisaTransportadoras();

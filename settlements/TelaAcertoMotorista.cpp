@@ -1,6 +1,5 @@
 #include "settlements/TelaAcertoMotorista.h"
 #include "app/Comandos.h"
-#include "app/DadosTabelas.h"
 #include "registers/ApoioCadastros.h"
 #include "registers/ConstrutoresCampos.h"
 #include "reports/PesquisasRelatorio.h"
@@ -9,13 +8,6 @@
 
 namespace {
 const QString kTela = QStringLiteral("AcertoMotorista");
-
-DeclaracaoPesquisa transportadoras()
-{
-    DeclaracaoPesquisa p = pesquisaRelatorio(CadastroPesquisa::Transportadores).lista;
-    p.tituloJanela = QStringLiteral("Transportadoras");
-    return p;
-}
 
 DeclaracaoPesquisa motoristas() { return pesquisaRelatorio(CadastroPesquisa::Motoristas).lista; }
 
@@ -37,7 +29,7 @@ DeclaracaoCadastro TCadLctoAcertoMotorista::declaracaoTela()
     d.tabelaProximo = QStringLiteral("ACERTOS_MOTORISTA");
     d.chaveProximo = QStringLiteral("ID_ACERTO_MOTORISTA");
     d.primeiroCampo = QStringLiteral("ID_TRANSPORTADOR");
-    d.campos = {campoPesquisa(QStringLiteral("ID_TRANSPORTADOR"), QStringLiteral("Transportador"), transportadoras()),
+    d.campos = {campoPesquisa(QStringLiteral("ID_TRANSPORTADOR"), QStringLiteral("Transportador"), pesquisaTransportadoras()),
                 campoPesquisa(QStringLiteral("ID_MOTORISTA"), QStringLiteral("Motorista"), motoristas()),
                 campo("DATA_LANCAMENTO", "Data Lançamento"),
                 campo("DATA_REFERENCIA", "Data Referência", false),
@@ -51,7 +43,7 @@ DeclaracaoCadastro TCadLctoAcertoMotorista::declaracaoTela()
                col("VALOR", "Valor", 12),
                colunaDescricao(QStringLiteral("Motorista"), 24, kTela, QStringLiteral("ID_MOTORISTA"), motoristas()),
                colunaDescricao(QStringLiteral("Transportador"), 24, kTela, QStringLiteral("ID_TRANSPORTADOR"),
-                               transportadoras())};
+                               pesquisaTransportadoras())};
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Acerto:");
     d.exclusaoColuna2 = d.chaveProximo;
     return d;
@@ -76,12 +68,7 @@ void TCadLctoAcertoMotorista::aoIncluir()
 
 QStringList TCadLctoAcertoMotorista::linhasExclusao() const
 {
-    const QVariant acerto = dados()->value(QStringLiteral("ID_ACERTO"));
-    const QString descricao = Dados()->cd(QStringLiteral("Acerto"))
-                                  ->procura(QStringLiteral("ID_ACERTO"), acerto, QStringLiteral("DESCRICAO"))
-                                  .toString();
-    return {dados()->value(QStringLiteral("ID_ACERTO_MOTORISTA")).toString(),
-            dataEDescricao(dados()->value(QStringLiteral("DATA_LANCAMENTO")), descricao)};
+    return linhasNumeroDataItem(*dados(), QStringLiteral("ID_ACERTO"), acertos());
 }
 
 RF_TELA(TCadLctoAcertoMotorista)

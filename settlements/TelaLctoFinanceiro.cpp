@@ -1,21 +1,12 @@
 #include "settlements/TelaLctoFinanceiro.h"
 #include "app/Comandos.h"
-#include "app/DadosTabelas.h"
 #include "registers/ApoioCadastros.h"
 #include "registers/ConstrutoresCampos.h"
-#include "reports/PesquisasRelatorio.h"
 
 #include <QDate>
 
 namespace {
 const QString kTela = QStringLiteral("LctoFinanceiro");
-
-DeclaracaoPesquisa transportadoras()
-{
-    DeclaracaoPesquisa p = pesquisaRelatorio(CadastroPesquisa::Transportadores).lista;
-    p.tituloJanela = QStringLiteral("Transportadoras");
-    return p;
-}
 
 DeclaracaoPesquisa financeiros()
 {
@@ -36,14 +27,14 @@ DeclaracaoCadastro TCadLctoFinanceiro::declaracaoTela()
     d.chaveProximo = QStringLiteral("ID_LCTO_FINANCEIRO");
     d.primeiroCampo = QStringLiteral("DATA_LANCAMENTO");
     d.campos = {campo("DATA_LANCAMENTO", "Data"),
-                campoPesquisa(QStringLiteral("ID_TRANSPORTADOR"), QStringLiteral("Transportador"), transportadoras()),
+                campoPesquisa(QStringLiteral("ID_TRANSPORTADOR"), QStringLiteral("Transportador"), pesquisaTransportadoras()),
                 campoPesquisa(QStringLiteral("ID_FINANCEIRO"), QStringLiteral("Financeiro"), financeiros()),
                 campo("VALOR", "Valor"),
                 memo("OBSERVACOES", "Observações")};
     d.lista = {col("ID_LCTO_FINANCEIRO", "Código", 8),
                col("DATA_LANCAMENTO", "Data", 11),
                colunaDescricao(QStringLiteral("Transportador"), 32, kTela, QStringLiteral("ID_TRANSPORTADOR"),
-                               transportadoras()),
+                               pesquisaTransportadoras()),
                colunaDescricao(QStringLiteral("Financeiro"), 30, kTela, QStringLiteral("ID_FINANCEIRO"), financeiros()),
                col("VALOR", "Valor", 12)};
     // O texto da confirmação é o da tela original ("Saldo"), mantido como os usuários o conhecem.
@@ -67,12 +58,7 @@ void TCadLctoFinanceiro::aoIncluir()
 
 QStringList TCadLctoFinanceiro::linhasExclusao() const
 {
-    const QVariant financeiro = dados()->value(QStringLiteral("ID_FINANCEIRO"));
-    const QString descricao = Dados()->cd(QStringLiteral("Financeiro"))
-                                  ->procura(QStringLiteral("ID_FINANCEIRO"), financeiro, QStringLiteral("DESCRICAO"))
-                                  .toString();
-    return {dados()->value(QStringLiteral("ID_LCTO_FINANCEIRO")).toString(),
-            dataEDescricao(dados()->value(QStringLiteral("DATA_LANCAMENTO")), descricao)};
+    return linhasNumeroDataItem(*dados(), QStringLiteral("ID_FINANCEIRO"), financeiros());
 }
 
 RF_TELA(TCadLctoFinanceiro)
