@@ -224,6 +224,8 @@ void TCadLctoEntradas::ordenaTabulacao()
 void TCadLctoEntradas::showEvent(QShowEvent* evento)
 {
     TCadastro::showEvent(evento);
+    if (dados()->emEdicao())
+        return;
     ordenarPor(QStringLiteral("RPS"));
     dados()->last();
     aplicaDireitosFinos();

@@ -270,6 +270,10 @@ EditorCampo* TCadastro::criaEditorAvulso(const CampoTela& campo, QWidget* pai)
 void TCadastro::showEvent(QShowEvent* evento)
 {
     QWidget::showEvent(evento);
+    // Reaparecer (janela restaurada) com uma linha pendente não relê a lista:
+    // o que foi digitado continua lá para gravar ou cancelar.
+    if (m_dados->emEdicao())
+        return;
     centraliza();
     vaiParaPagina(0);
     m_paginasManutencao->setCurrentIndex(0);

@@ -36,6 +36,7 @@ private slots:
     void direitos_data();
     void direitos();
     void incluirSemModificacao();
+    void reexibirMantemLinhaPendente();
     void duplicacao();
     void duplicarListaVaziaNadaFaz();
     void gravarEImprimir_data();
@@ -371,6 +372,24 @@ void TstLctoEntradas::incluirSemModificacao()
     QCOMPARE(tela.dados()->recordCount(), 1);
     QCOMPARE(noServidor(QStringLiteral("SELECT COUNT(*) FROM lcto_entradas")).toInt(), 1);
     QVERIFY(!tela.botao(QStringLiteral("Gravar"))->isEnabled());
+}
+
+// A janela escondida e mostrada de novo (minimizada e restaurada) não relê a
+// lista por cima do que está sendo digitado.
+void TstLctoEntradas::reexibirMantemLinhaPendente()
+{
+    insereEntrada(1, QStringLiteral("E"));
+    TCadLctoEntradas tela;
+    abre(tela);
+    tela.incluir();
+    digita(tela, QStringLiteral("RPS"), QStringLiteral("909"));
+    tela.hide();
+    tela.show();
+    QCOMPARE(tela.dados()->state(), ClientDataSet::Estado::Insercao);
+    QCOMPARE(tela.dados()->value(QStringLiteral("RPS")).toInt(), 909);
+    QCOMPARE(linha(tela, QStringLiteral("RPS"))->text(), QStringLiteral("909"));
+    QCOMPARE(tela.paginas()->currentIndex(), 1);
+    tela.cancelar();
 }
 
 void TstLctoEntradas::duplicacao()
