@@ -37,12 +37,12 @@ DeclaracaoCadastro TCadLctoAcertoMotorista::declaracaoTela()
                 campo("VALOR", "Valor"),
                 memo("OBSERVACOES", "Observações")};
     d.lista = {col("ID_ACERTO_MOTORISTA", "Código", 8),
-               colunaDescricao(QStringLiteral("Descrição"), 24, kTela, QStringLiteral("ID_ACERTO"), acertos()),
+               colunaDescricao(QStringLiteral("Descrição"), 20, kTela, QStringLiteral("ID_ACERTO"), acertos()),
                col("DATA_LANCAMENTO", "Lançamento", 11),
                col("DATA_REFERENCIA", "Referência", 11),
                col("VALOR", "Valor", 12),
-               colunaDescricao(QStringLiteral("Motorista"), 24, kTela, QStringLiteral("ID_MOTORISTA"), motoristas()),
-               colunaDescricao(QStringLiteral("Transportador"), 24, kTela, QStringLiteral("ID_TRANSPORTADOR"),
+               colunaDescricao(QStringLiteral("Motorista"), 20, kTela, QStringLiteral("ID_MOTORISTA"), motoristas()),
+               colunaDescricao(QStringLiteral("Transportador"), 18, kTela, QStringLiteral("ID_TRANSPORTADOR"),
                                pesquisaTransportadoras())};
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Acerto:");
     d.exclusaoColuna2 = d.chaveProximo;

@@ -33,9 +33,9 @@ DeclaracaoCadastro TCadLctoFinanceiro::declaracaoTela()
                 memo("OBSERVACOES", "Observações")};
     d.lista = {col("ID_LCTO_FINANCEIRO", "Código", 8),
                col("DATA_LANCAMENTO", "Data", 11),
-               colunaDescricao(QStringLiteral("Transportador"), 32, kTela, QStringLiteral("ID_TRANSPORTADOR"),
+               colunaDescricao(QStringLiteral("Transportador"), 26, kTela, QStringLiteral("ID_TRANSPORTADOR"),
                                pesquisaTransportadoras()),
-               colunaDescricao(QStringLiteral("Financeiro"), 30, kTela, QStringLiteral("ID_FINANCEIRO"), financeiros()),
+               colunaDescricao(QStringLiteral("Financeiro"), 22, kTela, QStringLiteral("ID_FINANCEIRO"), financeiros()),
                col("VALOR", "Valor", 12)};
     // O texto da confirmação é o da tela original ("Saldo"), mantido como os usuários o conhecem.
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Saldo:");
@@ -43,7 +43,10 @@ DeclaracaoCadastro TCadLctoFinanceiro::declaracaoTela()
     return d;
 }
 
-TCadLctoFinanceiro::TCadLctoFinanceiro(QWidget* parent) : TCadastro(declaracaoTela(), parent) {}
+TCadLctoFinanceiro::TCadLctoFinanceiro(QWidget* parent) : TCadastro(declaracaoTela(), parent)
+{
+    resize(900, 520);
+}
 
 void TCadLctoFinanceiro::aoMostrar()
 {
