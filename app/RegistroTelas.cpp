@@ -36,7 +36,10 @@
     X(TFSelecionaTanque) \
     X(TCadMovTanque) \
     X(TRelMovCaixa) \
-    X(TRelMovTanque)
+    X(TRelMovTanque) \
+    X(TCadLctoEntradas) \
+    X(TCadLctoAcertoMotorista) \
+    X(TCadLctoFinanceiro)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

@@ -28,6 +28,18 @@ inline CampoTela opcoes(const QString& coluna, const QString& rotulo, QVector<QP
     return c;
 }
 
+// Lista de textos gravados como aparecem; aceitaTexto também deixa digitar outro.
+inline CampoTela lista(const QString& coluna, const QString& rotulo, const QStringList& itens, int largura = 0,
+                       bool novaLinha = true, bool aceitaTexto = true)
+{
+    CampoTela c = campo(coluna, rotulo, novaLinha, largura);
+    c.tipo = TipoEditor::Lista;
+    c.aceitaTexto = aceitaTexto;
+    for (const QString& i : itens)
+        c.opcoes.append({i, i});
+    return c;
+}
+
 inline ColunaLista col(const QString& coluna, const QString& titulo, int largura = 0)
 {
     return ColunaLista{coluna, titulo, largura};

@@ -210,6 +210,7 @@ void TCadastro::montaPaginaManutencao(QWidget* pagina)
     connect(cancelar, &QPushButton::clicked, this, &TCadastro::cancelar);
     connect(excluir, &QPushButton::clicked, this, &TCadastro::excluir);
     auto* botoes = new QHBoxLayout;
+    m_barraManutencao = botoes;
     botoes->addWidget(gravar);
     botoes->addWidget(cancelar);
     botoes->addWidget(excluir);
@@ -269,6 +270,12 @@ EditorCampo* TCadastro::criaEditorAvulso(const CampoTela& campo, QWidget* pai)
 void TCadastro::showEvent(QShowEvent* evento)
 {
     QWidget::showEvent(evento);
+    // Reaparecer (janela restaurada) com uma linha pendente não relê a lista:
+    // o que foi digitado continua lá para gravar ou cancelar.
+    if (m_dados->emEdicao()) {
+        telaAguardePronta();
+        return;
+    }
     centraliza();
     vaiParaPagina(0);
     m_paginasManutencao->setCurrentIndex(0);
@@ -363,7 +370,7 @@ void TCadastro::abrirManutencao()
 
 void TCadastro::incluir()
 {
-    if (modificacao() != QLatin1String("S"))
+    if (!podeIncluir())
         return;
     m_dados->append();
     aoIncluir();
@@ -390,9 +397,17 @@ bool TCadastro::validaEditores()
     return true;
 }
 
+// A linha nova também pode ser gravada (ou descartada) por quem só tem o
+// direito de incluir.
+bool TCadastro::podeGravarLinha() const
+{
+    return modificacao() == QLatin1String("S")
+        || (m_dados->state() == ClientDataSet::Estado::Insercao && podeIncluir());
+}
+
 bool TCadastro::gravar()
 {
-    if (!m_dados->emEdicao() || modificacao() != QLatin1String("S"))
+    if (!m_dados->emEdicao() || !podeGravarLinha())
         return false;
     if (!validaEditores() || !antesGravar())
         return false;
@@ -418,7 +433,7 @@ void TCadastro::cancelar()
 
 void TCadastro::excluir()
 {
-    if (m_dados->recNo() < 0 || modificacao() != QLatin1String("S"))
+    if (m_dados->recNo() < 0 || !podeGravarLinha())
         return;
     const QStringList linhas = linhasExclusao();
     if (!confirma(m_decl.exclusaoLinha1, linhas.value(0), linhas.value(1), this))

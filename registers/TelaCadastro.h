@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -66,6 +67,9 @@ protected:
     virtual QStringList linhasExclusao() const;       // linhas 2 e 3 da confirmação
     virtual void abreLista();                         // ao mostrar: atualiza ou abre a lista
 
+    // Incluir (e gravar ou descartar a linha nova) sem o direito de modificação.
+    virtual bool podeIncluir() const { return modificacao() == QLatin1String("S"); }
+
     // Editor vinculado à coluna, fora da grade de campos: quem chama o posiciona.
     EditorCampo* criaEditorAvulso(const CampoTela& campo, QWidget* pai);
 
@@ -74,6 +78,7 @@ protected:
     QWidget* paginaPrincipal() const { return m_principal; }
     QTabWidget* paginasManutencao() const { return m_paginasManutencao; }
     QWidget* barraAcesso() const { return m_barraAcesso; }
+    QHBoxLayout* barraManutencao() const { return m_barraManutencao; }
     void recarregaCampos();
     virtual void focaPrimeiroCampo();               // ao incluir e ao abrir a manutenção
     void mostraAtencao(const QString& mensagem, QWidget* foco = nullptr);
@@ -95,6 +100,7 @@ private:
     void aoEditorAlterado(EditorCampo* editor);
     void sincronizaGrade();
     bool validaEditores();
+    bool podeGravarLinha() const;
 
     DeclaracaoCadastro m_decl;
     ClientDataSet* m_dados = nullptr;
@@ -105,6 +111,7 @@ private:
     QWidget* m_principal = nullptr;
     QWidget* m_barraAcesso = nullptr;
     QGridLayout* m_gradeCampos = nullptr;
+    QHBoxLayout* m_barraManutencao = nullptr;
     QTableView* m_grade = nullptr;
     QComboBox* m_ordem = nullptr;
     QLineEdit* m_consulta = nullptr;

@@ -2,6 +2,7 @@
 #include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
+#include "registers/ApoioCadastros.h"
 #include "registers/CaixaPesquisa.h"
 
 #include <QGridLayout>
@@ -20,16 +21,6 @@ CampoTela texto(const QString& coluna, const QString& rotulo, int largura = 0)
     c.coluna = coluna;
     c.rotulo = rotulo;
     c.largura = largura;
-    return c;
-}
-
-CampoTela lista(const QString& coluna, const QString& rotulo, const QStringList& itens, int largura)
-{
-    CampoTela c = texto(coluna, rotulo, largura);
-    c.tipo = TipoEditor::Lista;
-    c.aceitaTexto = true;
-    for (const QString& i : itens)
-        c.opcoes.append({i, i});
     return c;
 }
 
@@ -81,19 +72,6 @@ QVector<CampoTela> camposCusto()
             v << texto(QLatin1String(l.inicio), QStringLiteral("Período Apolice")) << texto(QLatin1String(l.fim), QStringLiteral("a"));
     }
     return v;
-}
-
-void abreApoio(const QString& nomeCurto, const QString& consulta)
-{
-    ClientDataSet* cd = Dados()->cd(nomeCurto);
-    if (!cd)
-        return;
-    if (!cd->isOpen()) {
-        cd->setCommandText(consulta);
-        cd->open();
-    } else if (!cd->emEdicao()) {
-        cd->refresh();
-    }
 }
 
 // Esvazia um layout sem destruir os widgets que ele arrumava.
@@ -207,9 +185,9 @@ CaixaPesquisa* TCadVeiculos::caixaPesquisa(const QString& coluna) const
 
 void TCadVeiculos::aoMostrar()
 {
-    abreApoio(QStringLiteral("Motorista"), QStringLiteral("select * from motoristas order by nome"));
-    abreApoio(QStringLiteral("Transportador"), QStringLiteral("select * from transportadores order by nome"));
-    abreApoio(QStringLiteral("Grupo"), QStringLiteral("select * from grupos order by descricao"));
+    abreOuAtualiza(QStringLiteral("Motorista"), QStringLiteral("select * from motoristas order by nome"));
+    abreOuAtualiza(QStringLiteral("Transportador"), QStringLiteral("select * from transportadores order by nome"));
+    abreOuAtualiza(QStringLiteral("Grupo"), QStringLiteral("select * from grupos order by descricao"));
 }
 
 bool TCadVeiculos::antesGravar()
