@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 ClientDataSet::RelatorErro& relatorGlobal()
@@ -28,17 +29,30 @@ bool iguais(const QVariant& a, const QVariant& b)
     return a == b && a.toString() == b.toString();
 }
 
+const QCollator& colacao()
+{
+    static const QCollator c = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return c;
+}
+
+bool soAscii(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (uchar(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 int comparaValores(const QVariant& a, const QVariant& b)
 {
     if (vazio(a) || vazio(b))
         return vazio(a) ? (vazio(b) ? 0 : -1) : 1;
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-        static const QCollator colacao = [] {
-            QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
-            c.setCaseSensitivity(Qt::CaseInsensitive);
-            return c;
-        }();
-        const int r = colacao.compare(a.toString(), b.toString());
+        const int r = colacao().compare(a.toString(), b.toString());
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     }
     const QPartialOrdering o = QVariant::compare(a, b);
@@ -55,6 +69,7 @@ int comparaValores(const QVariant& a, const QVariant& b)
 ClientDataSet::ClientDataSet(const TabelaDef& def, const QString& nomeConexao, QObject* parent)
     : QObject(parent), m_def(&def), m_conexao(nomeConexao), m_sql(def.selecaoPadrao)
 {
+    m_colunas.define(&def);
     setObjectName(QStringLiteral("CD") + def.nomeCurto);
 }
 
@@ -100,15 +115,18 @@ void ClientDataSet::restauraSelecaoPadrao() { setCommandText(m_def->selecaoPadra
 
 bool ClientDataSet::open()
 {
-    QVector<Linha> linhas;
+    ColunasDados linhas;
+    linhas.define(m_def);
     if (!leLinhas(&linhas)) {
         reporta(m_ultimoErro);
         return false;
     }
-    m_linhas = std::move(linhas);
+    m_colunas = std::move(linhas);
+    m_ordem.resize(m_colunas.linhas());
+    std::iota(m_ordem.begin(), m_ordem.end(), 0);
     m_buffer.clear();
     m_linhaInsercao = -1;
-    m_atual = m_linhas.isEmpty() ? -1 : 0;
+    m_atual = m_ordem.isEmpty() ? -1 : 0;
     ajustaLimites();
     mudaEstado(Estado::Navegacao);
     emit linhasRecarregadas();
@@ -116,7 +134,7 @@ bool ClientDataSet::open()
     return true;
 }
 
-bool ClientDataSet::leLinhas(QVector<Linha>* linhas)
+bool ClientDataSet::leLinhas(ColunasDados* linhas)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
     QString sql = m_sql;
@@ -130,7 +148,12 @@ bool ClientDataSet::leLinhas(QVector<Linha>* linhas)
             return false;
         }
     }
-    QSqlQuery q(db);
+    return leLinhasPreparadas(linhas);
+}
+
+bool ClientDataSet::leLinhasPreparadas(ColunasDados* linhas)
+{
+    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
     q.setForwardOnly(true);
     bool ok = q.prepare(m_sql);
     if (ok) {
@@ -147,14 +170,12 @@ bool ClientDataSet::leLinhas(QVector<Linha>* linhas)
     QVector<int> mapa(rec.count());
     for (int i = 0; i < rec.count(); ++i)
         mapa[i] = m_def->indice(rec.fieldName(i));
-    const int n = int(m_def->campos.size());
-    linhas->clear();
+    linhas->limpa();
     while (q.next()) {
-        Linha l(n);
+        const int l = linhas->acrescenta();
         for (int i = 0; i < mapa.size(); ++i)
             if (mapa[i] >= 0)
-                l[mapa[i]] = q.value(i);
-        linhas->append(std::move(l));
+                linhas->defineValor(l, mapa[i], q.value(i));
     }
     return true;
 }
@@ -163,7 +184,8 @@ void ClientDataSet::close()
 {
     if (m_estado == Estado::Fechado)
         return;
-    m_linhas.clear();
+    m_colunas.limpa();
+    m_ordem.clear();
     m_buffer.clear();
     m_atual = -1;
     m_linhaInsercao = -1;
@@ -178,15 +200,14 @@ bool ClientDataSet::refresh()
     const int linhaAtual = m_atual;
     if (!open())
         return false;
-    if (chaveAtual.isValid() && !locate(m_def->chave, chaveAtual) && !m_linhas.isEmpty())
+    if (chaveAtual.isValid() && !locate(m_def->chave, chaveAtual) && !isEmpty())
         setRecNo(std::min(linhaAtual, recordCount() - 1));
     return true;
 }
 
 void ClientDataSet::ordenaLocal(const QStringList& colunas)
 {
-    struct Criterio { int indice; bool decrescente; };
-    QVector<Criterio> criterios;
+    QVector<QPair<int, bool>> criterios;
     for (QString c : colunas) {
         const bool desc = c.startsWith(QLatin1Char('-'));
         if (desc)
@@ -198,37 +219,107 @@ void ClientDataSet::ordenaLocal(const QStringList& colunas)
     if (criterios.isEmpty() || emEdicao())
         return;
     const QVariant chaveAtual = m_atual >= 0 ? value(m_def->chave) : QVariant();
-    std::stable_sort(m_linhas.begin(), m_linhas.end(), [&](const Linha& a, const Linha& b) {
-        for (const auto& c : criterios) {
-            const int r = comparaValores(a[c.indice], b[c.indice]);
-            if (r != 0)
-                return c.decrescente ? r > 0 : r < 0;
-        }
-        return false;
-    });
+    ordenaPorCriterios(criterios);
     emit linhasRecarregadas();
     if (!chaveAtual.isValid() || !locate(m_def->chave, chaveAtual))
         first();
 }
 
+// Ordena a permutação; textos pela chave de colação de cada linha, calculada
+// uma vez (vazios primeiro), os demais tipos pelo valor guardado.
+void ClientDataSet::ordenaPorCriterios(const QVector<QPair<int, bool>>& criterios)
+{
+    std::vector<std::vector<QCollatorSortKey>> chaves(size_t(criterios.size()));
+    std::vector<std::vector<uint8_t>> vazios(size_t(criterios.size()));
+    for (int k = 0; k < criterios.size(); ++k) {
+        const int coluna = criterios[k].first;
+        if (!m_colunas.ehTexto(coluna))
+            continue;
+        auto& ch = chaves[size_t(k)];
+        auto& vz = vazios[size_t(k)];
+        const QCollatorSortKey nenhuma = colacao().sortKey(QString());
+        ch.reserve(size_t(m_colunas.linhas()));
+        vz.assign(size_t(m_colunas.linhas()), 1);
+        for (int f = 0; f < m_colunas.linhas(); ++f) {
+            int n = 0;
+            const char* p = m_colunas.bytesTexto(f, coluna, &n);
+            vz[size_t(f)] = n == 0;
+            ch.push_back(n == 0 ? nenhuma : colacao().sortKey(QString::fromUtf8(p, n)));
+        }
+    }
+    std::stable_sort(m_ordem.begin(), m_ordem.end(), [&](int a, int b) {
+        for (int k = 0; k < criterios.size(); ++k) {
+            const int coluna = criterios[k].first;
+            int r;
+            if (!chaves[size_t(k)].empty()) {
+                const bool va = vazios[size_t(k)][size_t(a)], vb = vazios[size_t(k)][size_t(b)];
+                r = va || vb ? (va ? (vb ? 0 : -1) : 1) : chaves[size_t(k)][size_t(a)].compare(chaves[size_t(k)][size_t(b)]);
+            } else {
+                r = m_colunas.comparaGuardados(a, b, coluna);
+            }
+            if (r != 0)
+                return criterios[k].second ? r > 0 : r < 0;
+        }
+        return false;
+    });
+}
+
 bool ClientDataSet::locate(const QString& coluna, const QVariant& valor, bool parcial, bool ignoraCaixa)
 {
     const int i = m_def->indice(coluna);
-    if (i < 0 || m_linhas.isEmpty())
+    if (i < 0 || isEmpty())
         return false;
-    const Qt::CaseSensitivity cs = ignoraCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const QString procurado = valor.toString();
-    for (int r = 0; r < m_linhas.size(); ++r) {
-        const QVariant& v = m_linhas[r][i];
-        const bool achou = parcial ? v.toString().startsWith(procurado, cs)
-                                   : (ignoraCaixa ? v.toString().compare(procurado, cs) == 0
-                                                  : comparaValores(v, valor) == 0 && !vazio(v));
-        if (achou) {
-            setRecNo(r);
-            return true;
+    const bool textoContraTexto = m_colunas.ehTexto(i) && (parcial || ignoraCaixa || valor.typeId() == QMetaType::QString);
+    int achada = -1;
+    if (textoContraTexto) {
+        achada = localizaTexto(i, valor.toString(), parcial, ignoraCaixa);
+    } else {
+        const Qt::CaseSensitivity cs = ignoraCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const QString procurado = valor.toString();
+        for (int r = 0; r < recordCount() && achada < 0; ++r) {
+            const QVariant v = guardado(r, i);
+            const bool achou = parcial ? v.toString().startsWith(procurado, cs)
+                                       : (ignoraCaixa ? v.toString().compare(procurado, cs) == 0
+                                                      : comparaValores(v, valor) == 0 && !vazio(v));
+            if (achou)
+                achada = r;
         }
     }
-    return false;
+    return achada >= 0 && setRecNo(achada);
+}
+
+// Localização numa coluna de texto sem montar QVariant: comparação direta dos
+// bytes quando os dois lados são ASCII, senão pelo QString (colação na busca
+// exata, como na ordenação).
+int ClientDataSet::localizaTexto(int indice, const QString& procurado, bool parcial, bool ignoraCaixa) const
+{
+    const QByteArray alvo = procurado.toUtf8();
+    const bool alvoAscii = soAscii(alvo.constData(), int(alvo.size()));
+    const Qt::CaseSensitivity cs = ignoraCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool exataPorColacao = !parcial && !ignoraCaixa;
+    if (exataPorColacao && procurado.isEmpty())
+        return -1;
+    for (int r = 0; r < recordCount(); ++r) {
+        int n = 0;
+        const char* p = m_colunas.bytesTexto(m_ordem[r], indice, &n);
+        if (!p && exataPorColacao)
+            continue;
+        const QByteArrayView celula(p ? p : "", n);
+        if (alvoAscii && soAscii(celula.data(), n)) {
+            const Qt::CaseSensitivity csBytes = exataPorColacao ? Qt::CaseInsensitive : cs;
+            const bool achou = parcial ? n >= alvo.size() && celula.first(alvo.size()).compare(alvo, csBytes) == 0
+                                       : celula.compare(alvo, csBytes) == 0;
+            if (achou)
+                return r;
+            continue;
+        }
+        const QString v = QString::fromUtf8(celula);
+        const bool achou = parcial ? v.startsWith(procurado, cs)
+                                   : (ignoraCaixa ? v.compare(procurado, cs) == 0 : colacao().compare(v, procurado) == 0);
+        if (achou)
+            return r;
+    }
+    return -1;
 }
 
 QVariant ClientDataSet::procura(const QString& colunaBusca, const QVariant& valor, const QString& colunaRetorno) const
@@ -236,7 +327,7 @@ QVariant ClientDataSet::procura(const QString& colunaBusca, const QVariant& valo
     const int i = m_def->indice(colunaBusca), r = m_def->indice(colunaRetorno);
     if (i < 0 || r < 0 || vazio(valor))
         return {};
-    for (int linha = 0; linha < m_linhas.size(); ++linha)
+    for (int linha = 0; linha < recordCount(); ++linha)
         if (comparaValores(valueAt(linha, i), valor) == 0)
             return valueAt(linha, r);
     return {};
@@ -244,7 +335,7 @@ QVariant ClientDataSet::procura(const QString& colunaBusca, const QVariant& valo
 
 bool ClientDataSet::setRecNo(int linha)
 {
-    if (emEdicao() || linha < 0 || linha >= m_linhas.size())
+    if (emEdicao() || linha < 0 || linha >= recordCount())
         return false;
     m_atual = linha;
     m_bof = m_eof = false;
@@ -254,23 +345,23 @@ bool ClientDataSet::setRecNo(int linha)
 
 void ClientDataSet::first()
 {
-    if (!m_linhas.isEmpty())
+    if (!isEmpty())
         setRecNo(0);
     m_bof = true;
-    m_eof = m_linhas.isEmpty();
+    m_eof = isEmpty();
 }
 
 void ClientDataSet::last()
 {
-    if (!m_linhas.isEmpty())
+    if (!isEmpty())
         setRecNo(recordCount() - 1);
     m_eof = true;
-    m_bof = m_linhas.isEmpty();
+    m_bof = isEmpty();
 }
 
 void ClientDataSet::next()
 {
-    if (m_atual + 1 < m_linhas.size())
+    if (m_atual + 1 < recordCount())
         setRecNo(m_atual + 1);
     else
         m_eof = true;
@@ -286,7 +377,7 @@ void ClientDataSet::prior()
 
 void ClientDataSet::ajustaLimites()
 {
-    m_bof = m_eof = m_linhas.isEmpty();
+    m_bof = m_eof = isEmpty();
 }
 
 void ClientDataSet::mudaEstado(Estado e)
@@ -304,7 +395,7 @@ void ClientDataSet::append()
     if (emEdicao())
         cancel();
     m_buffer = Linha(int(m_def->campos.size()));
-    m_linhas.append(m_buffer);
+    m_ordem.append(m_colunas.acrescenta());
     m_linhaInsercao = recordCount() - 1;
     m_atual = m_linhaInsercao;
     m_bof = m_eof = false;
@@ -317,7 +408,7 @@ void ClientDataSet::edit()
 {
     if (m_estado != Estado::Navegacao || m_atual < 0)
         return;
-    m_buffer = m_linhas[m_atual];
+    m_buffer = linhaGuardada(m_atual);
     mudaEstado(Estado::Edicao);
 }
 
@@ -327,7 +418,7 @@ void ClientDataSet::cancel()
         return;
     if (m_estado == Estado::Insercao) {
         const int r = m_linhaInsercao;
-        m_linhas.remove(r);
+        m_ordem.remove(r);
         m_linhaInsercao = -1;
         m_atual = std::min(r, recordCount() - 1);
         emit linhaRemovida(r);
@@ -372,11 +463,11 @@ QVariant ClientDataSet::valueAt(int linha, const QString& coluna) const
 
 QVariant ClientDataSet::valueAt(int linha, int indiceCampo) const
 {
-    if (linha < 0 || linha >= m_linhas.size() || indiceCampo < 0)
+    if (linha < 0 || linha >= recordCount() || indiceCampo < 0 || indiceCampo >= m_colunas.colunas())
         return {};
     if (emEdicao() && linha == m_atual)
         return m_buffer.value(indiceCampo);
-    return m_linhas[linha].value(indiceCampo);
+    return guardado(linha, indiceCampo);
 }
 
 QString ClientDataSet::textoExibicao(int linha, int indiceCampo) const
@@ -446,7 +537,7 @@ bool ClientDataSet::validaMascaras()
         const QVariant& v = m_buffer[int(i)];
         // Na alteração só se confere o que mudou: linhas antigas (importadas)
         // com valores fora da máscara continuam editáveis nos outros campos.
-        if (m_estado == Estado::Edicao && iguais(m_linhas[m_atual][int(i)], v))
+        if (m_estado == Estado::Edicao && iguais(guardado(m_atual, int(i)), v))
             continue;
         if (vazio(v)) {
             if (!c.obrigatorio)
@@ -479,10 +570,10 @@ bool ClientDataSet::post()
     if (!validaMascaras())
         return false;
     const bool insercao = m_estado == Estado::Insercao;
-    const bool ok = insercao ? gravaInsercao(m_buffer) : gravaAlteracao(m_linhas[m_atual], m_buffer);
+    const bool ok = insercao ? gravaInsercao(m_buffer) : gravaAlteracao(linhaGuardada(m_atual), m_buffer);
     if (!ok)
         return false; // continua em edição: nada do que foi digitado se perde
-    m_linhas[m_atual] = m_buffer;
+    m_colunas.defineLinha(m_ordem[m_atual], m_buffer);
     m_buffer.clear();
     m_linhaInsercao = -1;
     mudaEstado(Estado::Navegacao);
@@ -502,12 +593,12 @@ bool ClientDataSet::remove()
     }
     if (m_estado == Estado::Edicao)
         cancel();
-    const QVariant chave = m_linhas[m_atual][m_def->indice(m_def->chave)];
+    const QVariant chave = guardado(m_atual, m_def->indice(m_def->chave));
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def->tabela, m_def->chave);
     if (!executa(sql, {chave}))
         return false;
     const int r = m_atual;
-    m_linhas.remove(r);
+    m_ordem.remove(r);
     m_atual = std::min(r, recordCount() - 1);
     ajustaLimites();
     if (m_atual >= 0)

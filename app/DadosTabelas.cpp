@@ -109,7 +109,12 @@ void TDados::AtualizaDados()
 
 int TDados::ProximoCodigo(const QString& tabela, const QString& coluna, const QString& condicao)
 {
-    QSqlQuery q = QManut();
+    return ProximoCodigoEm(Conexao(), tabela, coluna, condicao);
+}
+
+int ProximoCodigoEm(const QSqlDatabase& db, const QString& tabela, const QString& coluna, const QString& condicao)
+{
+    QSqlQuery q(db);
     const QString sql = QStringLiteral(" SELECT MAX(") + coluna + QStringLiteral(") AS total ")
         + QStringLiteral(" FROM ") + tabela.toLower() + QLatin1Char(' ') + condicao;
     if (!q.exec(sql) || !q.next())

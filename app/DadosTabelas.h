@@ -57,6 +57,10 @@ private:
     QMap<QString, ClientDataSet*> m_cds;
 };
 
+// ProximoCodigo sobre uma conexão qualquer (a de TDados ou outra cópia).
+int ProximoCodigoEm(const QSqlDatabase& db, const QString& tabela, const QString& coluna,
+                    const QString& condicao = QString());
+
 // Falha de banco levada à tela que pediu a operação.
 struct ErroBanco {
     QString mensagem;

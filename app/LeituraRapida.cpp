@@ -1,11 +1,11 @@
 #include "app/LeituraRapida.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <charconv>
 #include <mysql.h>
 
 namespace LeituraRapida {
@@ -33,58 +33,6 @@ QString literal(const QVariant& v, bool* ok)
     }
 }
 
-template <class T>
-QVariant numero(const char* p, unsigned long n)
-{
-    T v{};
-    const auto r = std::from_chars(p, p + n, v);
-    return r.ec == std::errc() ? QVariant(v) : QVariant();
-}
-
-QDate data(const char* p, unsigned long n)
-{
-    int a = 0, m = 0, d = 0;
-    if (n < 10 || std::from_chars(p, p + 4, a).ec != std::errc() || std::from_chars(p + 5, p + 7, m).ec != std::errc()
-        || std::from_chars(p + 8, p + 10, d).ec != std::errc())
-        return {};
-    return QDate(a, m, d); // "0000-00-00" resulta em data inválida, como no driver
-}
-
-QVariant converte(TipoCampo tipo, const char* p, unsigned long n)
-{
-    switch (tipo) {
-    case TipoCampo::Real:
-        return numero<double>(p, n);
-    case TipoCampo::Inteiro:
-        return numero<int>(p, n);
-    case TipoCampo::Inteiro64:
-        return numero<qlonglong>(p, n);
-    case TipoCampo::Data:
-        return data(p, n);
-    case TipoCampo::DataHora:
-        return QDateTime::fromString(QString::fromLatin1(p, qsizetype(n)), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case TipoCampo::Hora:
-        return QTime::fromString(QString::fromLatin1(p, qsizetype(n)), QStringLiteral("hh:mm:ss"));
-    case TipoCampo::Blob:
-        return QByteArray(p, qsizetype(n));
-    default:
-        return QString::fromUtf8(p, qsizetype(n));
-    }
-}
-
-QVariant nulo(TipoCampo tipo)
-{
-    switch (tipo) {
-    case TipoCampo::Real: return QVariant(QMetaType(QMetaType::Double));
-    case TipoCampo::Inteiro: return QVariant(QMetaType(QMetaType::Int));
-    case TipoCampo::Inteiro64: return QVariant(QMetaType(QMetaType::LongLong));
-    case TipoCampo::Data: return QVariant(QMetaType(QMetaType::QDate));
-    case TipoCampo::DataHora: return QVariant(QMetaType(QMetaType::QDateTime));
-    case TipoCampo::Hora: return QVariant(QMetaType(QMetaType::QTime));
-    case TipoCampo::Blob: return QVariant(QMetaType(QMetaType::QByteArray));
-    default: return QVariant(QMetaType(QMetaType::QString));
-    }
-}
 }
 
 bool embuteParametros(QString* sql, const QList<QPair<QString, QVariant>>& parametros)
@@ -132,8 +80,8 @@ bool embuteParametros(QString* sql, const QList<QPair<QString, QVariant>>& param
     return true;
 }
 
-bool le(const QSqlDatabase& db, const QString& sql, const TabelaDef& def, QVector<QVector<QVariant>>* linhas,
-        QSqlError* erro, bool* indisponivel)
+bool le(const QSqlDatabase& db, const QString& sql, const TabelaDef& def, ColunasDados* linhas, QSqlError* erro,
+        bool* indisponivel)
 {
     *indisponivel = false;
     QSqlQuery q(db);
@@ -156,21 +104,15 @@ bool le(const QSqlDatabase& db, const QString& sql, const TabelaDef& def, QVecto
     QVector<int> mapa(rec.count());
     for (int i = 0; i < rec.count(); ++i)
         mapa[i] = def.indice(rec.fieldName(i));
-    const int n = int(def.campos.size());
-    linhas->clear();
-    linhas->reserve(int(mysql_num_rows(res)));
+    linhas->limpa();
+    linhas->reserva(int(mysql_num_rows(res)));
     mysql_data_seek(res, 0);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* tamanhos = mysql_fetch_lengths(res);
-        QVector<QVariant> l(n);
-        for (int i = 0; i < mapa.size(); ++i) {
-            const int c = mapa[i];
-            if (c < 0)
-                continue;
-            const TipoCampo tipo = def.campos[size_t(c)].tipo;
-            l[c] = row[i] ? converte(tipo, row[i], tamanhos[i]) : nulo(tipo);
-        }
-        linhas->append(std::move(l));
+        const int l = linhas->acrescenta();
+        for (int i = 0; i < mapa.size(); ++i)
+            if (mapa[i] >= 0)
+                linhas->defineBruto(l, mapa[i], row[i], tamanhos[i]);
     }
     return true;
 }
