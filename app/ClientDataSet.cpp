@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 ClientDataSet::RelatorErro& relatorGlobal()
@@ -225,38 +227,59 @@ void ClientDataSet::ordenaLocal(const QStringList& colunas)
         first();
 }
 
-// Ordena a permutação; textos pela chave de colação de cada linha, calculada
-// uma vez (vazios primeiro), os demais tipos pelo valor guardado.
+// Posição de cada linha física de uma coluna de texto na ordem da colação:
+// cada texto distinto é comparado uma vez só (nomes se repetem muito) e as
+// linhas passam a comparar inteiros. Vazio e nulo ficam juntos na posição 0.
+std::vector<int> ClientDataSet::posicoesDeTexto(int coluna) const
+{
+    const int linhas = m_colunas.linhas();
+    std::vector<int> posicao(size_t(linhas), 0);
+    std::unordered_map<std::string_view, int> indiceDistinto;
+    std::vector<std::string_view> distintos;
+    std::vector<int> distintoDaLinha(size_t(linhas), -1);
+    for (int f = 0; f < linhas; ++f) {
+        int n = 0;
+        const char* p = m_colunas.bytesTexto(f, coluna, &n);
+        if (n == 0)
+            continue;
+        const std::string_view v(p, size_t(n));
+        const auto [it, novo] = indiceDistinto.try_emplace(v, int(distintos.size()));
+        if (novo)
+            distintos.push_back(v);
+        distintoDaLinha[size_t(f)] = it->second;
+    }
+    QVector<QString> textos(int(distintos.size()));
+    for (size_t d = 0; d < distintos.size(); ++d)
+        textos[int(d)] = QString::fromUtf8(distintos[d].data(), qsizetype(distintos[d].size()));
+    std::vector<int> ordem(distintos.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return colacao().compare(textos[a], textos[b]) < 0; });
+    std::vector<int> posicaoDistinto(distintos.size());
+    int atual = 0;
+    for (size_t k = 0; k < ordem.size(); ++k) {
+        if (k == 0 || colacao().compare(textos[ordem[k - 1]], textos[ordem[k]]) != 0)
+            ++atual;
+        posicaoDistinto[size_t(ordem[k])] = atual;
+    }
+    for (int f = 0; f < linhas; ++f)
+        if (distintoDaLinha[size_t(f)] >= 0)
+            posicao[size_t(f)] = posicaoDistinto[size_t(distintoDaLinha[size_t(f)])];
+    return posicao;
+}
+
+// Ordena a permutação; textos pela posição na colação, os demais tipos pelo
+// valor guardado.
 void ClientDataSet::ordenaPorCriterios(const QVector<QPair<int, bool>>& criterios)
 {
-    std::vector<std::vector<QCollatorSortKey>> chaves(size_t(criterios.size()));
-    std::vector<std::vector<uint8_t>> vazios(size_t(criterios.size()));
-    for (int k = 0; k < criterios.size(); ++k) {
-        const int coluna = criterios[k].first;
-        if (!m_colunas.ehTexto(coluna))
-            continue;
-        auto& ch = chaves[size_t(k)];
-        auto& vz = vazios[size_t(k)];
-        const QCollatorSortKey nenhuma = colacao().sortKey(QString());
-        ch.reserve(size_t(m_colunas.linhas()));
-        vz.assign(size_t(m_colunas.linhas()), 1);
-        for (int f = 0; f < m_colunas.linhas(); ++f) {
-            int n = 0;
-            const char* p = m_colunas.bytesTexto(f, coluna, &n);
-            vz[size_t(f)] = n == 0;
-            ch.push_back(n == 0 ? nenhuma : colacao().sortKey(QString::fromUtf8(p, n)));
-        }
-    }
+    std::vector<std::vector<int>> posicoes(size_t(criterios.size()));
+    for (int k = 0; k < criterios.size(); ++k)
+        if (m_colunas.ehTexto(criterios[k].first))
+            posicoes[size_t(k)] = posicoesDeTexto(criterios[k].first);
     std::stable_sort(m_ordem.begin(), m_ordem.end(), [&](int a, int b) {
         for (int k = 0; k < criterios.size(); ++k) {
-            const int coluna = criterios[k].first;
-            int r;
-            if (!chaves[size_t(k)].empty()) {
-                const bool va = vazios[size_t(k)][size_t(a)], vb = vazios[size_t(k)][size_t(b)];
-                r = va || vb ? (va ? (vb ? 0 : -1) : 1) : chaves[size_t(k)][size_t(a)].compare(chaves[size_t(k)][size_t(b)]);
-            } else {
-                r = m_colunas.comparaGuardados(a, b, coluna);
-            }
+            const std::vector<int>& p = posicoes[size_t(k)];
+            const int r = p.empty() ? m_colunas.comparaGuardados(a, b, criterios[k].first)
+                                    : (p[size_t(a)] < p[size_t(b)] ? -1 : (p[size_t(b)] < p[size_t(a)] ? 1 : 0));
             if (r != 0)
                 return criterios[k].second ? r > 0 : r < 0;
         }

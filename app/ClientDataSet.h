@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class ClientDataSet : public QObject {
     Q_OBJECT
@@ -114,6 +115,7 @@ private:
     Linha linhaGuardada(int linha) const { return m_colunas.linha(m_ordem[linha]); }
     QVariant guardado(int linha, int indice) const { return m_colunas.valor(m_ordem[linha], indice); }
     void ordenaPorCriterios(const QVector<QPair<int, bool>>& criterios);
+    std::vector<int> posicoesDeTexto(int coluna) const;
     int localizaTexto(int indice, const QString& procurado, bool parcial, bool ignoraCaixa) const;
     bool validaMascaras();
     bool gravaInsercao(const Linha& linha);

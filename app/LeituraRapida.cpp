@@ -5,7 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
+#include <QSqlDriver>
 #include <mysql.h>
 
 namespace LeituraRapida {
@@ -80,41 +80,68 @@ bool embuteParametros(QString* sql, const QList<QPair<QString, QVariant>>& param
     return true;
 }
 
+namespace {
+MYSQL* conexaoMysql(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)
+        return nullptr;
+    return *static_cast<MYSQL* const*>(h.constData());
+}
+
+QSqlError erroDe(MYSQL* m)
+{
+    return QSqlError(QString(), QString::fromUtf8(mysql_error(m)), QSqlError::StatementError,
+                     QString::number(mysql_errno(m)));
+}
+}
+
+// As linhas vêm uma a uma do servidor (mysql_use_result) direto para as
+// colunas: nada do resultado fica guardado duas vezes na memória.
 bool le(const QSqlDatabase& db, const QString& sql, const TabelaDef& def, ColunasDados* linhas, QSqlError* erro,
         bool* indisponivel)
 {
     *indisponivel = false;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        *erro = q.lastError();
-        return false;
-    }
-    const QVariant h = q.result()->handle();
-    if (qstrcmp(h.typeName(), "MYSQL_RES*") != 0 && qstrcmp(h.typeName(), "st_mysql_res*") != 0) {
+    MYSQL* m = conexaoMysql(db);
+    if (!m) {
         *indisponivel = true;
         return false;
     }
-    MYSQL_RES* res = *static_cast<MYSQL_RES* const*>(h.constData());
+    const QByteArray texto = sql.toUtf8();
+    if (mysql_real_query(m, texto.constData(), static_cast<unsigned long>(texto.size())) != 0) {
+        *erro = erroDe(m);
+        return false;
+    }
+    MYSQL_RES* res = mysql_use_result(m);
     if (!res) {
-        *indisponivel = true;
-        return false;
+        if (mysql_errno(m) != 0) {
+            *erro = erroDe(m);
+            return false;
+        }
+        linhas->limpa(); // comando sem resultado
+        return true;
     }
-    const QSqlRecord rec = q.record();
-    QVector<int> mapa(rec.count());
-    for (int i = 0; i < rec.count(); ++i)
-        mapa[i] = def.indice(rec.fieldName(i));
+    const unsigned n = mysql_num_fields(res);
+    const MYSQL_FIELD* campos = mysql_fetch_fields(res);
+    QVector<int> mapa(static_cast<qsizetype>(n));
+    for (unsigned i = 0; i < n; ++i)
+        mapa[int(i)] = def.indice(QString::fromUtf8(campos[i].name));
     linhas->limpa();
-    linhas->reserva(int(mysql_num_rows(res)));
-    mysql_data_seek(res, 0);
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* tamanhos = mysql_fetch_lengths(res);
         const int l = linhas->acrescenta();
-        for (int i = 0; i < mapa.size(); ++i)
-            if (mapa[i] >= 0)
-                linhas->defineBruto(l, mapa[i], row[i], tamanhos[i]);
+        for (unsigned i = 0; i < n; ++i)
+            if (mapa[int(i)] >= 0)
+                linhas->defineBruto(l, mapa[int(i)], row[i], tamanhos[i]);
     }
-    return true;
+    // Uma queda no meio da leitura termina o laço como se fosse o fim.
+    const bool ok = mysql_errno(m) == 0;
+    if (!ok)
+        *erro = erroDe(m);
+    mysql_free_result(res);
+    return ok;
 }
 
 }
