@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 ClientDataSet::RelatorErro& relatorGlobal()
@@ -28,17 +31,30 @@ bool iguais(const QVariant& a, const QVariant& b)
     return a == b && a.toString() == b.toString();
 }
 
+const QCollator& colacao()
+{
+    static const QCollator c = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return c;
+}
+
+bool soAscii(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (uchar(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 int comparaValores(const QVariant& a, const QVariant& b)
 {
     if (vazio(a) || vazio(b))
         return vazio(a) ? (vazio(b) ? 0 : -1) : 1;
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-        static const QCollator colacao = [] {
-            QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
-            c.setCaseSensitivity(Qt::CaseInsensitive);
-            return c;
-        }();
-        const int r = colacao.compare(a.toString(), b.toString());
+        const int r = colacao().compare(a.toString(), b.toString());
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     }
     const QPartialOrdering o = QVariant::compare(a, b);
@@ -55,6 +71,7 @@ int comparaValores(const QVariant& a, const QVariant& b)
 ClientDataSet::ClientDataSet(const TabelaDef& def, const QString& nomeConexao, QObject* parent)
     : QObject(parent), m_def(&def), m_conexao(nomeConexao), m_sql(def.selecaoPadrao)
 {
+    m_colunas.define(&def);
     setObjectName(QStringLiteral("CD") + def.nomeCurto);
 }
 
@@ -100,15 +117,18 @@ void ClientDataSet::restauraSelecaoPadrao() { setCommandText(m_def->selecaoPadra
 
 bool ClientDataSet::open()
 {
-    QVector<Linha> linhas;
+    ColunasDados linhas;
+    linhas.define(m_def);
     if (!leLinhas(&linhas)) {
         reporta(m_ultimoErro);
         return false;
     }
-    m_linhas = std::move(linhas);
+    m_colunas = std::move(linhas);
+    m_ordem.resize(m_colunas.linhas());
+    std::iota(m_ordem.begin(), m_ordem.end(), 0);
     m_buffer.clear();
     m_linhaInsercao = -1;
-    m_atual = m_linhas.isEmpty() ? -1 : 0;
+    m_atual = m_ordem.isEmpty() ? -1 : 0;
     ajustaLimites();
     mudaEstado(Estado::Navegacao);
     emit linhasRecarregadas();
@@ -116,7 +136,7 @@ bool ClientDataSet::open()
     return true;
 }
 
-bool ClientDataSet::leLinhas(QVector<Linha>* linhas)
+bool ClientDataSet::leLinhas(ColunasDados* linhas)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
     QString sql = m_sql;
@@ -130,7 +150,12 @@ bool ClientDataSet::leLinhas(QVector<Linha>* linhas)
             return false;
         }
     }
-    QSqlQuery q(db);
+    return leLinhasPreparadas(linhas);
+}
+
+bool ClientDataSet::leLinhasPreparadas(ColunasDados* linhas)
+{
+    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
     q.setForwardOnly(true);
     bool ok = q.prepare(m_sql);
     if (ok) {
@@ -147,14 +172,12 @@ bool ClientDataSet::leLinhas(QVector<Linha>* linhas)
     QVector<int> mapa(rec.count());
     for (int i = 0; i < rec.count(); ++i)
         mapa[i] = m_def->indice(rec.fieldName(i));
-    const int n = int(m_def->campos.size());
-    linhas->clear();
+    linhas->limpa();
     while (q.next()) {
-        Linha l(n);
+        const int l = linhas->acrescenta();
         for (int i = 0; i < mapa.size(); ++i)
             if (mapa[i] >= 0)
-                l[mapa[i]] = q.value(i);
-        linhas->append(std::move(l));
+                linhas->defineValor(l, mapa[i], q.value(i));
     }
     return true;
 }
@@ -163,7 +186,8 @@ void ClientDataSet::close()
 {
     if (m_estado == Estado::Fechado)
         return;
-    m_linhas.clear();
+    m_colunas.limpa();
+    m_ordem.clear();
     m_buffer.clear();
     m_atual = -1;
     m_linhaInsercao = -1;
@@ -178,15 +202,14 @@ bool ClientDataSet::refresh()
     const int linhaAtual = m_atual;
     if (!open())
         return false;
-    if (chaveAtual.isValid() && !locate(m_def->chave, chaveAtual) && !m_linhas.isEmpty())
+    if (chaveAtual.isValid() && !locate(m_def->chave, chaveAtual) && !isEmpty())
         setRecNo(std::min(linhaAtual, recordCount() - 1));
     return true;
 }
 
 void ClientDataSet::ordenaLocal(const QStringList& colunas)
 {
-    struct Criterio { int indice; bool decrescente; };
-    QVector<Criterio> criterios;
+    QVector<QPair<int, bool>> criterios;
     for (QString c : colunas) {
         const bool desc = c.startsWith(QLatin1Char('-'));
         if (desc)
@@ -198,37 +221,128 @@ void ClientDataSet::ordenaLocal(const QStringList& colunas)
     if (criterios.isEmpty() || emEdicao())
         return;
     const QVariant chaveAtual = m_atual >= 0 ? value(m_def->chave) : QVariant();
-    std::stable_sort(m_linhas.begin(), m_linhas.end(), [&](const Linha& a, const Linha& b) {
-        for (const auto& c : criterios) {
-            const int r = comparaValores(a[c.indice], b[c.indice]);
-            if (r != 0)
-                return c.decrescente ? r > 0 : r < 0;
-        }
-        return false;
-    });
+    ordenaPorCriterios(criterios);
     emit linhasRecarregadas();
     if (!chaveAtual.isValid() || !locate(m_def->chave, chaveAtual))
         first();
 }
 
+// Posição de cada linha física de uma coluna de texto na ordem da colação:
+// cada texto distinto é comparado uma vez só (nomes se repetem muito) e as
+// linhas passam a comparar inteiros. Vazio e nulo ficam juntos na posição 0.
+std::vector<int> ClientDataSet::posicoesDeTexto(int coluna) const
+{
+    const int linhas = m_colunas.linhas();
+    std::vector<int> posicao(size_t(linhas), 0);
+    std::unordered_map<std::string_view, int> indiceDistinto;
+    std::vector<std::string_view> distintos;
+    std::vector<int> distintoDaLinha(size_t(linhas), -1);
+    for (int f = 0; f < linhas; ++f) {
+        int n = 0;
+        const char* p = m_colunas.bytesTexto(f, coluna, &n);
+        if (n == 0)
+            continue;
+        const std::string_view v(p, size_t(n));
+        const auto [it, novo] = indiceDistinto.try_emplace(v, int(distintos.size()));
+        if (novo)
+            distintos.push_back(v);
+        distintoDaLinha[size_t(f)] = it->second;
+    }
+    QVector<QString> textos(int(distintos.size()));
+    for (size_t d = 0; d < distintos.size(); ++d)
+        textos[int(d)] = QString::fromUtf8(distintos[d].data(), qsizetype(distintos[d].size()));
+    std::vector<int> ordem(distintos.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return colacao().compare(textos[a], textos[b]) < 0; });
+    std::vector<int> posicaoDistinto(distintos.size());
+    int atual = 0;
+    for (size_t k = 0; k < ordem.size(); ++k) {
+        if (k == 0 || colacao().compare(textos[ordem[k - 1]], textos[ordem[k]]) != 0)
+            ++atual;
+        posicaoDistinto[size_t(ordem[k])] = atual;
+    }
+    for (int f = 0; f < linhas; ++f)
+        if (distintoDaLinha[size_t(f)] >= 0)
+            posicao[size_t(f)] = posicaoDistinto[size_t(distintoDaLinha[size_t(f)])];
+    return posicao;
+}
+
+// Ordena a permutação; textos pela posição na colação, os demais tipos pelo
+// valor guardado.
+void ClientDataSet::ordenaPorCriterios(const QVector<QPair<int, bool>>& criterios)
+{
+    std::vector<std::vector<int>> posicoes(size_t(criterios.size()));
+    for (int k = 0; k < criterios.size(); ++k)
+        if (m_colunas.ehTexto(criterios[k].first))
+            posicoes[size_t(k)] = posicoesDeTexto(criterios[k].first);
+    std::stable_sort(m_ordem.begin(), m_ordem.end(), [&](int a, int b) {
+        for (int k = 0; k < criterios.size(); ++k) {
+            const std::vector<int>& p = posicoes[size_t(k)];
+            const int r = p.empty() ? m_colunas.comparaGuardados(a, b, criterios[k].first)
+                                    : (p[size_t(a)] < p[size_t(b)] ? -1 : (p[size_t(b)] < p[size_t(a)] ? 1 : 0));
+            if (r != 0)
+                return criterios[k].second ? r > 0 : r < 0;
+        }
+        return false;
+    });
+}
+
 bool ClientDataSet::locate(const QString& coluna, const QVariant& valor, bool parcial, bool ignoraCaixa)
 {
     const int i = m_def->indice(coluna);
-    if (i < 0 || m_linhas.isEmpty())
+    if (i < 0 || isEmpty())
         return false;
-    const Qt::CaseSensitivity cs = ignoraCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const QString procurado = valor.toString();
-    for (int r = 0; r < m_linhas.size(); ++r) {
-        const QVariant& v = m_linhas[r][i];
-        const bool achou = parcial ? v.toString().startsWith(procurado, cs)
-                                   : (ignoraCaixa ? v.toString().compare(procurado, cs) == 0
-                                                  : comparaValores(v, valor) == 0 && !vazio(v));
-        if (achou) {
-            setRecNo(r);
-            return true;
+    const bool textoContraTexto = m_colunas.ehTexto(i) && (parcial || ignoraCaixa || valor.typeId() == QMetaType::QString);
+    int achada = -1;
+    if (textoContraTexto) {
+        achada = localizaTexto(i, valor.toString(), parcial, ignoraCaixa);
+    } else {
+        const Qt::CaseSensitivity cs = ignoraCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const QString procurado = valor.toString();
+        for (int r = 0; r < recordCount() && achada < 0; ++r) {
+            const QVariant v = guardado(r, i);
+            const bool achou = parcial ? v.toString().startsWith(procurado, cs)
+                                       : (ignoraCaixa ? v.toString().compare(procurado, cs) == 0
+                                                      : comparaValores(v, valor) == 0 && !vazio(v));
+            if (achou)
+                achada = r;
         }
     }
-    return false;
+    return achada >= 0 && setRecNo(achada);
+}
+
+// Localização numa coluna de texto sem montar QVariant: comparação direta dos
+// bytes quando os dois lados são ASCII, senão pelo QString (colação na busca
+// exata, como na ordenação).
+int ClientDataSet::localizaTexto(int indice, const QString& procurado, bool parcial, bool ignoraCaixa) const
+{
+    const QByteArray alvo = procurado.toUtf8();
+    const bool alvoAscii = soAscii(alvo.constData(), int(alvo.size()));
+    const Qt::CaseSensitivity cs = ignoraCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool exataPorColacao = !parcial && !ignoraCaixa;
+    if (exataPorColacao && procurado.isEmpty())
+        return -1;
+    for (int r = 0; r < recordCount(); ++r) {
+        int n = 0;
+        const char* p = m_colunas.bytesTexto(m_ordem[r], indice, &n);
+        if (!p && exataPorColacao)
+            continue;
+        const QByteArrayView celula(p ? p : "", n);
+        if (alvoAscii && soAscii(celula.data(), n)) {
+            const Qt::CaseSensitivity csBytes = exataPorColacao ? Qt::CaseInsensitive : cs;
+            const bool achou = parcial ? n >= alvo.size() && celula.first(alvo.size()).compare(alvo, csBytes) == 0
+                                       : celula.compare(alvo, csBytes) == 0;
+            if (achou)
+                return r;
+            continue;
+        }
+        const QString v = QString::fromUtf8(celula);
+        const bool achou = parcial ? v.startsWith(procurado, cs)
+                                   : (ignoraCaixa ? v.compare(procurado, cs) == 0 : colacao().compare(v, procurado) == 0);
+        if (achou)
+            return r;
+    }
+    return -1;
 }
 
 QVariant ClientDataSet::procura(const QString& colunaBusca, const QVariant& valor, const QString& colunaRetorno) const
@@ -236,7 +350,7 @@ QVariant ClientDataSet::procura(const QString& colunaBusca, const QVariant& valo
     const int i = m_def->indice(colunaBusca), r = m_def->indice(colunaRetorno);
     if (i < 0 || r < 0 || vazio(valor))
         return {};
-    for (int linha = 0; linha < m_linhas.size(); ++linha)
+    for (int linha = 0; linha < recordCount(); ++linha)
         if (comparaValores(valueAt(linha, i), valor) == 0)
             return valueAt(linha, r);
     return {};
@@ -244,7 +358,7 @@ QVariant ClientDataSet::procura(const QString& colunaBusca, const QVariant& valo
 
 bool ClientDataSet::setRecNo(int linha)
 {
-    if (emEdicao() || linha < 0 || linha >= m_linhas.size())
+    if (emEdicao() || linha < 0 || linha >= recordCount())
         return false;
     m_atual = linha;
     m_bof = m_eof = false;
@@ -254,23 +368,23 @@ bool ClientDataSet::setRecNo(int linha)
 
 void ClientDataSet::first()
 {
-    if (!m_linhas.isEmpty())
+    if (!isEmpty())
         setRecNo(0);
     m_bof = true;
-    m_eof = m_linhas.isEmpty();
+    m_eof = isEmpty();
 }
 
 void ClientDataSet::last()
 {
-    if (!m_linhas.isEmpty())
+    if (!isEmpty())
         setRecNo(recordCount() - 1);
     m_eof = true;
-    m_bof = m_linhas.isEmpty();
+    m_bof = isEmpty();
 }
 
 void ClientDataSet::next()
 {
-    if (m_atual + 1 < m_linhas.size())
+    if (m_atual + 1 < recordCount())
         setRecNo(m_atual + 1);
     else
         m_eof = true;
@@ -286,7 +400,7 @@ void ClientDataSet::prior()
 
 void ClientDataSet::ajustaLimites()
 {
-    m_bof = m_eof = m_linhas.isEmpty();
+    m_bof = m_eof = isEmpty();
 }
 
 void ClientDataSet::mudaEstado(Estado e)
@@ -304,7 +418,7 @@ void ClientDataSet::append()
     if (emEdicao())
         cancel();
     m_buffer = Linha(int(m_def->campos.size()));
-    m_linhas.append(m_buffer);
+    m_ordem.append(m_colunas.acrescenta());
     m_linhaInsercao = recordCount() - 1;
     m_atual = m_linhaInsercao;
     m_bof = m_eof = false;
@@ -317,7 +431,7 @@ void ClientDataSet::edit()
 {
     if (m_estado != Estado::Navegacao || m_atual < 0)
         return;
-    m_buffer = m_linhas[m_atual];
+    m_buffer = linhaGuardada(m_atual);
     mudaEstado(Estado::Edicao);
 }
 
@@ -327,7 +441,7 @@ void ClientDataSet::cancel()
         return;
     if (m_estado == Estado::Insercao) {
         const int r = m_linhaInsercao;
-        m_linhas.remove(r);
+        m_ordem.remove(r);
         m_linhaInsercao = -1;
         m_atual = std::min(r, recordCount() - 1);
         emit linhaRemovida(r);
@@ -372,11 +486,11 @@ QVariant ClientDataSet::valueAt(int linha, const QString& coluna) const
 
 QVariant ClientDataSet::valueAt(int linha, int indiceCampo) const
 {
-    if (linha < 0 || linha >= m_linhas.size() || indiceCampo < 0)
+    if (linha < 0 || linha >= recordCount() || indiceCampo < 0 || indiceCampo >= m_colunas.colunas())
         return {};
     if (emEdicao() && linha == m_atual)
         return m_buffer.value(indiceCampo);
-    return m_linhas[linha].value(indiceCampo);
+    return guardado(linha, indiceCampo);
 }
 
 QString ClientDataSet::textoExibicao(int linha, int indiceCampo) const
@@ -446,7 +560,7 @@ bool ClientDataSet::validaMascaras()
         const QVariant& v = m_buffer[int(i)];
         // Na alteração só se confere o que mudou: linhas antigas (importadas)
         // com valores fora da máscara continuam editáveis nos outros campos.
-        if (m_estado == Estado::Edicao && iguais(m_linhas[m_atual][int(i)], v))
+        if (m_estado == Estado::Edicao && iguais(guardado(m_atual, int(i)), v))
             continue;
         if (vazio(v)) {
             if (!c.obrigatorio)
@@ -479,10 +593,10 @@ bool ClientDataSet::post()
     if (!validaMascaras())
         return false;
     const bool insercao = m_estado == Estado::Insercao;
-    const bool ok = insercao ? gravaInsercao(m_buffer) : gravaAlteracao(m_linhas[m_atual], m_buffer);
+    const bool ok = insercao ? gravaInsercao(m_buffer) : gravaAlteracao(linhaGuardada(m_atual), m_buffer);
     if (!ok)
         return false; // continua em edição: nada do que foi digitado se perde
-    m_linhas[m_atual] = m_buffer;
+    m_colunas.defineLinha(m_ordem[m_atual], m_buffer);
     m_buffer.clear();
     m_linhaInsercao = -1;
     mudaEstado(Estado::Navegacao);
@@ -502,12 +616,12 @@ bool ClientDataSet::remove()
     }
     if (m_estado == Estado::Edicao)
         cancel();
-    const QVariant chave = m_linhas[m_atual][m_def->indice(m_def->chave)];
+    const QVariant chave = guardado(m_atual, m_def->indice(m_def->chave));
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def->tabela, m_def->chave);
     if (!executa(sql, {chave}))
         return false;
     const int r = m_atual;
-    m_linhas.remove(r);
+    m_ordem.remove(r);
     m_atual = std::min(r, recordCount() - 1);
     ajustaLimites();
     if (m_atual >= 0)

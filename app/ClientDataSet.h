@@ -5,6 +5,7 @@
 //
 // Uma gravação recusada pelo servidor não perde o que foi digitado: a linha
 // continua em edição/inclusão para ser gravada de novo.
+#include "app/ColunasDados.h"
 #include "schema/DefinicaoTabelas.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class ClientDataSet : public QObject {
     Q_OBJECT
@@ -55,14 +57,14 @@ public:
     // Navegação
     int recNo() const { return m_atual; }        // -1 sem linhas
     bool setRecNo(int linha);
-    int recordCount() const { return int(m_linhas.size()); }
+    int recordCount() const { return int(m_ordem.size()); }
     void first();
     void last();
     void next();
     void prior();
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    bool isEmpty() const { return m_linhas.isEmpty(); }
+    bool isEmpty() const { return m_ordem.isEmpty(); }
 
     // Edição
     Estado state() const { return m_estado; }
@@ -108,7 +110,13 @@ signals:
 private:
     using Linha = QVector<QVariant>;
 
-    bool leLinhas(QVector<Linha>* linhas);
+    bool leLinhas(ColunasDados* linhas);
+    bool leLinhasPreparadas(ColunasDados* linhas);
+    Linha linhaGuardada(int linha) const { return m_colunas.linha(m_ordem[linha]); }
+    QVariant guardado(int linha, int indice) const { return m_colunas.valor(m_ordem[linha], indice); }
+    void ordenaPorCriterios(const QVector<QPair<int, bool>>& criterios);
+    std::vector<int> posicoesDeTexto(int coluna) const;
+    int localizaTexto(int indice, const QString& procurado, bool parcial, bool ignoraCaixa) const;
     bool validaMascaras();
     bool gravaInsercao(const Linha& linha);
     bool gravaAlteracao(const Linha& antiga, const Linha& nova);
@@ -121,7 +129,10 @@ private:
     QString m_conexao;
     QString m_sql;
     QList<QPair<QString, QVariant>> m_params;
-    QVector<Linha> m_linhas;
+    // Linhas por coluna; m_ordem dá, na ordem da lista, o índice de cada uma
+    // em m_colunas (ordenar e excluir só mexem na permutação).
+    ColunasDados m_colunas;
+    QVector<int> m_ordem;
     Linha m_buffer;
     int m_atual = -1;
     int m_linhaInsercao = -1;

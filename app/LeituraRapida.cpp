@@ -1,11 +1,11 @@
 #include "app/LeituraRapida.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
-#include <charconv>
+#include <QSqlDriver>
 #include <mysql.h>
 
 namespace LeituraRapida {
@@ -33,58 +33,6 @@ QString literal(const QVariant& v, bool* ok)
     }
 }
 
-template <class T>
-QVariant numero(const char* p, unsigned long n)
-{
-    T v{};
-    const auto r = std::from_chars(p, p + n, v);
-    return r.ec == std::errc() ? QVariant(v) : QVariant();
-}
-
-QDate data(const char* p, unsigned long n)
-{
-    int a = 0, m = 0, d = 0;
-    if (n < 10 || std::from_chars(p, p + 4, a).ec != std::errc() || std::from_chars(p + 5, p + 7, m).ec != std::errc()
-        || std::from_chars(p + 8, p + 10, d).ec != std::errc())
-        return {};
-    return QDate(a, m, d); // "0000-00-00" resulta em data inválida, como no driver
-}
-
-QVariant converte(TipoCampo tipo, const char* p, unsigned long n)
-{
-    switch (tipo) {
-    case TipoCampo::Real:
-        return numero<double>(p, n);
-    case TipoCampo::Inteiro:
-        return numero<int>(p, n);
-    case TipoCampo::Inteiro64:
-        return numero<qlonglong>(p, n);
-    case TipoCampo::Data:
-        return data(p, n);
-    case TipoCampo::DataHora:
-        return QDateTime::fromString(QString::fromLatin1(p, qsizetype(n)), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case TipoCampo::Hora:
-        return QTime::fromString(QString::fromLatin1(p, qsizetype(n)), QStringLiteral("hh:mm:ss"));
-    case TipoCampo::Blob:
-        return QByteArray(p, qsizetype(n));
-    default:
-        return QString::fromUtf8(p, qsizetype(n));
-    }
-}
-
-QVariant nulo(TipoCampo tipo)
-{
-    switch (tipo) {
-    case TipoCampo::Real: return QVariant(QMetaType(QMetaType::Double));
-    case TipoCampo::Inteiro: return QVariant(QMetaType(QMetaType::Int));
-    case TipoCampo::Inteiro64: return QVariant(QMetaType(QMetaType::LongLong));
-    case TipoCampo::Data: return QVariant(QMetaType(QMetaType::QDate));
-    case TipoCampo::DataHora: return QVariant(QMetaType(QMetaType::QDateTime));
-    case TipoCampo::Hora: return QVariant(QMetaType(QMetaType::QTime));
-    case TipoCampo::Blob: return QVariant(QMetaType(QMetaType::QByteArray));
-    default: return QVariant(QMetaType(QMetaType::QString));
-    }
-}
 }
 
 bool embuteParametros(QString* sql, const QList<QPair<QString, QVariant>>& parametros)
@@ -132,47 +80,68 @@ bool embuteParametros(QString* sql, const QList<QPair<QString, QVariant>>& param
     return true;
 }
 
-bool le(const QSqlDatabase& db, const QString& sql, const TabelaDef& def, QVector<QVector<QVariant>>* linhas,
-        QSqlError* erro, bool* indisponivel)
+namespace {
+MYSQL* conexaoMysql(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)
+        return nullptr;
+    return *static_cast<MYSQL* const*>(h.constData());
+}
+
+QSqlError erroDe(MYSQL* m)
+{
+    return QSqlError(QString(), QString::fromUtf8(mysql_error(m)), QSqlError::StatementError,
+                     QString::number(mysql_errno(m)));
+}
+}
+
+// As linhas vêm uma a uma do servidor (mysql_use_result) direto para as
+// colunas: nada do resultado fica guardado duas vezes na memória.
+bool le(const QSqlDatabase& db, const QString& sql, const TabelaDef& def, ColunasDados* linhas, QSqlError* erro,
+        bool* indisponivel)
 {
     *indisponivel = false;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        *erro = q.lastError();
-        return false;
-    }
-    const QVariant h = q.result()->handle();
-    if (qstrcmp(h.typeName(), "MYSQL_RES*") != 0 && qstrcmp(h.typeName(), "st_mysql_res*") != 0) {
+    MYSQL* m = conexaoMysql(db);
+    if (!m) {
         *indisponivel = true;
         return false;
     }
-    MYSQL_RES* res = *static_cast<MYSQL_RES* const*>(h.constData());
+    const QByteArray texto = sql.toUtf8();
+    if (mysql_real_query(m, texto.constData(), static_cast<unsigned long>(texto.size())) != 0) {
+        *erro = erroDe(m);
+        return false;
+    }
+    MYSQL_RES* res = mysql_use_result(m);
     if (!res) {
-        *indisponivel = true;
-        return false;
+        if (mysql_errno(m) != 0) {
+            *erro = erroDe(m);
+            return false;
+        }
+        linhas->limpa(); // comando sem resultado
+        return true;
     }
-    const QSqlRecord rec = q.record();
-    QVector<int> mapa(rec.count());
-    for (int i = 0; i < rec.count(); ++i)
-        mapa[i] = def.indice(rec.fieldName(i));
-    const int n = int(def.campos.size());
-    linhas->clear();
-    linhas->reserve(int(mysql_num_rows(res)));
-    mysql_data_seek(res, 0);
+    const unsigned n = mysql_num_fields(res);
+    const MYSQL_FIELD* campos = mysql_fetch_fields(res);
+    QVector<int> mapa(static_cast<qsizetype>(n));
+    for (unsigned i = 0; i < n; ++i)
+        mapa[int(i)] = def.indice(QString::fromUtf8(campos[i].name));
+    linhas->limpa();
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         const unsigned long* tamanhos = mysql_fetch_lengths(res);
-        QVector<QVariant> l(n);
-        for (int i = 0; i < mapa.size(); ++i) {
-            const int c = mapa[i];
-            if (c < 0)
-                continue;
-            const TipoCampo tipo = def.campos[size_t(c)].tipo;
-            l[c] = row[i] ? converte(tipo, row[i], tamanhos[i]) : nulo(tipo);
-        }
-        linhas->append(std::move(l));
+        const int l = linhas->acrescenta();
+        for (unsigned i = 0; i < n; ++i)
+            if (mapa[int(i)] >= 0)
+                linhas->defineBruto(l, mapa[int(i)], row[i], tamanhos[i]);
     }
-    return true;
+    // Uma queda no meio da leitura termina o laço como se fosse o fim.
+    const bool ok = mysql_errno(m) == 0;
+    if (!ok)
+        *erro = erroDe(m);
+    mysql_free_result(res);
+    return ok;
 }
 
 }

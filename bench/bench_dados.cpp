@@ -12,6 +12,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <functional>
 #include <QTextStream>
 
 namespace {
@@ -32,8 +34,33 @@ struct Caso {
 struct Linha {
     QString nome;
     int linhas = 0;
+    qint64 bytesRecebidos = -1;
     Medicao::Resultado nosso, cliente;
 };
+
+// Bytes que o servidor mandou nesta sessão até agora (o que o cliente recebeu).
+qint64 bytesEnviadosPeloServidor(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Bytes_sent'")) || !q.next())
+        return -1;
+    return q.value(1).toLongLong();
+}
+
+// Melhor de n de uma operação local sobre a cópia já aberta, em milissegundos.
+double melhorMs(int vezes, const std::function<void()>& passo)
+{
+    double melhor = -1;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        passo();
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (melhor < 0 || ms < melhor)
+            melhor = ms;
+    }
+    return melhor;
+}
 
 Linha mede(TDados& dados, const Caso& caso, const Medicao::Servidor& servidor, int vezes)
 {
@@ -50,7 +77,14 @@ Linha mede(TDados& dados, const Caso& caso, const Medicao::Servidor& servidor, i
     l.nosso = Medicao::melhorDe(vezes, [&] { return cd->open(); }, prepara);
     if (l.nosso.segundos < 0)
         saida() << caso.nome << ": falhou: " << cd->ultimoErro() << '\n';
-    l.linhas = cd->recordCount(); // fica aberto para a comparação com a leitura direta
+    l.linhas = cd->recordCount();
+    prepara();
+    const QSqlDatabase db = dados.Conexao();
+    const qint64 antes = bytesEnviadosPeloServidor(db);
+    cd->open();
+    const qint64 depois = bytesEnviadosPeloServidor(db);
+    // A própria consulta de status também vem na conta; fica desprezível.
+    l.bytesRecebidos = antes >= 0 && depois >= 0 ? depois - antes : -1;
     QString erro;
     l.cliente = Medicao::clienteMariadb(servidor, caso.sqlCliente, vezes, &erro);
     if (l.cliente.segundos < 0)
@@ -67,25 +101,50 @@ void imprime(const QList<Linha>& linhas, const Medicao::Resultado& partidaClient
 {
     QTextStream& o = saida();
     o << '\n'
-      << QStringLiteral("%1 %2 | %3 %4 %5 | %6 %7 %8 | %9 %10\n")
+      << QStringLiteral("%1 %2 | %3 %4 %5 | %6 %7 %8 | %9 %10")
              .arg(QStringLiteral("Caso"), -32).arg(QStringLiteral("Linhas"), 7)
              .arg(QStringLiteral("CD (s)"), 8).arg(QStringLiteral("mariadb"), 8).arg(QStringLiteral("Razão"), 6)
              .arg(QStringLiteral("CPU CD"), 8).arg(QStringLiteral("mariadb"), 8).arg(QStringLiteral("Razão"), 6)
-             .arg(QStringLiteral("Mem CD MB"), 10).arg(QStringLiteral("mariadb"), 8);
+             .arg(QStringLiteral("Mem CD MB"), 10).arg(QStringLiteral("mariadb"), 8)
+      << QStringLiteral(" | %1 %2").arg(QStringLiteral("Recebido MB"), 11).arg(QStringLiteral("Mem/Rec"), 7) << '\n';
     for (const Linha& l : linhas)
-        o << QStringLiteral("%1 %2 | %3 %4 %5 | %6 %7 %8 | %9 %10\n")
+        o << QStringLiteral("%1 %2 | %3 %4 %5 | %6 %7 %8 | %9 %10 | %11 %12\n")
                  .arg(l.nome, -32).arg(l.linhas, 7)
                  .arg(Medicao::formataSegundos(l.nosso.segundos), 8).arg(Medicao::formataSegundos(l.cliente.segundos), 8)
                  .arg(razao(l.nosso.segundos, l.cliente.segundos), 6)
                  .arg(Medicao::formataSegundos(l.nosso.cpuSegundos), 8).arg(Medicao::formataSegundos(l.cliente.cpuSegundos), 8)
                  .arg(razao(l.nosso.cpuSegundos, l.cliente.cpuSegundos), 6)
-                 .arg(Medicao::formataMb(l.nosso.memoriaKb), 10).arg(Medicao::formataMb(l.cliente.memoriaKb), 8);
+                 .arg(Medicao::formataMb(l.nosso.memoriaKb), 10).arg(Medicao::formataMb(l.cliente.memoriaKb), 8)
+                 .arg(Medicao::formataMb(l.bytesRecebidos / 1024), 11)
+                 .arg(razao(l.nosso.memoriaKb * 1024.0, double(l.bytesRecebidos)), 7);
     o << QStringLiteral("\nTempo de parede e CPU: melhor de cada série; a CPU do CD é a do processo durante o open(), "
                         "a do mariadb a do cliente inteiro. O mariadb inclui partida e conexão (\"SELECT 1\": %1 s, "
                         "CPU %2 s). Memória: crescimento do pico residente durante o open() e pico do cliente.\n")
              .arg(Medicao::formataSegundos(partidaCliente.segundos), Medicao::formataSegundos(partidaCliente.cpuSegundos));
     o.flush();
 }
+}
+
+// Ordenação local por uma coluna de texto e por uma de data, e localização
+// por prefixo sem distinção de caixa (o valor da última linha pela chave).
+void medeOperacoesLocais(ClientDataSet* cd, int vezes)
+{
+    QTextStream& o = saida();
+    cd->ordenaLocal({cd->chave()});
+    cd->last();
+    const QString prefixo = cd->value(QStringLiteral("REM_NOME")).toString().left(6).toLower();
+    const double texto = melhorMs(vezes, [&] { cd->ordenaLocal({QStringLiteral("REM_NOME")}); });
+    const double data = melhorMs(vezes, [&] { cd->ordenaLocal({QStringLiteral("DATA")}); });
+    cd->ordenaLocal({cd->chave()});
+    bool achou = false;
+    const double localiza = melhorMs(vezes, [&] {
+        cd->first();
+        achou = cd->locate(QStringLiteral("REM_NOME"), prefixo, true, true);
+    });
+    o << QStringLiteral("\nCDConhecimento, %1 linhas, na cópia local: ordena por REM_NOME %2 ms, por DATA %3 ms; "
+                        "localiza prefixo \"%4\" %5 ms (%6)\n")
+             .arg(cd->recordCount()).arg(texto, 0, 'f', 1).arg(data, 0, 'f', 1)
+             .arg(prefixo).arg(localiza, 0, 'f', 1).arg(achou ? QStringLiteral("achou") : QStringLiteral("não achou"));
 }
 
 int main(int argc, char** argv)
@@ -151,6 +210,8 @@ int main(int argc, char** argv)
                 QList<Linha> linhas;
                 for (const Caso& c : casos) {
                     linhas << mede(dados, c, servidor, n);
+                    if (c.cd == QLatin1String("Conhecimento"))
+                        medeOperacoesLocais(dados.cd(c.cd), n);
                     dados.cd(c.cd)->close();
                 }
                 const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);

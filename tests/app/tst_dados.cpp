@@ -34,6 +34,9 @@ private slots:
     void atualizaDadosAlargaSenhaESilencia();
     void reconectaDepoisDeQueda();
     void leituraRapidaIgualAoDriver();
+    void ordemLocalPorTipo_data();
+    void ordemLocalPorTipo();
+    void alteracaoGravadaEntraNaOrdemENaBusca();
     void embuteSoDatasENumeros();
 
 private:
@@ -444,6 +447,81 @@ void TstDados::leituraRapidaIgualAoDriver()
                 QVERIFY2(v == rapido[r][int(i)] && v.typeId() == rapido[r][int(i)].typeId(), onde);
         }
     cd->restauraSelecaoPadrao();
+    QVERIFY_SQL(q, exec("DELETE FROM lancamentos"));
+}
+
+namespace {
+// Viagens com texto, data e valor cobrindo nulo, vazio, acento e caixa.
+void insereViagensDeOrdem(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    QVERIFY_SQL(q, exec("DELETE FROM lancamentos"));
+    QVERIFY_SQL(q, exec("INSERT INTO lancamentos (ID_LANCAMENTO, ORIGEM, DATA_LANCAMENTO, VALOR_TRANSP) VALUES "
+                        "(1, 'bravo', '2026-03-02', 10.5), (2, NULL, '2026-03-01', NULL), (3, 'Álamo', NULL, 3), "
+                        "(4, 'alfa', '2026-03-03', -1), (5, '', '2026-03-01', 7)"));
+}
+
+QList<int> idsNaOrdem(ClientDataSet* cd)
+{
+    QList<int> ids;
+    for (cd->first(); !cd->eof(); cd->next())
+        ids << cd->value(QStringLiteral("ID_LANCAMENTO")).toInt();
+    return ids;
+}
+}
+
+void TstDados::ordemLocalPorTipo_data()
+{
+    QTest::addColumn<QStringList>("colunas");
+    QTest::addColumn<QList<int>>("esperado");
+    // Vazios (nulo ou texto vazio) primeiro; textos pela colação, sem caixa.
+    QTest::newRow("texto") << QStringList{"ORIGEM"} << QList<int>{2, 5, 3, 4, 1};
+    QTest::newRow("texto decrescente") << QStringList{"-ORIGEM"} << QList<int>{1, 4, 3, 2, 5};
+    QTest::newRow("data e chave") << QStringList{"DATA_LANCAMENTO", "-ID_LANCAMENTO"} << QList<int>{3, 5, 2, 1, 4};
+    QTest::newRow("valor") << QStringList{"VALOR_TRANSP"} << QList<int>{2, 4, 3, 5, 1};
+}
+
+void TstDados::ordemLocalPorTipo()
+{
+    QFETCH(QStringList, colunas);
+    QFETCH(QList<int>, esperado);
+    insereViagensDeOrdem(m_outra);
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("Lancamento"));
+    QVERIFY(cd->open());
+    QVERIFY(cd->locate(QStringLiteral("ID_LANCAMENTO"), 3));
+    cd->ordenaLocal(colunas);
+    QCOMPARE(cd->value(QStringLiteral("ID_LANCAMENTO")).toInt(), 3); // a posição segue a linha
+    QCOMPARE(idsNaOrdem(cd), esperado);
+    cd->close();
+}
+
+void TstDados::alteracaoGravadaEntraNaOrdemENaBusca()
+{
+    insereViagensDeOrdem(m_outra);
+    ClientDataSet* cd = m_dados->cd(QStringLiteral("Lancamento"));
+    QVERIFY(cd->open());
+    QVERIFY(cd->locate(QStringLiteral("ID_LANCAMENTO"), 4));
+    cd->setValue(QStringLiteral("ORIGEM"), QStringLiteral("Zulu"));
+    cd->setValue(QStringLiteral("VALOR_TRANSP"), QStringLiteral("1.234,5"));
+    QVERIFY(cd->post());
+    cd->append();
+    cd->setValue(QStringLiteral("ID_LANCAMENTO"), 6);
+    cd->setValue(QStringLiteral("ORIGEM"), QStringLiteral("Ágata"));
+    QVERIFY(cd->post());
+    cd->ordenaLocal({QStringLiteral("ORIGEM")});
+    QCOMPARE(idsNaOrdem(cd), (QList<int>{2, 5, 6, 3, 1, 4}));
+    QVERIFY(cd->locate(QStringLiteral("ORIGEM"), QStringLiteral("zu"), true, true));
+    QCOMPARE(cd->value(QStringLiteral("ID_LANCAMENTO")).toInt(), 4);
+    QCOMPARE(cd->value(QStringLiteral("VALOR_TRANSP")).typeId(), int(QMetaType::Double));
+    QCOMPARE(cd->value(QStringLiteral("VALOR_TRANSP")).toDouble(), 1234.5);
+    QCOMPARE(cd->value(QStringLiteral("DATA_LANCAMENTO")).toDate(), QDate(2026, 3, 3));
+    QVERIFY(cd->locate(QStringLiteral("ORIGEM"), QStringLiteral("ágata")));
+    QCOMPARE(cd->value(QStringLiteral("ID_LANCAMENTO")).toInt(), 6);
+    QVERIFY(cd->value(QStringLiteral("DATA_LANCAMENTO")).isNull());
+    QVERIFY(cd->remove());
+    QCOMPARE(idsNaOrdem(cd), (QList<int>{2, 5, 3, 1, 4}));
+    cd->close();
+    QSqlQuery q(m_outra);
     QVERIFY_SQL(q, exec("DELETE FROM lancamentos"));
 }
 
