@@ -197,7 +197,8 @@ MontaConsulta TRelFechamento::consulta(qint64 transportador, qint64 cliente, con
         c.codigo(QStringLiteral(" and id_transportador="), transportador);
     if (cliente > 0)
         c.codigo(QStringLiteral(" and r.id_cliente="), cliente);
-    c << QStringLiteral("order by id_cliente,placa_Frete");
+    // O lançamento desempata: a mesma ordem de linhas em toda execução.
+    c << QStringLiteral("order by id_cliente,placa_Frete,l.id_lancamento");
     return c;
 }
 
