@@ -26,7 +26,8 @@
     X(TRelRotas) \
     X(TRelTabelas) \
     X(TRelVeiculos) \
-    X(TRelFechamento)
+    X(TRelFechamento) \
+    X(TRelFinanceiro)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

@@ -1,8 +1,11 @@
 // Relatórios de fechamento do mês sobre poucas linhas: cliente, motorista,
 // financeiro e contabilidade. Os valores são lidos das páginas prontas.
 #include "reports/RelatorioFechamento.h"
+#include "reports/RelatorioFinanceiro.h"
 #include "tests/AmbienteTelas.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -28,7 +31,29 @@ const char* const kCarga[] = {
     "(9, 1, 'AAA1111', '2014-01-08', 3, 10, 100, 0, 'N', 'N'), "
     "(10, 1, 'AAA1111', '2014-01-09', 1, 10, 999, 9, 'N', 'S'), "
     "(11, 2, 'AAA1111', '2014-01-09', 1, 10, 999, 9, 'N', 'N'), "
-    "(12, 1, 'AAA1111', '2014-02-01', 1, 10, 999, 9, 'N', 'N')"};
+    "(12, 1, 'AAA1111', '2014-02-01', 1, 10, 999, 9, 'N', 'N')",
+    // financeiro e contabilidade
+    "insert into tipos_entradas (ID_TIPO_ENTRADA, DESCRICAO, IND_FINANCEIRO, IND_CONTABILIDADE) values "
+    "(1, 'FRETE', '2', '2'), (2, 'ARMAZENAGEM', '1', '1'), (3, 'OUTROS', '0', '0')",
+    "insert into grupos_clientes (ID_GRUPO_CLIENTE, DESCRICAO) values (1, 'GRUPO A')",
+    "insert into motoristas (ID_MOTORISTA, NOME) values (1, 'JOAO DA SILVA')",
+    "insert into conhecimentos (ID_CONHECIMENTO, CONHECIMENTO, TIPO_CONHECIMENTO, DATA, DATA_PAGAMENTO, EFETIVADO,"
+    " ANULADO, PAGO, FRETE_VALOR, FRETE_PESO, TOTAL_PRESTACAO, VALOR_PAGO, ATRASADO, PERDIDO, ID_REMETENTE, REM_NOME,"
+    " REM_CIDADE, REM_UF, MES, CONTRA_CTRC, ID_TIPO_CARGA) values "
+    "(1, 101, 'CTRC', '2013-12-05', '2014-01-20', 'S', '', 'S', 1000, 0, 1100, 1050, 'N', 'N', 1, 'ALFA', 'CURITIBA', 'PR', '12/2013', 'N', 1), "
+    "(2, 102, 'CTRC', '2013-12-06', '2014-01-21', 'S', NULL, 'S', 0, 400, 450, 450, NULL, NULL, 1, 'ALFA', 'CURITIBA', 'PR', '12/2013', 'S', 1), "
+    "(3, 103, 'CTRC', '2013-12-07', '2014-01-21', 'S', 'S', 'S', 999, 0, 999, 999, 'N', 'N', 1, 'ALFA', 'CURITIBA', 'PR', '12/2013', 'N', 1), "
+    "(4, 104, 'NFS', '2013-12-08', '2014-01-22', 'S', '', 'S', 150, 0, 200, 200, 'S', 'S', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1), "
+    "(5, 105, 'CTRC', '2013-12-09', '2014-01-23', 'S', '', 'S', 300, 0, 300, 300, 'S', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 2), "
+    "(6, 106, 'CTRC', '2013-12-10', NULL, 'S', '', NULL, 500, 0, 500, 0, 'N', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1), "
+    "(7, 107, 'CTRC', '2013-12-11', NULL, 'S', '', '', 250, 0, 250, 0, 'N', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1), "
+    "(8, 108, 'CTRC', '2013-12-11', NULL, 'N', '', '', 777, 0, 777, 0, 'N', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1)",
+    "insert into lcto_entradas (ID_LCTO_ENTRADA, RPS, TIPO, VALOR, VALOR_PAGO, DATA_LANCAMENTO, DATA_PAGAMENTO,"
+    " ID_MOTORISTA, SITUACAO, ID_GRUPO, MES_ANO, ID_TIPO_CARGA, OBSERVACOES) values "
+    "(1, 501, 'FRETE', 700, 650, '2013-12-02', '2014-01-10', 1, '', 1, '12/2013', 1, 'OBS 1'), "
+    "(2, 502, 'OUTROS', 90, 90, '2013-12-03', '2014-01-11', NULL, NULL, 1, '12/2013', 1, NULL), "
+    "(3, 503, 'ARMAZENAGEM', 80, 80, '2013-12-04', '2014-01-12', NULL, 'P', 1, '12/2013', 1, NULL), "
+    "(4, 504, 'FRETE', 60, 60, '2013-12-05', '2014-01-13', NULL, 'A', 1, '11/2013', 1, NULL)"};
 
 // Textos não vazios de cada página, sem a data e hora de preparação, juntos por '|'.
 QStringList paginas(const rel::Documento& d)
@@ -57,6 +82,9 @@ private slots:
     void fechamentoDiariasDigitadas_data();
     void fechamentoDiariasDigitadas();
     void fechamentoVazioERepetido();
+    void financeiro();
+    void financeiroSecoes_data();
+    void financeiroSecoes();
 
 private:
     bool gera(TRelatorioBase& tela);
@@ -182,6 +210,86 @@ void TstRelatoriosFechamento::fechamentoVazioERepetido()
     QCOMPARE(p.size(), 1);
     QVERIFY(p[0].contains(QStringLiteral("Resumo Total do Período")));
     QVERIFY(p[0].endsWith(QStringLiteral("Diárias|R$|0,00|TOTAL|R$|0,00")));
+}
+
+void TstRelatoriosFechamento::financeiro()
+{
+    TRelFinanceiro t;
+    periodo(t.periodo(), QStringLiteral("01/01/2014"), QStringLiteral("31/01/2014"));
+    t.grupo()->todos->setChecked(true);
+    t.atraso()->button(TRelFinanceiro::AtrasadosPerdidos)->setChecked(true);
+    QVERIFY2(gera(t), qPrintable(m_amb.mensagens.join(QLatin1Char('\n'))));
+    const QString p = paginas(m_docs.last()).join(QLatin1Char('|'));
+    QVERIFY(p.contains(QStringLiteral("Periodo: 01/01/2014 até 31/01/2014|Relatório Financeiro: Tudo|"
+                                      "Período: Data de Pagamento|Conhecimentos/Entradas: Pagos|"
+                                      "Conhec/Entradas: Atrasdados/Perdidos|Grupo: TODOS")));
+    // Frete zero mostra o frete peso; pago mostra o valor pago; anulado, em aberto e não efetivado ficam de fora.
+    QVERIFY(p.contains(QStringLiteral("|101|CTRC|1.000,00|1.050,00|20/01/2014|1|ALFA|CURITIBA/PR|")));
+    QVERIFY(p.contains(QStringLiteral("|102|CTRC|400,00|450,00|")));
+    QVERIFY(!p.contains(QStringLiteral("|103|")) && !p.contains(QStringLiteral("|106|")) && !p.contains(QStringLiteral("|108|")));
+    QVERIFY(p.contains(QStringLiteral("|105|CTRC|300,00|300,00|23/01/2014|1|BETA|LAPA/PR|/|Sub-Total:|1.700,00|1.800,00|")));
+    // Entradas: tipo "2" nas duas colunas, "1" só na prestação, outro índice sem valores.
+    QVERIFY(p.contains(QStringLiteral("|503|ENT - ARMAZENAGEM|80,00|12/01/2014|1|Sub-Total:|0,00|80,00|")));
+    QVERIFY(p.contains(QStringLiteral("|501|ENT - FRETE|650,00|650,00|10/01/2014|1|")));
+    QVERIFY(p.contains(QStringLiteral("JOAO DA SILVA")));
+    QVERIFY(p.contains(QStringLiteral("|502|ENT - OUTROS|11/01/2014|1|Sub-Total:|0,00|0,00|")));
+    QVERIFY(p.contains(QStringLiteral("Total Geral (PERIODO):|2.560,00|2.790,00|")));
+    QVERIFY(p.contains(QStringLiteral("|503|ENT. PERDIDA|-80,00|")));
+    QVERIFY(p.contains(QStringLiteral("|504|ENT. ATRASADA|-60,00|-60,00|")));
+    // Atrasado e perdido ao mesmo tempo só desconta uma vez, entre os perdidos.
+    QVERIFY(p.contains(QStringLiteral("|104|PERDIDOS|-150,00|-200,00|")));
+    QVERIFY(p.contains(QStringLiteral("|105|ATRASADOS|-300,00|-300,00|")));
+    QVERIFY(!p.contains(QStringLiteral("|104|ATRASADOS|")));
+    QVERIFY(p.endsWith(QStringLiteral("Total Geral:|2.050,00|2.150,00")));
+}
+
+void TstRelatoriosFechamento::financeiroSecoes_data()
+{
+    QTest::addColumn<int>("lancamentos");
+    QTest::addColumn<int>("situacao");
+    QTest::addColumn<int>("atraso");
+    QTest::addColumn<QString>("contem");
+    QTest::addColumn<QString>("naoContem");
+    using F = TRelFinanceiro;
+    // Só conhecimentos: as entradas atrasadas e perdidas também ficam de fora.
+    QTest::newRow("conhecimentos") << int(F::Conhecimento) << int(F::Pagos) << int(F::AtrasadosPerdidos)
+                                   << "Total Geral (PERIODO):|1.850,00|2.000,00|" << "ENT.";
+    QTest::newRow("nada") << int(F::NaoImprimirLanc) << int(F::Pagos) << int(F::NaoImprimirAtraso)
+                          << "Total Geral (PERIODO):|0,00|0,00|Total Geral:|0,00|0,00" << "Sub-Total";
+    // Em aberto: PAGO vazio ou nulo; entradas em aberto por data de pagamento não existem.
+    QTest::newRow("em aberto") << int(F::Tudo) << int(F::EmAberto) << int(F::NaoImprimirAtraso)
+                               << "|106|CTRC|500,00|500,00|" << "ENT - ";
+}
+
+void TstRelatoriosFechamento::financeiroSecoes()
+{
+    QFETCH(int, lancamentos);
+    QFETCH(int, situacao);
+    QFETCH(int, atraso);
+    QFETCH(QString, contem);
+    QFETCH(QString, naoContem);
+    TRelFinanceiro t;
+    periodo(t.periodo(), QStringLiteral("01/01/2014"), QStringLiteral("31/01/2014"));
+    t.grupo()->combo->defineValor(QStringLiteral("1"));
+    t.lancamentos()->button(lancamentos)->setChecked(true);
+    t.situacao()->button(situacao)->setChecked(true);
+    t.atraso()->button(atraso)->setChecked(true);
+    t.periodoPor()->button(situacao == TRelFinanceiro::EmAberto ? TRelFinanceiro::Emissao : TRelFinanceiro::Pagamento)
+        ->setChecked(true);
+    if (situacao == TRelFinanceiro::EmAberto)
+        periodo(t.periodo(), QStringLiteral("01/12/2013"), QStringLiteral("31/12/2013"));
+    QVERIFY2(gera(t), qPrintable(m_amb.mensagens.join(QLatin1Char('\n'))));
+    const QString p = paginas(m_docs.last()).join(QLatin1Char('|'));
+    QVERIFY2(p.contains(contem), qPrintable(p));
+    QVERIFY2(!p.contains(naoContem), qPrintable(p));
+    if (situacao == TRelFinanceiro::EmAberto)
+        QVERIFY(p.contains(QStringLiteral("|107|CTRC|250,00|250,00|")));
+
+    // Grupo sem valor e sem "Todos": a mensagem da caixa.
+    t.grupo()->combo->defineValor(QString());
+    m_amb.mensagens.clear();
+    QVERIFY(!gera(t));
+    QCOMPARE(m_amb.mensagens, QStringList{QStringLiteral("ATENÇÃO|Informe o Grupo!")});
 }
 
 QTEST_MAIN(TstRelatoriosFechamento)
