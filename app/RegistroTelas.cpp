@@ -27,7 +27,8 @@
     X(TRelTabelas) \
     X(TRelVeiculos) \
     X(TRelFechamento) \
-    X(TRelFinanceiro)
+    X(TRelFinanceiro) \
+    X(TRelContabilidade)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

@@ -1,11 +1,14 @@
 // Relatórios de fechamento do mês sobre poucas linhas: cliente, motorista,
 // financeiro e contabilidade. Os valores são lidos das páginas prontas.
+#include "reports/ImpostosContabilidade.h"
+#include "reports/RelatorioContabilidade.h"
 #include "reports/RelatorioFechamento.h"
 #include "reports/RelatorioFinanceiro.h"
 #include "tests/AmbienteTelas.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -35,6 +38,7 @@ const char* const kCarga[] = {
     // financeiro e contabilidade
     "insert into tipos_entradas (ID_TIPO_ENTRADA, DESCRICAO, IND_FINANCEIRO, IND_CONTABILIDADE) values "
     "(1, 'FRETE', '2', '2'), (2, 'ARMAZENAGEM', '1', '1'), (3, 'OUTROS', '0', '0')",
+    "insert into tipo_carga (ID_TIPO_CARGA, DESCRICAO) values (1, 'GRAOS'), (2, 'FRIOS')",
     "insert into grupos_clientes (ID_GRUPO_CLIENTE, DESCRICAO) values (1, 'GRUPO A')",
     "insert into motoristas (ID_MOTORISTA, NOME) values (1, 'JOAO DA SILVA')",
     "insert into conhecimentos (ID_CONHECIMENTO, CONHECIMENTO, TIPO_CONHECIMENTO, DATA, DATA_PAGAMENTO, EFETIVADO,"
@@ -44,13 +48,13 @@ const char* const kCarga[] = {
     "(2, 102, 'CTRC', '2013-12-06', '2014-01-21', 'S', NULL, 'S', 0, 400, 450, 450, NULL, NULL, 1, 'ALFA', 'CURITIBA', 'PR', '12/2013', 'S', 1), "
     "(3, 103, 'CTRC', '2013-12-07', '2014-01-21', 'S', 'S', 'S', 999, 0, 999, 999, 'N', 'N', 1, 'ALFA', 'CURITIBA', 'PR', '12/2013', 'N', 1), "
     "(4, 104, 'NFS', '2013-12-08', '2014-01-22', 'S', '', 'S', 150, 0, 200, 200, 'S', 'S', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1), "
-    "(5, 105, 'CTRC', '2013-12-09', '2014-01-23', 'S', '', 'S', 300, 0, 300, 300, 'S', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 2), "
+    "(5, 105, 'CTRC', '2013-12-09', '2014-01-23', 'S', '', 'S', 300, 0, 300, 300, 'S', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1), "
     "(6, 106, 'CTRC', '2013-12-10', NULL, 'S', '', NULL, 500, 0, 500, 0, 'N', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1), "
     "(7, 107, 'CTRC', '2013-12-11', NULL, 'S', '', '', 250, 0, 250, 0, 'N', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1), "
     "(8, 108, 'CTRC', '2013-12-11', NULL, 'N', '', '', 777, 0, 777, 0, 'N', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1)",
     "insert into lcto_entradas (ID_LCTO_ENTRADA, RPS, TIPO, VALOR, VALOR_PAGO, DATA_LANCAMENTO, DATA_PAGAMENTO,"
     " ID_MOTORISTA, SITUACAO, ID_GRUPO, MES_ANO, ID_TIPO_CARGA, OBSERVACOES) values "
-    "(1, 501, 'FRETE', 700, 650, '2013-12-02', '2014-01-10', 1, '', 1, '12/2013', 1, 'OBS 1'), "
+    "(1, 501, 'FRETE', 250, 650, '2013-12-02', '2014-01-10', 1, '', 1, '12/2013', 1, 'OBS 1'), "
     "(2, 502, 'OUTROS', 90, 90, '2013-12-03', '2014-01-11', NULL, NULL, 1, '12/2013', 1, NULL), "
     "(3, 503, 'ARMAZENAGEM', 80, 80, '2013-12-04', '2014-01-12', NULL, 'P', 1, '12/2013', 1, NULL), "
     "(4, 504, 'FRETE', 60, 60, '2013-12-05', '2014-01-13', NULL, 'A', 1, '11/2013', 1, NULL)"};
@@ -85,6 +89,11 @@ private slots:
     void financeiro();
     void financeiroSecoes_data();
     void financeiroSecoes();
+    void impostos_data();
+    void impostos();
+    void contabilidade();
+    void contabilidadeFiltros_data();
+    void contabilidadeFiltros();
 
 private:
     bool gera(TRelatorioBase& tela);
@@ -290,6 +299,96 @@ void TstRelatoriosFechamento::financeiroSecoes()
     m_amb.mensagens.clear();
     QVERIFY(!gera(t));
     QCOMPARE(m_amb.mensagens, QStringList{QStringLiteral("ATENÇÃO|Informe o Grupo!")});
+}
+
+void TstRelatoriosFechamento::impostos_data()
+{
+    QTest::addColumn<QString>("mes");
+    QTest::addColumn<double>("faturamento");
+    QTest::addColumn<QStringList>("esperado"); // vencimento e valor de PIS, COFINS, C.S.L.L, I.R.
+    QTest::newRow("dezembro") << "12/2013" << 2100.0
+                              << QStringList{"25/01/2014 13,65", "25/01/2014 63,00", "30/01/2014 22,68", "30/01/2014 25,20"};
+    QTest::newRow("fevereiro") << "02/2013" << 0.0
+                               << QStringList{"25/03/2013 0,00", "25/03/2013 0,00", "30/04/2013 0,00", "30/04/2013 0,00"};
+    // Meio centavo exato arredonda para cima: 1,00 x 0,65% = 0,0065.
+    QTest::newRow("meio centavo") << "06/2014" << 1.0
+                                  << QStringList{"25/07/2014 0,01", "25/07/2014 0,03", "30/07/2014 0,01", "30/07/2014 0,01"};
+    QTest::newRow("setembro") << "9/2014" << 100.0
+                              << QStringList{"25/10/2014 0,65", "25/10/2014 3,00", "30/10/2014 1,08", "30/10/2014 1,20"};
+}
+
+void TstRelatoriosFechamento::impostos()
+{
+    QFETCH(QString, mes);
+    QFETCH(double, faturamento);
+    QFETCH(QStringList, esperado);
+    int m = 0, a = 0;
+    QVERIFY(contabilidade::leMes(mes, &m, &a));
+    QStringList obtido;
+    for (const auto& i : contabilidade::impostos(Fixo4::de(faturamento), m, a))
+        obtido << formataData(i.vencimento) + QLatin1Char(' ') + formataValor(i.valor);
+    QCOMPARE(obtido, esperado);
+    for (const char* invalido : {"13/2013", "00/2013", "  /    ", "1a/2013"})
+        QVERIFY(!contabilidade::leMes(QLatin1String(invalido), &m, &a));
+}
+
+void TstRelatoriosFechamento::contabilidade()
+{
+    TRelContabilidade t;
+    t.mes()->setText(QStringLiteral("12/2013"));
+    t.situacao()->button(TRelContabilidade::Pagos)->setChecked(true);
+    t.todosTipos()->setChecked(true);
+    QVERIFY2(gera(t), qPrintable(m_amb.mensagens.join(QLatin1Char('\n'))));
+    const QString p = paginas(m_docs.last()).join(QLatin1Char('|'));
+    QVERIFY(p.contains(QStringLiteral("Relatório - Contabilidade|Mês: 12/2013 - Pagos - Todos Tipos|")));
+    QVERIFY(p.contains(QStringLiteral("05/12/2013|GRAOS|101|CTRC|1.000,00|1.100,00|20/01/2014|")));
+    // Frete zero: o frete peso, nos totais e na base dos impostos; contra-CTRC com "*".
+    QVERIFY(p.contains(QStringLiteral("|102|CTRC|400,00|450,00|21/01/2014|*|")));
+    QVERIFY(p.contains(QStringLiteral("|105|CTRC|300,00|300,00|23/01/2014|Sub-Total:|1.700,00|1.850,00|")));
+    QVERIFY(!p.contains(QStringLiteral("|103|")) && !p.contains(QStringLiteral("|106|")) && !p.contains(QStringLiteral("|108|")));
+    // Entradas: índice "2" nas duas colunas, "1" só na prestação (fora da base), outro sem valores.
+    QVERIFY(p.contains(QStringLiteral("|501|Entrada|250,00|250,00|10/01/2014|")));
+    QVERIFY(p.contains(QStringLiteral("|502|Entrada|0,00|11/01/2014|")));
+    QVERIFY(p.contains(QStringLiteral("|503|Entrada|0,00|80,00|12/01/2014|Sub-Total:|250,00|330,00|")));
+    QVERIFY(!p.contains(QStringLiteral("|504|")));
+    QVERIFY(p.contains(QStringLiteral("Sub-Total:|2.100,00|2.380,00|Contra - CTRC|400,00|450,00|"
+                                      "Total do Faturamento Real:|1.700,00|1.930,00|Descrição|Vencimento|Valor R$|"
+                                      "PIS (0,65% Fat.)|25/01/2014|13,65|COFINS (3% Fat)|25/01/2014|63,00|"
+                                      "C.S.L.L (12% x 9% Fat)|30/01/2014|22,68|I.R. (8% x 15% Fat)|30/01/2014|25,20")));
+}
+
+void TstRelatoriosFechamento::contabilidadeFiltros_data()
+{
+    QTest::addColumn<QString>("mes");
+    QTest::addColumn<int>("situacao");
+    QTest::addColumn<QString>("tipo"); // vazio: nenhum escolhido; "*": todos
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("em aberto com PAGO nulo e vazio") << "12/2013" << 0 << "GRAOS" << "|106|CTRC|500,00|500,00||107|";
+    QTest::newRow("tipo sem movimento") << "12/2013" << 2 << "FRIOS" << "Mês: 12/2013 - Todos - FRIOS|Sub-Total:|0,00|0,00|";
+    QTest::newRow("mês inválido") << "13/2013" << 2 << "*" << "ERRO|'13/2013' não é uma data válida";
+    QTest::newRow("mês vazio") << "" << 2 << "*" << "ERRO|'  /    ' não é uma data válida";
+    QTest::newRow("sem tipo de carga") << "12/2013" << 2 << "" << "ATENÇÃO|Informe o Tipo de Carga!";
+}
+
+void TstRelatoriosFechamento::contabilidadeFiltros()
+{
+    QFETCH(QString, mes);
+    QFETCH(int, situacao);
+    QFETCH(QString, tipo);
+    QFETCH(QString, esperado);
+    TRelContabilidade t;
+    t.mes()->setText(mes);
+    t.situacao()->button(situacao)->setChecked(true);
+    t.todosTipos()->setChecked(tipo == QLatin1String("*"));
+    t.tipoCarga()->setCurrentIndex(t.tipoCarga()->findText(tipo));
+    const bool erro = esperado.startsWith(QLatin1String("ERRO|")) || esperado.startsWith(QStringLiteral("ATENÇÃO|"));
+    QCOMPARE(gera(t), !erro);
+    if (erro) {
+        QCOMPARE(m_amb.mensagens, QStringList{esperado});
+        return;
+    }
+    const QString p = paginas(m_docs.last()).join(QLatin1Char('|'));
+    QVERIFY2(p.contains(esperado.replace(QStringLiteral("||"), QStringLiteral("|11/12/2013|GRAOS|"))), qPrintable(p));
 }
 
 QTEST_MAIN(TstRelatoriosFechamento)
