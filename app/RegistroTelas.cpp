@@ -28,7 +28,8 @@
     X(TRelVeiculos) \
     X(TRelFechamento) \
     X(TRelFinanceiro) \
-    X(TRelContabilidade)
+    X(TRelContabilidade) \
+    X(TRelResumoMotorista)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

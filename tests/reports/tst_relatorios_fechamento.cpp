@@ -4,6 +4,7 @@
 #include "reports/RelatorioContabilidade.h"
 #include "reports/RelatorioFechamento.h"
 #include "reports/RelatorioFinanceiro.h"
+#include "reports/TelaRelMotorista.h"
 #include "tests/AmbienteTelas.h"
 
 #include <QButtonGroup>
@@ -52,6 +53,32 @@ const char* const kCarga[] = {
     "(6, 106, 'CTRC', '2013-12-10', NULL, 'S', '', NULL, 500, 0, 500, 0, 'N', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1), "
     "(7, 107, 'CTRC', '2013-12-11', NULL, 'S', '', '', 250, 0, 250, 0, 'N', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1), "
     "(8, 108, 'CTRC', '2013-12-11', NULL, 'N', '', '', 777, 0, 777, 0, 'N', 'N', 1, 'BETA', 'LAPA', 'PR', '12/2013', 'N', 1)",
+    // resumo do motorista 1 em abril de 2014
+    "insert into tabelas (ID_TABELA, DESCRICAO, SIMPRES_MOTOR, TRUCADA_MOTOR, BITREM_MOTOR, ST_MOTOR, TT_MOTOR) values "
+    "(1, 'TAB', 1.5, 1.7, 2.1, 1.1, 1.3)",
+    "insert into veiculos (ID_VEICULO, PLACA1, TIPO) values (4, 'DDD4444', 'Trucada Terceiro')",
+    "insert into rotas (ID_ROTA, ID_CLIENTE, ORIGEM, DESTINO, ID_TABELA) values (4, 1, 'CURITIBA', 'SANTOS', 1)",
+    "insert into lancamentos (ID_LANCAMENTO, ID_TRANSPORTADOR, ID_MOTORISTA, PLACA_FRETE, DATA_LANCAMENTO,"
+    " DATA_REFERENCIA, ID_ROTA, ORIGEM, DESTINO, KM_MOTOR, VALOR_MOTOR, PEDAGIO_TRANSP, IND_DIARIA, VLR_DIARIA_MOTOR,"
+    " VALOR_DESPESAS, PEDAGIO_REAL, IND_CONSIDERAR, IND_DESCONTO) values "
+    "(20, 1, 1, 'AAA1111', '2014-04-01', '2014-04-01', 4, 'CURITIBA', 'SANTOS', 100, 150, 10, 'S', 40, 25, 12, 'S', 'N'), "
+    "(21, 1, 1, 'DDD4444', '2014-04-02', '2014-04-02', 4, 'CURITIBA', 'SANTOS', 200, 260, 0, 'N', 40, 0, 0, 'N', NULL), "
+    "(22, 1, 1, 'CCC3333', '2014-04-03', '2014-04-03', 1, 'LAPA', 'ITAJAI', 50, 60, 0, NULL, 0, 0, 0, NULL, ''), "
+    "(23, 1, 1, 'BBB2222', '2014-04-04', '2014-04-04', 4, 'LAPA', 'ITAJAI', 70, 80, 0, 'N', 0, 0, 0, 'N', 'S')",
+    "insert into acertos (ID_ACERTO, DESCRICAO, TIPO) values (1, 'ADIANTAMENTO', 'D'), (2, 'PREMIO', 'C')",
+    "insert into acertos_motorista (ID_ACERTO_MOTORISTA, ID_MOTORISTA, DATA_LANCAMENTO, ID_ACERTO, VALOR) values "
+    "(1, 1, '2014-04-02', 1, 100), (2, 1, '2014-04-02', 1, 50), (3, 1, '2014-04-03', 2, 10), (4, 1, '2014-04-04', 2, 10), "
+    "(5, 1, '2014-04-05', 2, 10), (6, 1, '2014-04-06', 2, 10), (7, 1, '2014-04-07', 2, 10), (8, 1, '2014-04-08', 2, 10), "
+    "(9, 1, '2014-04-09', 2, 10), (10, 1, '2014-04-10', 2, 10), (11, 1, '2014-04-11', 2, 10), (12, 1, '2014-04-12', 7, 5), "
+    "(13, 2, '2014-04-12', 2, 999)",
+    "insert into caixas (ID_CAIXA, DESCRICAO, TIPO) values (1, 'VALE', 'D'), (2, 'IMPORTADO', 'V'), (3, 'CARTAO', 'C'),"
+    " (4, 'OUTRO', 'O')",
+    "insert into lcto_caixa (ID_LCTO_CAIXA, ID_CAIXA, DATA_MOV, VALOR, DEB_CRE, ID_MOTORISTA) values "
+    "(1, 1, '2014-04-06', 50, 'Saída', 1), (2, 2, '2014-04-05', 100, 'Saída', 1), (3, 1, '2014-04-07', 20, 'Entrada', 1), "
+    "(4, 3, '2014-04-03', 300, 'Entrada', 1), (5, 3, '2014-04-08', 80, 'Saída', 1), (6, 4, '2014-04-08', 999, 'Saída', 1), "
+    "(7, NULL, '2014-04-08', 999, 'Saída', 1)",
+    "insert into saldos_cartoes (ID_SALDO_CARTAO, ID_MOTORISTA, DATA, VALOR) values "
+    "(1, 1, '2014-03-25', 90), (2, 1, '2014-03-20', 70), (3, 1, '2014-04-20', 180), (4, 1, '2014-04-15', 200)",
     "insert into lcto_entradas (ID_LCTO_ENTRADA, RPS, TIPO, VALOR, VALOR_PAGO, DATA_LANCAMENTO, DATA_PAGAMENTO,"
     " ID_MOTORISTA, SITUACAO, ID_GRUPO, MES_ANO, ID_TIPO_CARGA, OBSERVACOES) values "
     "(1, 501, 'FRETE', 250, 650, '2013-12-02', '2014-01-10', 1, '', 1, '12/2013', 1, 'OBS 1'), "
@@ -94,6 +121,9 @@ private slots:
     void contabilidade();
     void contabilidadeFiltros_data();
     void contabilidadeFiltros();
+    void resumoMotorista();
+    void resumoMotoristaFiltros_data();
+    void resumoMotoristaFiltros();
 
 private:
     bool gera(TRelatorioBase& tela);
@@ -389,6 +419,69 @@ void TstRelatoriosFechamento::contabilidadeFiltros()
     }
     const QString p = paginas(m_docs.last()).join(QLatin1Char('|'));
     QVERIFY2(p.contains(esperado.replace(QStringLiteral("||"), QStringLiteral("|11/12/2013|GRAOS|"))), qPrintable(p));
+}
+
+void TstRelatoriosFechamento::resumoMotorista()
+{
+    TRelResumoMotorista t;
+    periodo(t.periodo(), QStringLiteral("01/04/2014"), QStringLiteral("30/04/2014"));
+    t.motorista()->combo->defineValor(QStringLiteral("1"));
+    QVERIFY2(gera(t), qPrintable(m_amb.mensagens.join(QLatin1Char('\n'))));
+    const QString p = paginas(m_docs.last()).join(QLatin1Char('|'));
+    QVERIFY(p.contains(QStringLiteral("Relatório - Resumo Motorista|Motorista:|1|JOAO DA SILVA|Período:|01/04/2014 á 30/04/2014|")));
+    // Viagem a não considerar com "*"; índice do motorista pela classe; terceiro trucado pelo TT_MOTOR;
+    // rota sem tabela sem índice; viagem de desconto fora.
+    QVERIFY(p.contains(QStringLiteral("|01/04/2014 *|CURITIBA|SANTOS|100|1,5000|150,00|10,00|40,00|25,00|12,00|AAA1111|")));
+    QVERIFY(p.contains(QStringLiteral("|02/04/2014|CURITIBA|SANTOS|200|1,3000|260,00|0,00|0,00|0,00|0,00|DDD4444|")));
+    QVERIFY(p.contains(QStringLiteral("|03/04/2014|LAPA|ITAJAI|50|60,00|0,00|0,00|0,00|0,00|CCC3333|")));
+    QVERIFY(!p.contains(QStringLiteral("BBB2222")));
+    QVERIFY(p.contains(QStringLiteral("|Total de Viagens:|3|350|470,00|10,00|40,00|25,00|12,00|")));
+    QVERIFY(p.contains(QStringLiteral("Resumo Lançamentos|Simples/Trucada|100,00|Km|R$|150,00|Bitrem|0,00|Km|R$|0,00|"
+                                      "Simples Terceiro|0,00|Km|R$|0,00|Trucada Terceiro|200,00|Km|R$|260,00|300,00|"
+                                      "Total Comissão|R$|470,00|( + ) Diárias|R$|40,00|( = ) Sub-Total|R$|510,00|"
+                                      "02/04/2014 (-) ADIANTAMENTO|R$|150,00|03/04/2014 (+) PREMIO|R$|10,00|")));
+    // Todas as linhas do acerto aparecem e contam, além da oitava; item sem cadastro é crédito sem descrição.
+    QVERIFY(p.contains(QStringLiteral("|11/04/2014 (+) PREMIO|R$|10,00|12/04/2014 (+) |R$|5,00|(+) Total Despesas|R$|25,00|"
+                                      "(+) Total Pedágio Real|R$|12,00|(-) Total de Vales|R$|260,00|"
+                                      "( = ) Total a Receber|R$|232,00|")));
+    // Vales das caixas "D" e "V", por data; cartão com os saldos antes e no fim do período.
+    QVERIFY(p.contains(QStringLiteral("|Vales|Data|Valor R$|05/04/2014|100,00 (-)|06/04/2014|50,00 (-)|07/04/2014|20,00 (+)|"
+                                      "Soma|130,00|Sub-Total|440,00|Saldo Cartão|180,00|Total Vales:|260,00|")));
+    QVERIFY(p.endsWith(QStringLiteral("|Cartão|Data|Valor R$|Saldo Cartão:|90,00|03/04/2014|300,00 (+)|08/04/2014|80,00 (-)|"
+                                      "Soma:|310,00")));
+    QVERIFY(gera(t));
+    QCOMPARE(paginas(m_docs.last()), paginas(m_docs.first()));
+}
+
+void TstRelatoriosFechamento::resumoMotoristaFiltros_data()
+{
+    QTest::addColumn<QString>("motorista");
+    QTest::addColumn<bool>("todosVeiculos");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("sem motorista") << "" << true << "ATENÇÃO|Informe o Motorista!";
+    QTest::newRow("sem veículo") << "1" << false << "ATENÇÃO|Informe o Veículo!";
+    QTest::newRow("motorista sem nada") << "2" << true << "Total de Viagens:|0|0|0,00|0,00|0,00|0,00|0,00|";
+}
+
+void TstRelatoriosFechamento::resumoMotoristaFiltros()
+{
+    QFETCH(QString, motorista);
+    QFETCH(bool, todosVeiculos);
+    QFETCH(QString, esperado);
+    TRelResumoMotorista t;
+    periodo(t.periodo(), QStringLiteral("01/04/2014"), QStringLiteral("30/04/2014"));
+    t.motorista()->combo->defineValor(motorista);
+    t.veiculo()->todos->setChecked(todosVeiculos);
+    const bool erro = esperado.startsWith(QStringLiteral("ATENÇÃO|"));
+    QCOMPARE(gera(t), !erro);
+    if (erro) {
+        QCOMPARE(m_amb.mensagens, QStringList{esperado});
+        return;
+    }
+    const QString p = paginas(m_docs.last()).join(QLatin1Char('|'));
+    QVERIFY2(p.contains(esperado), qPrintable(p));
+    // Motorista sem viagens nem vales: só o acerto dele chega ao total.
+    QVERIFY(p.contains(QStringLiteral("( = ) Total a Receber|R$|999,00|")));
 }
 
 QTEST_MAIN(TstRelatoriosFechamento)
