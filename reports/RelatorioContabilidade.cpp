@@ -4,6 +4,7 @@
 #include "app/DadosTabelas.h"
 #include "app/TelaMensagem.h"
 #include "registers/EditoresCampo.h"
+#include "reports/CamposConsulta.h"
 #include "reports/ImpostosContabilidade.h"
 
 #include <QButtonGroup>
@@ -164,20 +165,21 @@ bool TRelContabilidade::carregaDados()
     if (!abre(consultaConhecimentos(mes, Situacao(m_situacao->checkedId()), tipo), q))
         return false;
     int seq = 1;
+    const CamposConsulta campo(q);
     while (q.next() && !interrompida()) {
-        const double freteValor = q.value(QStringLiteral("frete_valor")).toDouble();
-        const double frete = freteValor > 0 ? freteValor : q.value(QStringLiteral("frete_peso")).toDouble();
+        const double freteValor = campo(QStringLiteral("frete_valor")).toDouble();
+        const double frete = freteValor > 0 ? freteValor : campo(QStringLiteral("frete_peso")).toDouble();
         m_tabela.anexa({{QStringLiteral("SEQ"), seq++}, {QStringLiteral("TIPO"), QStringLiteral("X")},
-            {QStringLiteral("ROTA"), q.value(QStringLiteral("id_remetente")).toString().left(10)},
-            {QStringLiteral("DATA"), q.value(QStringLiteral("data"))},
-            {QStringLiteral("CONHECIMENTO"), q.value(QStringLiteral("conhecimento"))},
-            {QStringLiteral("TIPO_CONHECIMENTO"), q.value(QStringLiteral("tipo_conhecimento"))},
-            {QStringLiteral("FRETE_VALOR"), frete}, {QStringLiteral("FRETE_PESO"), q.value(QStringLiteral("frete_peso"))},
-            {QStringLiteral("TOTAL_PRESTACAO"), q.value(QStringLiteral("total_prestacao"))},
-            {QStringLiteral("DATA_PAGAMENTO"), q.value(QStringLiteral("data_pagamento"))},
-            {QStringLiteral("TIPO_CARGA"), q.value(QStringLiteral("id_tipo_carga")).toString().left(30)},
-            {QStringLiteral("NewTipo"), tipoCarga(q.value(QStringLiteral("id_tipo_carga")))},
-            {QStringLiteral("CONTRA_CTRC"), q.value(QStringLiteral("contra_ctrc")).toString().left(1)}});
+            {QStringLiteral("ROTA"), campo(QStringLiteral("id_remetente")).toString().left(10)},
+            {QStringLiteral("DATA"), campo(QStringLiteral("data"))},
+            {QStringLiteral("CONHECIMENTO"), campo(QStringLiteral("conhecimento"))},
+            {QStringLiteral("TIPO_CONHECIMENTO"), campo(QStringLiteral("tipo_conhecimento"))},
+            {QStringLiteral("FRETE_VALOR"), frete}, {QStringLiteral("FRETE_PESO"), campo(QStringLiteral("frete_peso"))},
+            {QStringLiteral("TOTAL_PRESTACAO"), campo(QStringLiteral("total_prestacao"))},
+            {QStringLiteral("DATA_PAGAMENTO"), campo(QStringLiteral("data_pagamento"))},
+            {QStringLiteral("TIPO_CARGA"), campo(QStringLiteral("id_tipo_carga")).toString().left(30)},
+            {QStringLiteral("NewTipo"), tipoCarga(campo(QStringLiteral("id_tipo_carga")))},
+            {QStringLiteral("CONTRA_CTRC"), campo(QStringLiteral("contra_ctrc")).toString().left(1)}});
         m_faturamento += frete;
         avancaProgresso();
     }
@@ -186,25 +188,26 @@ bool TRelContabilidade::carregaDados()
     if (!abre(consultaEntradas(mes, tipo), q))
         return false;
     seq = 999999;
+    const CamposConsulta campoEntrada(q);
     while (q.next() && !interrompida()) {
-        const QString indice = indices.value(q.value(QStringLiteral("tipo")).toString());
-        const QVariant valor = q.value(QStringLiteral("valor"));
+        const QString indice = indices.value(campoEntrada(QStringLiteral("tipo")).toString());
+        const QVariant valor = campoEntrada(QStringLiteral("valor"));
         QVariant frete, prestacao;
         if (indice == QLatin1String("1") || indice == QLatin1String("2"))
             prestacao = valor;
         if (indice == QLatin1String("2"))
             frete = valor;
         m_tabela.anexa({{QStringLiteral("SEQ"), seq++}, {QStringLiteral("TIPO"), QStringLiteral("X")},
-            {QStringLiteral("ROTA"), q.value(QStringLiteral("id_grupo")).toString().left(10)},
-            {QStringLiteral("DATA"), q.value(QStringLiteral("data_lancamento"))},
-            {QStringLiteral("CONHECIMENTO"), q.value(QStringLiteral("rps"))},
+            {QStringLiteral("ROTA"), campoEntrada(QStringLiteral("id_grupo")).toString().left(10)},
+            {QStringLiteral("DATA"), campoEntrada(QStringLiteral("data_lancamento"))},
+            {QStringLiteral("CONHECIMENTO"), campoEntrada(QStringLiteral("rps"))},
             {QStringLiteral("TIPO_CONHECIMENTO"), QStringLiteral("Entrada")}, {QStringLiteral("FRETE_VALOR"), frete},
             {QStringLiteral("TOTAL_PRESTACAO"), prestacao},
-            {QStringLiteral("DATA_PAGAMENTO"), q.value(QStringLiteral("data_pagamento"))},
-            {QStringLiteral("REM_CIDADE"), q.value(QStringLiteral("tipo")).toString().left(40)},
-            {QStringLiteral("DEST_CIDADE"), q.value(QStringLiteral("observacoes")).toString().left(40)},
-            {QStringLiteral("TIPO_CARGA"), q.value(QStringLiteral("id_tipo_carga")).toString().left(30)},
-            {QStringLiteral("NewTipo"), tipoCarga(q.value(QStringLiteral("id_tipo_carga")))}});
+            {QStringLiteral("DATA_PAGAMENTO"), campoEntrada(QStringLiteral("data_pagamento"))},
+            {QStringLiteral("REM_CIDADE"), campoEntrada(QStringLiteral("tipo")).toString().left(40)},
+            {QStringLiteral("DEST_CIDADE"), campoEntrada(QStringLiteral("observacoes")).toString().left(40)},
+            {QStringLiteral("TIPO_CARGA"), campoEntrada(QStringLiteral("id_tipo_carga")).toString().left(30)},
+            {QStringLiteral("NewTipo"), tipoCarga(campoEntrada(QStringLiteral("id_tipo_carga")))}});
         m_faturamento += frete.toDouble();
         avancaProgresso();
     }
@@ -235,7 +238,7 @@ rel::Relatorio TRelContabilidade::relatorio()
     });
 
     // Colunas: x e largura.
-    const double xData = 0, xTipo = 20, xConh = 62, xTipoConh = 84, xFrete = 114, xPrest = 140, xPagto = 166, xContra = 186;
+    const double xData = 0, xTipo = 20, xConh = 62, xTipoConh = 84, xFrete = 114, xPrest = 140, xPagto = 168, xContra = 188;
     rel::Grupo& g = r.agrupaPor({QStringLiteral("TIPO_CONHECIMENTO")});
     g.cabecalho = rel::Banda(8);
     g.cabecalho << rel::rotulo(QStringLiteral("Data Emissão"), xData, 2, 19).negrito().tamanho(fonte)

@@ -3,6 +3,7 @@
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
 #include "app/TelaMensagem.h"
+#include "reports/CamposConsulta.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -63,17 +64,12 @@ int FechamentoCliente::classe(const QString& tipo)
 
 FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optional<qint64> precoViagem)
 {
-    int achada = -1;
-    for (int i = 0; i < m_linhas.size(); ++i)
-        if (m_linhas[i].cliente == v.cliente && m_linhas[i].placa == v.placa) {
-            achada = i;
-            break;
-        }
+    QVector<int>& daPlaca = m_porPlaca[{v.cliente, v.placa}];
+    int achada = daPlaca.isEmpty() ? -1 : daPlaca.first();
     if (achada >= 0 && v.classe >= 0) {
         achada = -1;
-        for (int i = 0; i < m_linhas.size(); ++i)
-            if (m_linhas[i].cliente == v.cliente && m_linhas[i].placa == v.placa
-                && m_linhas[i].preco[v.classe] == precoViagem) {
+        for (int i : std::as_const(daPlaca))
+            if (m_linhas[i].preco[v.classe] == precoViagem) {
                 achada = i;
                 break;
             }
@@ -81,6 +77,7 @@ FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optio
     if (achada < 0) {
         m_linhas.append(Linha());
         achada = int(m_linhas.size()) - 1;
+        daPlaca.append(achada);
         // O valor digitado de diárias vai uma vez, na primeira linha da execução.
         if (m_diarias != 0 && !m_diariasPostas) {
             m_linhas[achada].diarias += m_diarias;
@@ -220,21 +217,22 @@ bool TRelFechamento::carregaDados()
         return false;
     iniciaProgresso(q.size());
     FechamentoCliente f(m_valorDiarias);
+    const CamposConsulta campo(q);
     while (q.next() && !interrompida()) {
-        const QString placa = q.value(QStringLiteral("placa_frete")).toString();
+        const QString placa = campo(QStringLiteral("placa_frete")).toString();
         const auto tipo = tipos.constFind(placa);
         if (!placa.isEmpty() && tipo != tipos.cend()) {
             FechamentoCliente::Viagem v;
-            v.cliente = q.value(QStringLiteral("id_cliente")).toLongLong();
-            v.nome = q.value(QStringLiteral("razao")).toString();
+            v.cliente = campo(QStringLiteral("id_cliente")).toLongLong();
+            v.nome = campo(QStringLiteral("razao")).toString();
             v.placa = placa;
             v.classe = FechamentoCliente::classe(tipo.value());
-            v.km = q.value(QStringLiteral("km_transp")).toDouble();
-            v.valor = q.value(QStringLiteral("valor_transp")).toDouble();
-            v.pedagio = q.value(QStringLiteral("pedagio_transp")).toDouble();
-            v.indiceIcm = q.value(QStringLiteral("indice_icm")).toDouble();
-            v.diaria = q.value(QStringLiteral("diaria_transp")).toDouble();
-            v.indDiaria = flagSim(q.value(QStringLiteral("ind_diaria")));
+            v.km = campo(QStringLiteral("km_transp")).toDouble();
+            v.valor = campo(QStringLiteral("valor_transp")).toDouble();
+            v.pedagio = campo(QStringLiteral("pedagio_transp")).toDouble();
+            v.indiceIcm = campo(QStringLiteral("indice_icm")).toDouble();
+            v.diaria = campo(QStringLiteral("diaria_transp")).toDouble();
+            v.indDiaria = flagSim(campo(QStringLiteral("ind_diaria")));
             f.adiciona(v);
         }
         avancaProgresso();

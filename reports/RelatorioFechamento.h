@@ -5,6 +5,7 @@
 #include "reports/TelaRelatorio.h"
 #include "reports/engine/TabelaTrabalho.h"
 
+#include <QHash>
 #include <optional>
 
 class QLineEdit;
@@ -44,6 +45,7 @@ private:
     double m_diarias;
     bool m_diariasPostas = false;
     QVector<Linha> m_linhas;
+    QHash<QPair<qint64, QString>, QVector<int>> m_porPlaca; // cliente e placa -> linhas, na ordem
 };
 
 class TRelFechamento : public TRelatorioBase {

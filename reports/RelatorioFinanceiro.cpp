@@ -3,6 +3,7 @@
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
 #include "app/TelaMensagem.h"
+#include "reports/CamposConsulta.h"
 
 #include <QButtonGroup>
 #include <QSqlError>
@@ -27,9 +28,9 @@ TabelaTrabalho tabelaFinanceiro()
         {QStringLiteral("MOTORISTA"), T::Texto}, {QStringLiteral("FRETE_PESO"), T::Real}, {QStringLiteral("ROTA"), T::Texto}};
 }
 
-QString texto(const QSqlQuery& q, const char* coluna, int largura)
+QString texto(const CamposConsulta& q, const char* coluna, int largura)
 {
-    return q.value(QLatin1String(coluna)).toString().left(largura);
+    return q(QLatin1String(coluna)).toString().left(largura);
 }
 
 QVariant negativo(const QVariant& v)
@@ -146,29 +147,30 @@ bool TRelFinanceiro::conhecimentos(const Filtros& f, Base base, const QString& r
     QSqlQuery q(Dados()->Conexao());
     if (!abre(consultaConhecimentos(f, base, semPerdidos), q))
         return false;
+    const CamposConsulta campo(q);
     while (q.next() && !interrompida()) {
-        QVariant frete = q.value(QStringLiteral("FRETE_VALOR"));
+        QVariant frete = campo(QStringLiteral("FRETE_VALOR"));
         if (frete.toDouble() == 0)
-            frete = q.value(QStringLiteral("FRETE_PESO"));
-        QVariant prestacao = flagSim(q.value(QStringLiteral("PAGO"))) ? q.value(QStringLiteral("VALOR_PAGO"))
-                                                                       : q.value(QStringLiteral("TOTAL_PRESTACAO"));
+            frete = campo(QStringLiteral("FRETE_PESO"));
+        QVariant prestacao = flagSim(campo(QStringLiteral("PAGO"))) ? campo(QStringLiteral("VALOR_PAGO"))
+                                                                       : campo(QStringLiteral("TOTAL_PRESTACAO"));
         if (base != Base::Todos) {
             frete = negativo(frete);
             prestacao = negativo(prestacao);
         }
         m_tabela.anexa({{QStringLiteral("SEQ"), m_tabela.linhas() + 1},
-            {QStringLiteral("ROTA"), q.value(QStringLiteral("ID_REMETENTE")).toString().left(10)},
-            {QStringLiteral("TIPO"), QStringLiteral("X")}, {QStringLiteral("DATA"), q.value(QStringLiteral("DATA"))},
-            {QStringLiteral("CONHECIMENTO"), q.value(QStringLiteral("CONHECIMENTO"))},
-            {QStringLiteral("TIPO_CONHECIMENTO"), rotulo.isEmpty() ? q.value(QStringLiteral("TIPO_CONHECIMENTO")) : rotulo},
+            {QStringLiteral("ROTA"), campo(QStringLiteral("ID_REMETENTE")).toString().left(10)},
+            {QStringLiteral("TIPO"), QStringLiteral("X")}, {QStringLiteral("DATA"), campo(QStringLiteral("DATA"))},
+            {QStringLiteral("CONHECIMENTO"), campo(QStringLiteral("CONHECIMENTO"))},
+            {QStringLiteral("TIPO_CONHECIMENTO"), rotulo.isEmpty() ? campo(QStringLiteral("TIPO_CONHECIMENTO")) : rotulo},
             {QStringLiteral("FRETE_VALOR"), frete}, {QStringLiteral("TOTAL_PRESTACAO"), prestacao},
-            {QStringLiteral("DATA_PAGAMENTO"), q.value(QStringLiteral("DATA_PAGAMENTO"))},
-            {QStringLiteral("REM_CIDADE"), texto(q, "REM_NOME", 40)},
-            {QStringLiteral("REM_COMP"), (texto(q, "REM_CIDADE", 40) + QLatin1Char('/') + texto(q, "REM_UF", 2)).left(40)},
-            {QStringLiteral("DEST_CIDADE"), texto(q, "DEST_NOME", 40)},
-            {QStringLiteral("DEST_COMP"), (texto(q, "DEST_CIDADE", 40) + QLatin1Char('/') + texto(q, "DEST_UF", 2)).left(40)},
-            {QStringLiteral("NOTA_FISCAL"), texto(q, "NOTA_FISCAL", 40)}, {QStringLiteral("VEIC_PLACA"), texto(q, "VEIC_PLACA", 10)},
-            {QStringLiteral("MOTORISTA"), texto(q, "MOTORISTA", 40)}, {QStringLiteral("FRETE_PESO"), q.value(QStringLiteral("FRETE_PESO"))}});
+            {QStringLiteral("DATA_PAGAMENTO"), campo(QStringLiteral("DATA_PAGAMENTO"))},
+            {QStringLiteral("REM_CIDADE"), texto(campo, "REM_NOME", 40)},
+            {QStringLiteral("REM_COMP"), (texto(campo, "REM_CIDADE", 40) + QLatin1Char('/') + texto(campo, "REM_UF", 2)).left(40)},
+            {QStringLiteral("DEST_CIDADE"), texto(campo, "DEST_NOME", 40)},
+            {QStringLiteral("DEST_COMP"), (texto(campo, "DEST_CIDADE", 40) + QLatin1Char('/') + texto(campo, "DEST_UF", 2)).left(40)},
+            {QStringLiteral("NOTA_FISCAL"), texto(campo, "NOTA_FISCAL", 40)}, {QStringLiteral("VEIC_PLACA"), texto(campo, "VEIC_PLACA", 10)},
+            {QStringLiteral("MOTORISTA"), texto(campo, "MOTORISTA", 40)}, {QStringLiteral("FRETE_PESO"), campo(QStringLiteral("FRETE_PESO"))}});
         avancaProgresso();
     }
     return true;
@@ -179,11 +181,12 @@ bool TRelFinanceiro::entradas(const Filtros& f, Base base, const QString& rotulo
     QSqlQuery q(Dados()->Conexao());
     if (!abre(consultaEntradas(f, base), q))
         return false;
+    const CamposConsulta campo(q);
     while (q.next() && !interrompida()) {
-        const bool paga = !q.value(QStringLiteral("DATA_PAGAMENTO")).isNull();
+        const bool paga = !campo(QStringLiteral("DATA_PAGAMENTO")).isNull();
         if ((f.situacao == EmAberto && paga) || (f.situacao == Pagos && !paga))
             continue;
-        const QString tipo = q.value(QStringLiteral("TIPO")).toString();
+        const QString tipo = campo(QStringLiteral("TIPO")).toString();
         const QString indice = m_indicesTipo.value(tipo);
         const QVariant valor = q.value(base == Base::Todos ? QStringLiteral("VALOR_PAGO") : QStringLiteral("VALOR"));
         QVariant frete, prestacao;
@@ -195,20 +198,20 @@ bool TRelFinanceiro::entradas(const Filtros& f, Base base, const QString& rotulo
             frete = negativo(frete);
             prestacao = negativo(prestacao);
         }
-        const auto motorista = m_motoristas.constFind(q.value(QStringLiteral("ID_MOTORISTA")).toLongLong());
+        const auto motorista = m_motoristas.constFind(campo(QStringLiteral("ID_MOTORISTA")).toLongLong());
         m_tabela.anexa({{QStringLiteral("SEQ"), m_tabela.linhas() + 1},
-            {QStringLiteral("ROTA"), q.value(QStringLiteral("ID_GRUPO")).toString().left(10)},
+            {QStringLiteral("ROTA"), campo(QStringLiteral("ID_GRUPO")).toString().left(10)},
             {QStringLiteral("TIPO"), base == Base::Todos ? QStringLiteral("E") : QStringLiteral("X")},
-            {QStringLiteral("DATA"), q.value(QStringLiteral("DATA_LANCAMENTO"))},
-            {QStringLiteral("CONHECIMENTO"), q.value(QStringLiteral("RPS"))},
+            {QStringLiteral("DATA"), campo(QStringLiteral("DATA_LANCAMENTO"))},
+            {QStringLiteral("CONHECIMENTO"), campo(QStringLiteral("RPS"))},
             {QStringLiteral("TIPO_CONHECIMENTO"), rotulo.isEmpty() ? QStringLiteral("ENT - ") + tipo : rotulo},
             {QStringLiteral("FRETE_VALOR"), frete}, {QStringLiteral("TOTAL_PRESTACAO"), prestacao},
-            {QStringLiteral("DATA_PAGAMENTO"), q.value(QStringLiteral("DATA_PAGAMENTO"))},
-            {QStringLiteral("REM_CIDADE"), texto(q, "NOME_REMETENTE", 40)},
-            {QStringLiteral("REM_COMP"), texto(q, "CIDADE_REMETENTE", 40)},
-            {QStringLiteral("DEST_CIDADE"), texto(q, "NOME_DESTINATARIO", 40)},
-            {QStringLiteral("DEST_COMP"), texto(q, "CIDADE_DESTINATARIO", 40)},
-            {QStringLiteral("NOTA_FISCAL"), texto(q, "NOTA_FISCAL", 40)}, {QStringLiteral("VEIC_PLACA"), texto(q, "PLACA", 10)},
+            {QStringLiteral("DATA_PAGAMENTO"), campo(QStringLiteral("DATA_PAGAMENTO"))},
+            {QStringLiteral("REM_CIDADE"), texto(campo, "NOME_REMETENTE", 40)},
+            {QStringLiteral("REM_COMP"), texto(campo, "CIDADE_REMETENTE", 40)},
+            {QStringLiteral("DEST_CIDADE"), texto(campo, "NOME_DESTINATARIO", 40)},
+            {QStringLiteral("DEST_COMP"), texto(campo, "CIDADE_DESTINATARIO", 40)},
+            {QStringLiteral("NOTA_FISCAL"), texto(campo, "NOTA_FISCAL", 40)}, {QStringLiteral("VEIC_PLACA"), texto(campo, "PLACA", 10)},
             {QStringLiteral("MOTORISTA"), motorista == m_motoristas.cend() ? QVariant() : QVariant(motorista.value().left(40))}});
         avancaProgresso();
     }
@@ -287,13 +290,18 @@ rel::Relatorio TRelFinanceiro::relatorio()
         {"Tipo Conhecimento", "TIPO_CONHECIMENTO", 27, false}, {"Frete R$", "FRETE_VALOR", 18, true},
         {"Prestação R$", "TOTAL_PRESTACAO", 19, true}, {"Data Pagto", "DATA_PAGAMENTO", 16, false},
         {"Gr.", "ROTA", 8, false}, {"Origem", "REM_CIDADE", 39, false}, {"Destino", "DEST_CIDADE", 39, false},
-        {"Nota Fiscal", "NOTA_FISCAL", 24, false}, {"Placa", "VEIC_PLACA", 15, false}, {"Motorista", "MOTORISTA", 33, false}};
+        {"Nota Fiscal", "NOTA_FISCAL", 24, false}, {"Placa", "VEIC_PLACA", 15, false}, {"Motorista", "MOTORISTA", 31, false}};
     const double fonte = 7;
     rel::Grupo& g = r.agrupaPor({QStringLiteral("TIPO_CONHECIMENTO")});
     g.cabecalho = rel::Banda(7);
     r.detalhe = rel::Banda(7.4);
     double x = 0, xFrete = 0, xPrestacao = 0;
+    bool valorAntes = false;
     for (const Col& c : cols) {
+        // Data logo depois de valor alinhado à direita: um respiro entre os dois.
+        if (valorAntes && !c.valor)
+            x += 2;
+        valorAntes = c.valor;
         auto t = rel::rotulo(QString::fromUtf8(c.titulo), x, 2, c.largura).negrito().tamanho(fonte);
         auto d = rel::campo(QLatin1String(c.campo), x, 0, c.largura, c.valor ? kValor : QString()).tamanho(fonte)
                      .chamado(QLatin1String(c.campo));

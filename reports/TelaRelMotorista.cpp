@@ -3,6 +3,7 @@
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
 #include "app/TelaMensagem.h"
+#include "reports/CamposConsulta.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -105,6 +106,7 @@ bool TRelResumoMotorista::carregaViagens(const Filtros& f)
     if (!abre(consultaViagens(f), q))
         return false;
     iniciaProgresso(q.size());
+    const CamposConsulta campo(q);
     using T = TipoCampo;
     m_viagens = TabelaTrabalho{{QStringLiteral("DATA"), T::Texto}, {QStringLiteral("ORIGEM"), T::Texto},
         {QStringLiteral("DESTINO"), T::Texto}, {QStringLiteral("KM_MOTOR"), T::Real}, {QStringLiteral("INDICE"), T::Real},
@@ -114,10 +116,10 @@ bool TRelResumoMotorista::carregaViagens(const Filtros& f)
         {QStringLiteral("PLACA_FRETE"), T::Texto}, {QStringLiteral("PLACA2"), T::Texto},
         {QStringLiteral("PLACA_CAVALO"), T::Texto}, {QStringLiteral("CLASSE"), T::Inteiro}};
     while (q.next() && !interrompida()) {
-        m_despesas += q.value(QStringLiteral("valor_despesas")).toDouble();
-        m_pedagioReal += q.value(QStringLiteral("pedagio_real")).toDouble();
-        const auto veiculo = veiculos.constFind(q.value(QStringLiteral("placa_frete")).toString());
-        const auto rota = rotas.constFind(q.value(QStringLiteral("id_rota")).toString());
+        m_despesas += campo(QStringLiteral("valor_despesas")).toDouble();
+        m_pedagioReal += campo(QStringLiteral("pedagio_real")).toDouble();
+        const auto veiculo = veiculos.constFind(campo(QStringLiteral("placa_frete")).toString());
+        const auto rota = rotas.constFind(campo(QStringLiteral("id_rota")).toString());
         QVariant indice;
         int classe = -1;
         if (veiculo != veiculos.cend()) {
@@ -130,23 +132,23 @@ bool TRelResumoMotorista::carregaViagens(const Filtros& f)
                     indice = tabela->value(coluna);
             }
         }
-        QString data = formataData(q.value(QStringLiteral("data_referencia")).toDate());
-        if (flagSim(q.value(QStringLiteral("ind_considerar"))))
+        QString data = formataData(campo(QStringLiteral("data_referencia")).toDate());
+        if (flagSim(campo(QStringLiteral("ind_considerar"))))
             data += QStringLiteral(" *");
-        const bool diaria = flagSim(q.value(QStringLiteral("ind_diaria")));
-        m_viagens.anexa({{QStringLiteral("DATA"), data}, {QStringLiteral("ORIGEM"), q.value(QStringLiteral("origem"))},
-            {QStringLiteral("DESTINO"), q.value(QStringLiteral("destino"))},
-            {QStringLiteral("KM_MOTOR"), q.value(QStringLiteral("km_motor"))}, {QStringLiteral("INDICE"), indice},
-            {QStringLiteral("VALOR_MOTOR"), q.value(QStringLiteral("valor_motor"))},
-            {QStringLiteral("NOTA_FISCAL"), q.value(QStringLiteral("nota_fiscal"))},
-            {QStringLiteral("CTRC"), q.value(QStringLiteral("ctrc"))},
-            {QStringLiteral("PEDAGIO_TRANSP"), q.value(QStringLiteral("pedagio_transp"))},
-            {QStringLiteral("DIARIA"), diaria ? q.value(QStringLiteral("vlr_diaria_motor")).toDouble() : 0.0},
-            {QStringLiteral("VALOR_DESPESAS"), q.value(QStringLiteral("valor_despesas"))},
-            {QStringLiteral("PEDAGIO_REAL"), q.value(QStringLiteral("pedagio_real"))},
-            {QStringLiteral("PLACA_FRETE"), q.value(QStringLiteral("placa_frete"))},
-            {QStringLiteral("PLACA2"), q.value(QStringLiteral("placa2"))},
-            {QStringLiteral("PLACA_CAVALO"), q.value(QStringLiteral("placa_cavalo"))}, {QStringLiteral("CLASSE"), classe}});
+        const bool diaria = flagSim(campo(QStringLiteral("ind_diaria")));
+        m_viagens.anexa({{QStringLiteral("DATA"), data}, {QStringLiteral("ORIGEM"), campo(QStringLiteral("origem"))},
+            {QStringLiteral("DESTINO"), campo(QStringLiteral("destino"))},
+            {QStringLiteral("KM_MOTOR"), campo(QStringLiteral("km_motor"))}, {QStringLiteral("INDICE"), indice},
+            {QStringLiteral("VALOR_MOTOR"), campo(QStringLiteral("valor_motor"))},
+            {QStringLiteral("NOTA_FISCAL"), campo(QStringLiteral("nota_fiscal"))},
+            {QStringLiteral("CTRC"), campo(QStringLiteral("ctrc"))},
+            {QStringLiteral("PEDAGIO_TRANSP"), campo(QStringLiteral("pedagio_transp"))},
+            {QStringLiteral("DIARIA"), diaria ? campo(QStringLiteral("vlr_diaria_motor")).toDouble() : 0.0},
+            {QStringLiteral("VALOR_DESPESAS"), campo(QStringLiteral("valor_despesas"))},
+            {QStringLiteral("PEDAGIO_REAL"), campo(QStringLiteral("pedagio_real"))},
+            {QStringLiteral("PLACA_FRETE"), campo(QStringLiteral("placa_frete"))},
+            {QStringLiteral("PLACA2"), campo(QStringLiteral("placa2"))},
+            {QStringLiteral("PLACA_CAVALO"), campo(QStringLiteral("placa_cavalo"))}, {QStringLiteral("CLASSE"), classe}});
         avancaProgresso();
     }
     return true;
@@ -281,8 +283,8 @@ rel::Relatorio TRelResumoMotorista::relatorio()
     const double fonte = 7;
 
     struct Col { const char* titulo; const char* campo; double largura; const char* mascara; };
-    const Col cols[] = {{"Data", "DATA", 17, nullptr}, {"Local de Saída", "ORIGEM", 33, nullptr},
-        {"Local de Destino", "DESTINO", 33, nullptr}, {"KM Rod", "KM_MOTOR", 12, "###,###,##0"},
+    const Col cols[] = {{"Data", "DATA", 17, nullptr}, {"Local de Saída", "ORIGEM", 31, nullptr},
+        {"Local de Destino", "DESTINO", 31, nullptr}, {"KM Rod", "KM_MOTOR", 12, "###,###,##0"},
         {"Indice", "INDICE", 13, "###0.0000"}, {"R$ Lanc.", "VALOR_MOTOR", 17, "###,##0.00"},
         {"N.F.", "NOTA_FISCAL", 16, nullptr}, {"CTRC", "CTRC", 13, nullptr}, {"Ped.Cad.", "PEDAGIO_TRANSP", 14, "###,##0.00"},
         {"Diária", "DIARIA", 14, "###,###,##0.00"}, {"Desp.", "VALOR_DESPESAS", 14, "###,##0.00"},
@@ -299,8 +301,13 @@ rel::Relatorio TRelResumoMotorista::relatorio()
     r.detalhe = rel::Banda(3.8);
     QHash<QString, double> xs;
     double x = 0;
+    bool numeroAntes = false;
     for (const Col& c : cols) {
         const QString mascara = c.mascara ? QLatin1String(c.mascara) : QString();
+        // Texto logo depois de número alinhado à direita: um respiro entre os dois.
+        if (numeroAntes && mascara.isEmpty())
+            x += 2;
+        numeroAntes = !mascara.isEmpty();
         auto t = rel::rotulo(QString::fromUtf8(c.titulo), x, 8, c.largura).negrito().tamanho(fonte);
         auto d = rel::campo(QLatin1String(c.campo), x, 0, c.largura, mascara).tamanho(fonte);
         if (!mascara.isEmpty()) {
