@@ -1,6 +1,5 @@
 #include "reports/RelatorioLinhaComando.h"
 
-#include "app/ClientDataSet.h"
 #include "app/Comandos.h"
 #include "app/Configuracao.h"
 #include "app/DadosConsultas.h"
@@ -411,7 +410,6 @@ public:
             erros << titulo << ": " << linhas.join(QLatin1Char(' ')) << '\n';
             erros.flush();
         });
-        ClientDataSet::defineRelatorGlobal(&MostraErro);
         // Ninguém para responder: toda pergunta fica com "Não".
         defineRespondedorConfirmacao([&erros](const QString& a, const QString& b, const QString& c) {
             erros << QStringList{a, b, c}.join(QLatin1Char(' ')).simplified() << " (respondido: Não)\n";
