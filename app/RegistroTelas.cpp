@@ -39,7 +39,11 @@
     X(TRelMovTanque) \
     X(TCadLctoEntradas) \
     X(TCadLctoAcertoMotorista) \
-    X(TCadLctoFinanceiro)
+    X(TCadLctoFinanceiro) \
+    X(TRelFechamento) \
+    X(TRelFinanceiro) \
+    X(TRelContabilidade) \
+    X(TRelResumoMotorista)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

@@ -1,0 +1,72 @@
+#include "bench/MedeRelatorio.h"
+
+#include "reports/TelaRelatorio.h"
+#include "reports/engine/PintorPagina.h"
+
+#include <QElapsedTimer>
+#include <QTextStream>
+
+MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& gerar, const QString& arquivo,
+    const QString& sqlCliente, const Medicao::Servidor& servidor, int vezes)
+{
+    MedidaRelatorio l{nome};
+    double melhorPdf = -1, pdfRodada = 0;
+    int paginas = 0, linhas = 0;
+    TRelatorioBase::defineDestinoPrevia([&](const rel::Documento& d, TRelatorioBase*) {
+        QElapsedTimer relogio;
+        relogio.start();
+        QString erro;
+        if (!rel::gravaPdf(d, arquivo, &erro))
+            QTextStream(stdout) << nome << ": PDF falhou: " << erro << '\n';
+        pdfRodada += relogio.nsecsElapsed() / 1e9;
+        paginas += int(d.paginas.size());
+        linhas += int(d.linhas.size());
+    });
+    l.nosso = Medicao::melhorDe(vezes, [&] {
+        pdfRodada = 0;
+        paginas = linhas = 0;
+        const bool ok = gerar();
+        if (melhorPdf < 0 || pdfRodada < melhorPdf)
+            melhorPdf = pdfRodada;
+        l.paginas = paginas;
+        l.linhas = linhas;
+        return ok;
+    });
+    TRelatorioBase::defineDestinoPrevia({});
+    l.segundosPdf = melhorPdf;
+    QString erro;
+    l.cliente = Medicao::clienteMariadb(servidor, sqlCliente, vezes, &erro);
+    if (l.cliente.segundos < 0)
+        QTextStream(stdout) << nome << ": mariadb falhou: " << erro << '\n';
+    return l;
+}
+
+QString comDatas(QString sql, const QDate& d1, const QDate& d2)
+{
+    const QString f = QStringLiteral("''yyyy-MM-dd''");
+    return sql.replace(QStringLiteral(":Data1"), d1.toString(f), Qt::CaseInsensitive)
+        .replace(QStringLiteral(":Data2"), d2.toString(f), Qt::CaseInsensitive);
+}
+
+void imprimeMedidas(QTextStream& o, const QList<MedidaRelatorio>& medidas, double partidaCliente)
+{
+    o << '\n'
+      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+             .arg(QStringLiteral("Relatório"), -40).arg(QStringLiteral("Linhas"), 8).arg(QStringLiteral("Páginas"), 8)
+             .arg(QStringLiteral("Gerar+PDF (s)"), 14).arg(QStringLiteral("só PDF (s)"), 11)
+             .arg(QStringLiteral("mariadb (s)"), 12).arg(QStringLiteral("Razão"), 7).arg(QStringLiteral("Pág/s"), 8);
+    for (const MedidaRelatorio& l : medidas) {
+        const bool ok = l.nosso.segundos > 0 && l.cliente.segundos > 0;
+        o << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+                 .arg(l.nome, -40).arg(l.linhas, 8).arg(l.paginas, 8)
+                 .arg(Medicao::formataSegundos(l.nosso.segundos), 14).arg(Medicao::formataSegundos(l.segundosPdf), 11)
+                 .arg(Medicao::formataSegundos(l.cliente.segundos), 12)
+                 .arg(ok ? QString::number(l.nosso.segundos / l.cliente.segundos, 'f', 2) + QLatin1Char('x') : QStringLiteral("-"), 7)
+                 .arg(l.nosso.segundos > 0 ? QString::number(l.paginas / l.nosso.segundos, 'f', 1) : QStringLiteral("-"), 8);
+    }
+    o << QStringLiteral("\nTempos: melhor de cada série. Gerar+PDF: da conferência dos filtros ao PDF gravado "
+                        "(consulta, páginas e arquivo), sem prévia. O tempo do mariadb inclui partida do processo e "
+                        "conexão (%1 s com \"SELECT 1\"). Linhas: linhas impressas do documento.\n")
+             .arg(Medicao::formataSegundos(partidaCliente));
+    o.flush();
+}

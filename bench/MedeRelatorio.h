@@ -1,0 +1,29 @@
+#pragma once
+// Medida de um relatório gerado pela própria janela, sem prévia, até o PDF
+// gravado, ao lado do cliente mariadb rodando as mesmas consultas.
+#include "bench/Medicao.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QTextStream;
+
+struct MedidaRelatorio {
+    QString nome;
+    int linhas = 0;
+    int paginas = 0;
+    Medicao::Resultado nosso, cliente;
+    double segundosPdf = -1; // só a gravação do(s) PDF(s), dentro do tempo total
+};
+
+// `gerar` roda um ou mais "Gerar" de janelas; cada documento entregue é
+// gravado em `arquivo` e suas páginas e linhas somadas na rodada.
+MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& gerar, const QString& arquivo,
+    const QString& sqlCliente, const Medicao::Servidor& servidor, int vezes);
+
+// A consulta com :Data1/:Data2 trocados pelas datas, para o cliente.
+QString comDatas(QString sql, const QDate& d1, const QDate& d2);
+
+void imprimeMedidas(QTextStream& o, const QList<MedidaRelatorio>& medidas, double partidaCliente);
