@@ -126,7 +126,8 @@ void imprime(const QList<Linha>& linhas, const Medicao::Resultado& partidaClient
 }
 
 // Ordenação local por uma coluna de texto e por uma de data, e localização
-// por prefixo sem distinção de caixa (o valor da última linha pela chave).
+// por prefixo sem distinção de caixa: o da última linha pela chave e um que
+// não existe (varre tudo).
 void medeOperacoesLocais(ClientDataSet* cd, int vezes)
 {
     QTextStream& o = saida();
@@ -141,10 +142,12 @@ void medeOperacoesLocais(ClientDataSet* cd, int vezes)
         cd->first();
         achou = cd->locate(QStringLiteral("REM_NOME"), prefixo, true, true);
     });
+    const double varre = melhorMs(vezes, [&] { cd->locate(QStringLiteral("REM_NOME"), QStringLiteral("zzzção"), true, true); });
     o << QStringLiteral("\nCDConhecimento, %1 linhas, na cópia local: ordena por REM_NOME %2 ms, por DATA %3 ms; "
-                        "localiza prefixo \"%4\" %5 ms (%6)\n")
+                        "localiza prefixo \"%4\" %5 ms (%6); prefixo inexistente, varrendo tudo, %7 ms\n")
              .arg(cd->recordCount()).arg(texto, 0, 'f', 1).arg(data, 0, 'f', 1)
-             .arg(prefixo).arg(localiza, 0, 'f', 1).arg(achou ? QStringLiteral("achou") : QStringLiteral("não achou"));
+             .arg(prefixo).arg(localiza, 0, 'f', 1).arg(achou ? QStringLiteral("achou") : QStringLiteral("não achou"))
+             .arg(varre, 0, 'f', 1);
 }
 
 int main(int argc, char** argv)
