@@ -25,7 +25,18 @@
     X(TRelListaRotas) \
     X(TRelRotas) \
     X(TRelTabelas) \
-    X(TRelVeiculos)
+    X(TRelVeiculos) \
+    X(TRelKMRodados) \
+    X(TRelClienteVeiculo) \
+    X(TRelClienteFaturamento) \
+    X(TRelConferencia) \
+    X(TRelPedagios) \
+    X(TRelAtrasados) \
+    X(TRelPerdidos) \
+    X(TRelSemPedagio) \
+    X(TRelEntradas) \
+    X(TRelOleo) \
+    X(TRelProtocolo)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

@@ -1,0 +1,82 @@
+#include "reports/RelatorioClienteFaturamento.h"
+
+#include "app/Comandos.h"
+#include "app/DadosTabelas.h"
+#include "reports/ApoioRelatorios.h"
+#include "reports/SelecaoClientes.h"
+
+#include <QGridLayout>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+RF_TELA(TRelClienteFaturamento)
+
+TRelClienteFaturamento::TRelClienteFaturamento(QWidget* parent)
+    : TRelatorioBase(QStringLiteral("Estatísticas - Clientes/Faturamento"), parent)
+{
+    m_periodo = adicionaPeriodo();
+    m_transportador = adicionaPesquisa(QStringLiteral("Transportador:"), CadastroPesquisa::Transportadores);
+    m_selecao = new SelecaoClientes(this);
+    grade()->addWidget(m_selecao, grade()->rowCount(), 0, 1, 3);
+    adicionaProgresso();
+    if (Dados())
+        m_selecao->carrega();
+}
+
+bool TRelClienteFaturamento::confereFiltros()
+{
+    if (!filtro::faltaValor(m_transportador->estado()) && m_selecao->codigos().isEmpty()) {
+        avisa(QStringLiteral("Selecione o Cliente!"), m_selecao->cadastrados());
+        return false;
+    }
+    return TRelatorioBase::confereFiltros();
+}
+
+bool TRelClienteFaturamento::carregaDados()
+{
+    MontaConsulta c;
+    c << QStringLiteral("select c.razao,r.id_local,r.id_cliente,placa_frete, placa2,pedagio_transp,valor_despesas,peso_liquido,combustivel_litros,km_rodados,")
+      << QStringLiteral("km_transp,valor_transp,(valor_transp+pedagio_transp) as valor_pago, ind_diaria,diaria_transp, l.id_rota")
+      << QStringLiteral("from") << QStringLiteral("lancamentos l,") << QStringLiteral("rotas r,") << QStringLiteral("clientes c")
+      << QStringLiteral("where r.id_rota=l.id_rota and c.id_cliente=r.id_local");
+    apoio::periodo(c, QStringLiteral("Data_Lancamento"), m_periodo->data1, m_periodo->data2);
+    c << apoio::kConsideradas;
+    c.codigo(QStringLiteral(" and id_transportador="), m_transportador->codigo());
+    apoio::umDosLocais(c, m_selecao->codigos());
+    c << QStringLiteral("order by id_cliente,placa_Frete");
+
+    m_dados.esvazia();
+    QSqlQuery q(Dados()->Conexao());
+    if (!abre(c, q))
+        return false;
+    iniciaProgresso(q.size());
+    while (q.next() && !interrompida()) {
+        const qint64 local = q.value(QStringLiteral("id_local")).toLongLong();
+        m_dados.adiciona(QString::number(local), local, q);
+        avancaProgresso();
+    }
+    m_dados.fecha();
+    m_dados.tabela().ordena({QStringLiteral("CLIENTE")});
+    return true;
+}
+
+rel::Relatorio TRelClienteFaturamento::relatorio()
+{
+    rel::Relatorio r;
+    r.titulo = QStringLiteral("Estatísticas - Cliente/Faturamento");
+    r.linhasFiltro << m_transportador->descricao()
+                   << apoio::textoPeriodo(m_periodo, QStringLiteral("Periodo: "), QStringLiteral(" até "));
+    r.fonte = &m_dados.tabela();
+    EstatisticasViagens::colunas(r, {{QStringLiteral("Local Faturamento"), QStringLiteral("CLIENTE"), 9, QStringLiteral("####0")},
+        {QString(), QStringLiteral("NOME"), 33}}, 15.4);
+    // o título "Local Faturamento" cobre o código e o nome
+    for (rel::Elemento& e : r.cabecalhoColunas.elementos)
+        if (e.texto == QLatin1String("Local Faturamento")) {
+            e.largura = 42;
+            e.aEsquerda();
+        }
+    EstatisticasViagens::somas(r, QStringLiteral("T_"), -1);
+    r.sumario = rel::Banda(3.8 + 3);
+    EstatisticasViagens::linhaDeTotais(r.sumario, r, QStringLiteral("Total Período:"), QStringLiteral("T_"));
+    return r;
+}
