@@ -6,6 +6,7 @@
 #include "app/TelaAguardeProcessamento.h"
 #include "app/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
+#include "reports/RelatorioLinhaComando.h"
 #include "textprint/PFPrev.h"
 
 #include <QApplication>
@@ -13,11 +14,17 @@
 
 int main(int argc, char** argv)
 {
+    // "rodafrete relatorio ...": relatório direto para arquivo, sem tela.
+    const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
+    if (relatorio)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
     QApplication::setApplicationDisplayName(QStringLiteral("Rodafrete"));
     aplicaLocalizacaoBrasileira(app);
     ClientDataSet::defineRelatorGlobal(&MostraErro);
+    if (relatorio)
+        return linhacomando::principal(QApplication::arguments().mid(2));
 
     TDados dados;
     defineDados(&dados);

@@ -46,6 +46,9 @@ TRelConferencia::TRelConferencia(QWidget* parent)
     m_transportador = adicionaPesquisa(QStringLiteral("Transportador:"), CadastroPesquisa::Transportadores);
     m_veiculo = adicionaPesquisa(QStringLiteral("Placa Veículo:"), CadastroPesquisa::Veiculos, 1);
     m_opcao = adicionaOpcoes(QString(), {QStringLiteral("Transportador"), QStringLiteral("Motorista")}, Transportador);
+    // o grupo não tem título na janela; o nome serve à linha de comando
+    if (auto* caixa = qobject_cast<QWidget*>(m_opcao->parent()))
+        caixa->setAccessibleName(QStringLiteral("Modelo"));
 }
 
 bool TRelConferencia::carregaDados()

@@ -102,6 +102,16 @@ void SelecaoClientes::adiciona(int linha)
     m_selecionados->setCurrentCell(l, 0);
 }
 
+bool SelecaoClientes::adicionaCodigo(qint64 codigo)
+{
+    for (int i = 0; i < m_cadastrados->rowCount(); ++i)
+        if (m_cadastrados->item(i, 0)->data(Qt::UserRole).toLongLong() == codigo) {
+            adiciona(i);
+            return true;
+        }
+    return false;
+}
+
 void SelecaoClientes::adicionaAtual() { adiciona(m_cadastrados->currentRow()); }
 
 void SelecaoClientes::removeAtual()

@@ -18,6 +18,8 @@ public:
     QTableWidget* selecionados() const { return m_selecionados; }
 
     void adicionaAtual();
+    // Adiciona o cliente de código dado; falso quando não está na lista.
+    bool adicionaCodigo(qint64 codigo);
     void removeAtual();
     void adicionaTodos();
     void removeTodos();

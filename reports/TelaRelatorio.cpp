@@ -278,7 +278,10 @@ void TRelatorioBase::avisa(const QString& mensagem, QWidget* foco, const QString
 bool TRelatorioBase::confereFiltros()
 {
     for (const auto& p : m_pesquisas) {
-        if (filtro::faltaValor(p->estado())) {
+        // Código que não é inteiro não chega à consulta (não vira "todos").
+        const bool codigoInvalido = p->restringe() && !p->combo->pesquisa().chaveTexto
+            && !filtro::leCodigo(p->valor(), nullptr);
+        if (filtro::faltaValor(p->estado()) || codigoInvalido) {
             avisa(p->combo->pesquisa().mensagem, p->combo);
             return false;
         }

@@ -1,0 +1,356 @@
+#include "reports/RelatorioFechamento.h"
+
+#include "app/Comandos.h"
+#include "app/DadosTabelas.h"
+#include "app/TelaMensagem.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+RF_TELA(TRelFechamento)
+
+namespace {
+const char* const kTipos[] = {"Simples", "Trucada", "Bitrem", "Simples Terceiro", "Trucada Terceiro"};
+const char* const kTitulos[] = {"SIMPLES", "TRUCADA", "BITREM", "SIMPLES TERCEIRO", "TRUCADA TERCEIRO"};
+const char* const kSufixoTotal[] = {"SIMPLES", "TRUCADA", "BITREM", "TERCEIRO", "TERCEIRO2"};
+const char* const kSufixoPos[] = {"SIM", "TRU", "BIT", "TERC", "TERC2"};
+const char* const kResumo[] = {"Simples", "Trucada", "Bitrem", "Sim. Terc.", "Tru. Terc."};
+
+QString preco(int k) { return QStringLiteral("PRECO%1").arg(k + 1); }
+QString km(int k) { return QStringLiteral("KM_") + QLatin1String(kSufixoTotal[k]); }
+QString valor(int k) { return QStringLiteral("VALOR_") + QLatin1String(kSufixoTotal[k]); }
+QString pedagio(int k) { return QStringLiteral("PEDAGIO_") + QLatin1String(kSufixoTotal[k]); }
+QString kmPos(int k) { return QStringLiteral("KM_") + QLatin1String(kSufixoPos[k]); }
+QString valorPos(int k) { return QStringLiteral("VALOR_") + QLatin1String(kSufixoPos[k]); }
+
+const QString kDinheiro = QStringLiteral("##,##0.00");
+const QString kValor = QStringLiteral("###,##0.00");
+const QString kPorKm = QStringLiteral("###,##0.000");
+const QString kKm = QStringLiteral("####0");
+
+// Colunas: placa e, para cada classe, KM, Valor R$, R$/Km, Pedágio.
+const double kXPlaca = 0, kLPlaca = 18;
+const double kXClasses = 19, kLClasse = 51.6;
+const double kLargura[] = {9.5, 14.5, 12.5, 13};
+const double kFonte = 7;
+
+double xColuna(int k, int c)
+{
+    double x = kXClasses + k * kLClasse;
+    for (int i = 0; i < c; ++i)
+        x += kLargura[i] + 0.5;
+    return x;
+}
+
+QVariant positivo(Fixo4 f)
+{
+    return f.unidades() > 0 ? QVariant(f.valor()) : QVariant();
+}
+}
+
+// ---------------------------------------------------------------- tabela
+
+int FechamentoCliente::classe(const QString& tipo)
+{
+    for (int k = 0; k < kClasses; ++k)
+        if (tipo == QLatin1String(kTipos[k]))
+            return k;
+    return -1;
+}
+
+FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optional<qint64> precoViagem)
+{
+    int achada = -1;
+    for (int i = 0; i < m_linhas.size(); ++i)
+        if (m_linhas[i].cliente == v.cliente && m_linhas[i].placa == v.placa) {
+            achada = i;
+            break;
+        }
+    if (achada >= 0 && v.classe >= 0) {
+        achada = -1;
+        for (int i = 0; i < m_linhas.size(); ++i)
+            if (m_linhas[i].cliente == v.cliente && m_linhas[i].placa == v.placa
+                && m_linhas[i].preco[v.classe] == precoViagem) {
+                achada = i;
+                break;
+            }
+    }
+    if (achada < 0) {
+        m_linhas.append(Linha());
+        achada = int(m_linhas.size()) - 1;
+        // O valor digitado de diárias vai uma vez, na primeira linha da execução.
+        if (m_diarias != 0 && !m_diariasPostas) {
+            m_linhas[achada].diarias += m_diarias;
+            m_diariasPostas = true;
+        }
+    }
+    Linha& l = m_linhas[achada];
+    l.cliente = v.cliente;
+    l.nome = v.nome.left(40);
+    l.placa = v.placa.left(10);
+    if (v.classe >= 0)
+        l.preco[v.classe] = precoViagem;
+    return l;
+}
+
+void FechamentoCliente::adiciona(const Viagem& v)
+{
+    std::optional<qint64> precoViagem;
+    if (v.classe >= 0)
+        precoViagem = std::llround(arredonda(v.km > 0 ? v.valor / v.km : 0.0, 3) * 1000);
+    Linha& l = linhaDa(v, precoViagem);
+    if (v.classe >= 0) {
+        const int k = v.classe;
+        if (v.km > 0) {
+            l.kmPos[k] += v.km;
+            l.valorPos[k] += v.valor;
+        }
+        l.km[k] += v.km;
+        if (!v.nome.toUpper().startsWith(QLatin1String("BOM")))
+            l.pedagio[k] += v.pedagio;
+        l.valor[k] += v.valor;
+    }
+    // Alíquota de 100% ou mais não tem ICMS por dentro (seria divisão por zero).
+    if (v.indiceIcm > 0 && v.indiceIcm < 100)
+        l.icm += v.valor / (1 - v.indiceIcm / 100) - v.valor;
+    if (m_diarias == 0 && v.indDiaria)
+        l.diarias += v.diaria;
+}
+
+TabelaTrabalho FechamentoCliente::tabelaVazia()
+{
+    TabelaTrabalho t{{QStringLiteral("CLIENTE"), TipoCampo::Inteiro}, {QStringLiteral("NOME"), TipoCampo::Texto},
+        {QStringLiteral("PLACA"), TipoCampo::Texto}};
+    for (int k = 0; k < kClasses; ++k)
+        for (const QString& c : {preco(k), km(k), valor(k), pedagio(k), kmPos(k), valorPos(k)})
+            t.adicionaColuna(c, TipoCampo::Real);
+    t.adicionaColuna(QStringLiteral("ICM"), TipoCampo::Real);
+    t.adicionaColuna(QStringLiteral("DIARIAS"), TipoCampo::Real);
+    return t;
+}
+
+TabelaTrabalho FechamentoCliente::tabela() const
+{
+    TabelaTrabalho t = tabelaVazia();
+    for (const Linha& l : m_linhas) {
+        const int i = t.anexa({{QStringLiteral("CLIENTE"), l.cliente}, {QStringLiteral("NOME"), l.nome},
+            {QStringLiteral("PLACA"), l.placa}, {QStringLiteral("ICM"), l.icm.valor()},
+            {QStringLiteral("DIARIAS"), l.diarias.valor()}});
+        for (int k = 0; k < kClasses; ++k) {
+            if (!l.preco[k])
+                continue;
+            t.define(i, preco(k), double(*l.preco[k]) / 1000);
+            t.define(i, km(k), l.km[k].valor());
+            t.define(i, valor(k), l.valor[k].valor());
+            t.define(i, pedagio(k), l.pedagio[k].valor());
+            t.define(i, kmPos(k), l.kmPos[k].valor());
+            t.define(i, valorPos(k), l.valorPos[k].valor());
+        }
+    }
+    t.ordena({QStringLiteral("CLIENTE"), QStringLiteral("PLACA")});
+    return t;
+}
+
+// ---------------------------------------------------------------- janela
+
+TRelFechamento::TRelFechamento(QWidget* parent)
+    : TRelatorioBase(QStringLiteral("Fechamento Cliente"), parent)
+    , m_tabela(FechamentoCliente::tabelaVazia())
+{
+    m_periodo = adicionaPeriodo();
+    m_transportador = adicionaPesquisa(QStringLiteral("Transportador:"), CadastroPesquisa::Transportadores);
+    m_cliente = adicionaPesquisa(QStringLiteral("Cliente:"), CadastroPesquisa::LocaisFaturamento, 1);
+    m_diarias = adicionaTexto(QStringLiteral(" Diárias R$:"), QStringLiteral("0,00"), 12);
+    adicionaProgresso();
+}
+
+bool TRelFechamento::confereFiltros()
+{
+    if (!TRelatorioBase::confereFiltros())
+        return false;
+    // O valor digitado é lido antes do laço: lixo para aqui, com a caixa em foco.
+    const QString texto = m_diarias->text().trimmed();
+    bool ok = true;
+    m_valorDiarias = texto.isEmpty() ? 0 : leNumero(texto, &ok);
+    if (!ok) {
+        avisa(QStringLiteral("'%1' não é um valor válido").arg(texto), m_diarias, tituloErro());
+        return false;
+    }
+    return true;
+}
+
+MontaConsulta TRelFechamento::consulta(qint64 transportador, qint64 cliente, const QDate& d1, const QDate& d2)
+{
+    MontaConsulta c;
+    c << QStringLiteral("select r.indice_icm,c.razao,r.id_cliente,placa_frete, placa2,pedagio_transp,valor_despesas,"
+                        "peso_liquido,combustivel_litros,km_rodados,")
+      << QStringLiteral("km_transp,valor_transp,(valor_transp+pedagio_transp) as valor_pago, ind_diaria,diaria_transp, l.id_rota")
+      << QStringLiteral("from") << QStringLiteral("lancamentos l,") << QStringLiteral("rotas r,") << QStringLiteral("clientes c")
+      << QStringLiteral("where r.id_rota=l.id_rota and c.id_cliente=r.id_cliente")
+      << QStringLiteral(" and Data_Lancamento>=:Data1 and Data_Lancamento<=:Data2")
+      << QStringLiteral("AND (ind_considerar=\"\" or ind_considerar is null or ind_considerar=\"N\")");
+    c.liga(QStringLiteral("Data1"), d1).liga(QStringLiteral("Data2"), d2);
+    if (transportador > 0)
+        c.codigo(QStringLiteral(" and id_transportador="), transportador);
+    if (cliente > 0)
+        c.codigo(QStringLiteral(" and r.id_cliente="), cliente);
+    // O lançamento desempata: a mesma ordem de linhas em toda execução.
+    c << QStringLiteral("order by id_cliente,placa_Frete,l.id_lancamento");
+    return c;
+}
+
+bool TRelFechamento::carregaDados()
+{
+    QSqlQuery q(Dados()->Conexao());
+    QHash<QString, QString> tipos; // PLACA1 -> TIPO (o primeiro veículo da placa)
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select placa1,tipo from veiculos order by id_veiculo"))) {
+        MostraErro(q.lastError().text());
+        return false;
+    }
+    while (q.next())
+        if (!tipos.contains(q.value(0).toString()))
+            tipos.insert(q.value(0).toString(), q.value(1).toString());
+
+    const qint64 cliente = m_cliente->restringe() ? m_cliente->codigo() : 0;
+    if (!abre(consulta(m_transportador->codigo(), cliente, m_periodo->data1, m_periodo->data2), q))
+        return false;
+    iniciaProgresso(q.size());
+    FechamentoCliente f(m_valorDiarias);
+    while (q.next() && !interrompida()) {
+        const QString placa = q.value(QStringLiteral("placa_frete")).toString();
+        const auto tipo = tipos.constFind(placa);
+        if (!placa.isEmpty() && tipo != tipos.cend()) {
+            FechamentoCliente::Viagem v;
+            v.cliente = q.value(QStringLiteral("id_cliente")).toLongLong();
+            v.nome = q.value(QStringLiteral("razao")).toString();
+            v.placa = placa;
+            v.classe = FechamentoCliente::classe(tipo.value());
+            v.km = q.value(QStringLiteral("km_transp")).toDouble();
+            v.valor = q.value(QStringLiteral("valor_transp")).toDouble();
+            v.pedagio = q.value(QStringLiteral("pedagio_transp")).toDouble();
+            v.indiceIcm = q.value(QStringLiteral("indice_icm")).toDouble();
+            v.diaria = q.value(QStringLiteral("diaria_transp")).toDouble();
+            v.indDiaria = flagSim(q.value(QStringLiteral("ind_diaria")));
+            f.adiciona(v);
+        }
+        avancaProgresso();
+    }
+    m_tabela = f.tabela();
+    return true;
+}
+
+namespace {
+rel::Elemento texto(const QString& t, double x, double y, double w)
+{
+    return rel::rotulo(t, x, y, w).tamanho(kFonte);
+}
+
+// Títulos das classes e das quatro colunas de cada uma.
+void titulosClasses(rel::Banda& b, double y)
+{
+    for (int k = 0; k < FechamentoCliente::kClasses; ++k) {
+        b << texto(QLatin1String(kTitulos[k]), xColuna(k, 0), y, kLClasse - 1).centralizado().negrito();
+        const char* colunas[] = {"KM", "Valor R$", "R$/Km", k == 4 ? "Pedágio" : "Pegádio"};
+        for (int c = 0; c < 4; ++c)
+            b << texto(QString::fromUtf8(colunas[c]), xColuna(k, c), y + 4, kLargura[c]).aDireita().negrito();
+    }
+}
+
+Fixo4 somaDe(const rel::Contexto& ctx, const QString& prefixo, QString (*campo)(int))
+{
+    Fixo4 s;
+    for (int k = 0; k < FechamentoCliente::kClasses; ++k)
+        s += ctx.soma(prefixo + campo(k));
+    return s;
+}
+
+// Totais por classe e as nove linhas "R$" sobre os acumuladores do prefixo.
+void totais(rel::Banda& b, const QString& p, double y)
+{
+    for (int k = 0; k < FechamentoCliente::kClasses; ++k) {
+        b << rel::expressao([=](const rel::Contexto& c) { return positivo(c.soma(p + km(k))); }, xColuna(k, 0), y,
+                 kLargura[0], kKm).aDireita().tamanho(kFonte).negrito()
+          << rel::expressao([=](const rel::Contexto& c) { return positivo(c.soma(p + valor(k))); }, xColuna(k, 1), y,
+                 kLargura[1], kDinheiro).aDireita().tamanho(kFonte).negrito()
+          << rel::expressao([=](const rel::Contexto& c) { return positivo(c.soma(p + pedagio(k))); }, xColuna(k, 3),
+                 y, kLargura[3], kDinheiro).aDireita().tamanho(kFonte).negrito();
+    }
+    using Calculo = std::function<Fixo4(const rel::Contexto&)>;
+    QVector<QPair<QString, Calculo>> linhas;
+    for (int k = 0; k < FechamentoCliente::kClasses; ++k)
+        linhas.append({QString::fromUtf8(kResumo[k]), [=](const rel::Contexto& c) { return c.soma(p + valor(k)); }});
+    linhas.append({QStringLiteral("ICMS"), [=](const rel::Contexto& c) { return c.soma(p + QStringLiteral("ICM")); }});
+    linhas.append({QStringLiteral("Pedágios"), [=](const rel::Contexto& c) { return somaDe(c, p, pedagio); }});
+    linhas.append({QStringLiteral("Diárias"), [=](const rel::Contexto& c) { return c.soma(p + QStringLiteral("DIARIAS")); }});
+    linhas.append({QStringLiteral("TOTAL"), [=](const rel::Contexto& c) {
+                       return somaDe(c, p, valor) + c.soma(p + QStringLiteral("ICM"))
+                           + c.soma(p + QStringLiteral("DIARIAS")) + somaDe(c, p, pedagio);
+                   }});
+    double yl = y + 5;
+    for (const auto& [rotulo, calculo] : linhas) {
+        const bool total = rotulo == QLatin1String("TOTAL");
+        b << texto(rotulo, kXClasses, yl, 22).negrito(total) << texto(QStringLiteral("R$"), kXClasses + 23, yl, 6)
+          << rel::expressao([calculo](const rel::Contexto& c) { return calculo(c).valor(); }, kXClasses + 29, yl, 24,
+                 kDinheiro).aDireita().tamanho(kFonte).negrito(total);
+        yl += 3.8;
+    }
+    b.altura = yl + 2;
+}
+}
+
+rel::Relatorio TRelFechamento::declaracao(const FonteDados* fonte, const QString& linhaPeriodo)
+{
+    rel::Relatorio r;
+    r.titulo = QStringLiteral("Fechamento Cliente");
+    r.paisagem = true;
+    r.fonte = fonte;
+    r.linhasFiltro << linhaPeriodo;
+    const double w = r.larguraUtil();
+
+    QStringList campos{QStringLiteral("ICM"), QStringLiteral("DIARIAS")};
+    for (int k = 0; k < FechamentoCliente::kClasses; ++k)
+        campos << km(k) << valor(k) << pedagio(k);
+    for (const QString& c : campos) {
+        r.soma(QStringLiteral("g.") + c, c, 0);
+        r.soma(QStringLiteral("t.") + c, c, -1);
+    }
+
+    rel::Grupo& g = r.agrupaPor({QStringLiteral("CLIENTE")}, true);
+    g.cabecalho = rel::Banda(17);
+    g.cabecalho << rel::rotulo(QStringLiteral("Cliente:"), 0, 1, 14).negrito()
+                << rel::campo(QStringLiteral("CLIENTE"), 14, 1, 12).negrito()
+                << rel::campo(QStringLiteral("NOME"), 27, 1, 120).negrito();
+    titulosClasses(g.cabecalho, 7);
+    g.cabecalho << texto(QStringLiteral("Placa"), kXPlaca, 11, kLPlaca).negrito() << rel::linha(0, 15.5, w, 0.3);
+
+    r.detalhe = rel::Banda(3.8);
+    r.detalhe << rel::campo(QStringLiteral("PLACA"), kXPlaca, 0, kLPlaca).tamanho(kFonte);
+    for (int k = 0; k < FechamentoCliente::kClasses; ++k) {
+        r.detalhe << rel::campo(km(k), xColuna(k, 0), 0, kLargura[0]).aDireita().tamanho(kFonte)
+                  << rel::campo(valor(k), xColuna(k, 1), 0, kLargura[1], kValor).aDireita().tamanho(kFonte)
+                  << rel::expressao([k](const rel::Contexto& c) -> QVariant {
+                         const double kmp = c.numero(kmPos(k)), vp = c.numero(valorPos(k));
+                         return kmp > 0 && vp > 0 ? QVariant(vp / kmp) : QVariant(QStringLiteral(" "));
+                     }, xColuna(k, 2), 0, kLargura[2], kPorKm).aDireita().tamanho(kFonte)
+                  << rel::campo(pedagio(k), xColuna(k, 3), 0, kLargura[3], kValor).aDireita().tamanho(kFonte);
+    }
+
+    g.rodape << rel::linha(0, 0.5, w, 0.2);
+    totais(g.rodape, QStringLiteral("g."), 1.5);
+
+    r.sumario << rel::rotulo(QStringLiteral("Resumo Total do Período"), 0, 2, 80).negrito().tamanho(9).alto(5);
+    titulosClasses(r.sumario, 9);
+    r.sumario << rel::linha(0, 17, w, 0.3);
+    totais(r.sumario, QStringLiteral("t."), 18);
+    return r;
+}
+
+rel::Relatorio TRelFechamento::relatorio()
+{
+    const filtro::Periodo p = m_periodo->periodo();
+    return declaracao(&m_tabela, QStringLiteral("Periodo: ") + p.texto1 + QStringLiteral(" até ") + p.texto2);
+}

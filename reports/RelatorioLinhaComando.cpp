@@ -1,0 +1,626 @@
+#include "reports/RelatorioLinhaComando.h"
+
+#include "app/ClientDataSet.h"
+#include "app/Comandos.h"
+#include "app/Configuracao.h"
+#include "app/DadosConsultas.h"
+#include "app/DadosTabelas.h"
+#include "app/DadosTabelas2.h"
+#include "app/Login.h"
+#include "app/Permissoes.h"
+#include "app/TelaConfirmacao.h"
+#include "app/TelaMensagem.h"
+#include "reports/SelecaoClientes.h"
+#include "reports/TelaRelatorio.h"
+#include "reports/engine/ExportaXlsx.h"
+#include "reports/engine/PintorPagina.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <memory>
+
+namespace linhacomando {
+
+QString normaliza(const QString& rotulo)
+{
+    const QString decomposto = rotulo.normalized(QString::NormalizationForm_D);
+    QString s;
+    bool traco = false;
+    for (const QChar c : decomposto) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        if (c.isLetterOrNumber() && c.unicode() < 128) {
+            if (traco && !s.isEmpty())
+                s += QLatin1Char('-');
+            traco = false;
+            s += c.toLower();
+        } else {
+            traco = true;
+        }
+    }
+    return s;
+}
+
+namespace {
+
+using Tipo = Filtro::Tipo;
+
+bool ehData(const QLineEdit* e)
+{
+    return e->inputMask().contains(QLatin1Char('/'));
+}
+
+// Controles de uma célula da grade, na ordem de leitura, sem os internos das
+// combos (a linha de edição delas).
+void coleta(QWidget* w, QVector<QWidget*>* controles)
+{
+    if (!w)
+        return;
+    if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w)
+        || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()))) {
+        controles->append(w);
+        return;
+    }
+    for (QObject* o : w->children())
+        if (auto* filho = qobject_cast<QWidget*>(o))
+            coleta(filho, controles);
+}
+
+QWidget* widgetEm(QGridLayout* g, int linha, int coluna)
+{
+    QLayoutItem* item = g->itemAtPosition(linha, coluna);
+    return item ? item->widget() : nullptr;
+}
+
+void adiciona(QVector<Filtro>* filtros, Tipo tipo, const QString& rotulo, QVector<QWidget*> controles,
+    QStringList escolhas = {})
+{
+    QString nome = normaliza(rotulo);
+    if (nome.isEmpty())
+        return;
+    // Rótulos repetidos ganham um número ("periodo-2").
+    int n = 1;
+    const QString base = nome;
+    for (bool repetido = true; repetido;) {
+        repetido = false;
+        for (const Filtro& f : *filtros)
+            if (f.nome == nome) {
+                nome = base + QLatin1Char('-') + QString::number(++n);
+                repetido = true;
+                break;
+            }
+    }
+    filtros->append({tipo, nome, rotulo, std::move(controles), std::move(escolhas)});
+}
+
+void marcasSoltas(QVector<Filtro>* filtros, const QVector<QWidget*>& controles)
+{
+    for (QWidget* w : controles)
+        if (auto* c = qobject_cast<QCheckBox*>(w))
+            adiciona(filtros, Tipo::Marca, c->text(), {c});
+}
+
+void leLinhaRotulada(QVector<Filtro>* filtros, const QString& rotulo, const QVector<QWidget*>& controles)
+{
+    QVector<QLineEdit*> edicoes;
+    QVector<QWidget*> resto;
+    ComboPesquisa* pesquisa = nullptr;
+    QComboBox* lista = nullptr;
+    for (QWidget* w : controles) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            edicoes << e;
+        else if (auto* p = qobject_cast<ComboPesquisa*>(w); p && !pesquisa)
+            pesquisa = p;
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && !lista)
+            lista = c;
+        else
+            resto << w;
+    }
+    if (pesquisa) {
+        // A primeira marca ao lado é a "Todos"/"Todas".
+        QVector<QWidget*> ws{pesquisa};
+        for (int i = 0; i < resto.size(); ++i)
+            if (qobject_cast<QCheckBox*>(resto[i])) {
+                ws << resto.takeAt(i);
+                break;
+            }
+        adiciona(filtros, Tipo::Pesquisa, rotulo, ws);
+    } else if (lista) {
+        QStringList itens;
+        for (int i = 0; i < lista->count(); ++i)
+            itens << lista->itemText(i);
+        adiciona(filtros, Tipo::Lista, rotulo, {lista}, itens);
+    } else if (edicoes.size() == 2) {
+        adiciona(filtros, ehData(edicoes[0]) ? Tipo::Periodo : Tipo::Intervalo, rotulo, {edicoes[0], edicoes[1]});
+    } else if (edicoes.size() == 1) {
+        adiciona(filtros, Tipo::Texto, rotulo, {edicoes[0]});
+    }
+    marcasSoltas(filtros, resto);
+}
+
+void leGrupo(QVector<Filtro>* filtros, QGroupBox* caixa)
+{
+    QVector<QWidget*> controles;
+    coleta(caixa, &controles);
+    QVector<QWidget*> radios;
+    QStringList textos;
+    QVector<QWidget*> outros;
+    for (QWidget* w : controles) {
+        if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            radios << r;
+            textos << r->text();
+        } else {
+            outros << w;
+        }
+    }
+    if (!radios.isEmpty())
+        // grupo sem título: o nome acessível que a janela deu a ele
+        adiciona(filtros, Tipo::Opcoes, caixa->title().isEmpty() ? caixa->accessibleName() : caixa->title(), radios, textos);
+    marcasSoltas(filtros, outros);
+}
+
+} // namespace
+
+QVector<Filtro> filtrosDa(TRelatorioBase* tela)
+{
+    QVector<Filtro> filtros;
+    // A grade dos filtros é o primeiro item da disposição da janela.
+    QLayout* principal = tela->layout();
+    auto* g = principal && principal->count() > 0 ? qobject_cast<QGridLayout*>(principal->itemAt(0)->layout()) : nullptr;
+    if (!g)
+        return filtros;
+    for (int linha = 0; linha < g->rowCount(); ++linha) {
+        QWidget* primeira = widgetEm(g, linha, 0);
+        if (auto* rotulo = qobject_cast<QLabel*>(primeira)) {
+            QVector<QWidget*> controles;
+            for (int coluna = 1; coluna < g->columnCount(); ++coluna)
+                if (QWidget* w = widgetEm(g, linha, coluna); w && (coluna == 1 || w != widgetEm(g, linha, coluna - 1)))
+                    coleta(w, &controles);
+            leLinhaRotulada(&filtros, rotulo->text(), controles);
+            continue;
+        }
+        for (int coluna = 0; coluna < g->columnCount(); ++coluna) {
+            QWidget* w = widgetEm(g, linha, coluna);
+            if (!w || (coluna > 0 && w == widgetEm(g, linha, coluna - 1)) || qobject_cast<QProgressBar*>(w))
+                continue;
+            if (auto* caixa = qobject_cast<QGroupBox*>(w)) {
+                leGrupo(&filtros, caixa);
+            } else if (auto* selecao = qobject_cast<SelecaoClientes*>(w)) {
+                adiciona(&filtros, Tipo::Selecao, QStringLiteral("Clientes Selecionados"), {selecao});
+            } else {
+                QVector<QWidget*> controles;
+                coleta(w, &controles);
+                marcasSoltas(&filtros, controles);
+            }
+        }
+    }
+    return filtros;
+}
+
+QVector<QPair<QString, QString>> relatoriosDisponiveis()
+{
+    registraTelasProntas();
+    QVector<QPair<QString, QString>> lista;
+    for (const Comando& c : comandos())
+        if (c.id.startsWith(QLatin1String("TRel")) && telaDisponivel(c.id))
+            lista.append({c.id.mid(4).toLower(), c.id});
+    return lista;
+}
+
+namespace {
+
+const char* const kUso =
+    "Uso: rodafrete relatorio --lista\n"
+    "     rodafrete relatorio NOME --filtros\n"
+    "     rodafrete relatorio NOME [--de dd/mm/aaaa] [--ate dd/mm/aaaa] [--FILTRO valor ...] "
+    "(--pdf ARQUIVO | --xlsx ARQUIVO)";
+
+QString tipoTexto(const Filtro& f)
+{
+    switch (f.tipo) {
+    case Tipo::Periodo: return QStringLiteral("\"dd/mm/aaaa a dd/mm/aaaa\" (ou --%1-de, --%1-ate)").arg(f.nome);
+    case Tipo::Pesquisa: return QStringLiteral("código, ou \"todos\"");
+    case Tipo::Texto: return QStringLiteral("texto");
+    case Tipo::Intervalo: return QStringLiteral("\"inicial a final\"");
+    case Tipo::Opcoes:
+    case Tipo::Lista: return QStringLiteral("uma de: ") + f.escolhas.join(QStringLiteral(" | "));
+    case Tipo::Marca: return QStringLiteral("sim ou nao");
+    case Tipo::Selecao: return QStringLiteral("códigos separados por vírgula");
+    }
+    return {};
+}
+
+void listaFiltros(const QVector<Filtro>& filtros, QTextStream& out)
+{
+    for (const Filtro& f : filtros)
+        out << "  --" << f.nome << "  " << tipoTexto(f)
+            << "   [" << f.rotulo << "]\n";
+}
+
+// dd/mm/aaaa com dia e mês de um dígito completados (a máscara precisa de dois).
+QString dataParaMascara(const QString& v)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
+    const auto m = re.match(v);
+    if (!m.hasMatch())
+        return v;
+    return m.captured(1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('/')
+        + m.captured(2).rightJustified(2, QLatin1Char('0')) + QLatin1Char('/') + m.captured(3);
+}
+
+// Divide "a a b" / "a até b" / "a..b" em duas partes.
+bool divide(const QString& v, QString* a, QString* b)
+{
+    static const QRegularExpression sep(QStringLiteral("\\s+(?:a|até|ate)\\s+|\\.\\."));
+    const QStringList partes = v.split(sep);
+    if (partes.size() != 2)
+        return false;
+    *a = partes[0].trimmed();
+    *b = partes[1].trimmed();
+    return true;
+}
+
+bool leSimNao(const QString& v, bool* marcado)
+{
+    const QString n = normaliza(v);
+    if (n == QLatin1String("sim") || n == QLatin1String("s") || n == QLatin1String("1")) {
+        *marcado = true;
+        return true;
+    }
+    if (n == QLatin1String("nao") || n == QLatin1String("n") || n == QLatin1String("0")) {
+        *marcado = false;
+        return true;
+    }
+    return false;
+}
+
+int escolha(const QStringList& escolhas, const QString& v)
+{
+    bool ok = false;
+    const int numero = v.toInt(&ok);
+    if (ok && numero >= 1 && numero <= escolhas.size())
+        return numero - 1;
+    const QString n = normaliza(v);
+    for (int i = 0; i < escolhas.size(); ++i)
+        if (normaliza(escolhas[i]) == n)
+            return i;
+    return -1;
+}
+
+// Põe o valor no filtro; falso com a mensagem do erro de uso.
+bool aplica(const Filtro& f, const QString& parte, const QString& v, QString* erro)
+{
+    auto invalido = [&] {
+        *erro = QStringLiteral("Valor inválido para --%1: \"%2\"").arg(f.nome + parte, v);
+        return false;
+    };
+    switch (f.tipo) {
+    case Tipo::Periodo: {
+        auto* e1 = static_cast<QLineEdit*>(f.controles[0]);
+        auto* e2 = static_cast<QLineEdit*>(f.controles[1]);
+        if (parte == QLatin1String("-de")) {
+            e1->setText(dataParaMascara(v));
+        } else if (parte == QLatin1String("-ate")) {
+            e2->setText(dataParaMascara(v));
+        } else {
+            QString a, b;
+            if (!divide(v, &a, &b))
+                return invalido();
+            e1->setText(dataParaMascara(a));
+            e2->setText(dataParaMascara(b));
+        }
+        return true;
+    }
+    case Tipo::Pesquisa: {
+        auto* combo = static_cast<ComboPesquisa*>(f.controles[0]);
+        auto* todos = f.controles.size() > 1 ? static_cast<QCheckBox*>(f.controles[1]) : nullptr;
+        const QString n = normaliza(v);
+        if (todos && (n == QLatin1String("todos") || n == QLatin1String("todas"))) {
+            todos->setChecked(true);
+            combo->defineValor(QString());
+            return true;
+        }
+        if (todos)
+            todos->setChecked(false);
+        combo->defineValor(v.trimmed());
+        return true;
+    }
+    case Tipo::Texto:
+        static_cast<QLineEdit*>(f.controles[0])->setText(v);
+        return true;
+    case Tipo::Intervalo: {
+        QString a, b;
+        if (!divide(v, &a, &b))
+            return invalido();
+        static_cast<QLineEdit*>(f.controles[0])->setText(a);
+        static_cast<QLineEdit*>(f.controles[1])->setText(b);
+        return true;
+    }
+    case Tipo::Opcoes: {
+        const int i = escolha(f.escolhas, v);
+        if (i < 0)
+            return invalido();
+        static_cast<QAbstractButton*>(f.controles[i])->setChecked(true);
+        return true;
+    }
+    case Tipo::Lista: {
+        auto* c = static_cast<QComboBox*>(f.controles[0]);
+        const int i = escolha(f.escolhas, v);
+        if (i >= 0)
+            c->setCurrentIndex(i);
+        else if (c->isEditable())
+            c->setEditText(v);
+        else
+            return invalido();
+        return true;
+    }
+    case Tipo::Selecao: {
+        auto* selecao = static_cast<SelecaoClientes*>(f.controles[0]);
+        selecao->removeTodos();
+        for (const QString& parteCodigo : v.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            qint64 codigo = 0;
+            if (!filtro::leCodigo(parteCodigo, &codigo) || !selecao->adicionaCodigo(codigo))
+                return invalido();
+        }
+        return true;
+    }
+    case Tipo::Marca: {
+        bool marcado = false;
+        if (!leSimNao(v, &marcado))
+            return invalido();
+        static_cast<QAbstractButton*>(f.controles[0])->setChecked(marcado);
+        return true;
+    }
+    }
+    return invalido();
+}
+
+// Acha o filtro de "--nome" (ou "--nome-de"/"--nome-ate" de um período).
+const Filtro* achaFiltro(const QVector<Filtro>& filtros, const QString& opcao, QString* parte)
+{
+    for (const Filtro& f : filtros)
+        if (f.nome == opcao) {
+            parte->clear();
+            return &f;
+        }
+    for (const char* sufixo : {"-de", "-ate"}) {
+        const QString s = QLatin1String(sufixo);
+        if (!opcao.endsWith(s))
+            continue;
+        const QString base = opcao.left(opcao.size() - s.size());
+        for (const Filtro& f : filtros)
+            if (f.tipo == Tipo::Periodo && f.nome == base) {
+                *parte = s;
+                return &f;
+            }
+    }
+    // --de/--ate: o primeiro período da janela.
+    if (opcao == QLatin1String("de") || opcao == QLatin1String("ate"))
+        for (const Filtro& f : filtros)
+            if (f.tipo == Tipo::Periodo) {
+                *parte = QLatin1Char('-') + opcao;
+                return &f;
+            }
+    return nullptr;
+}
+
+// Mensagens da janela e perguntas, capturadas enquanto o comando roda.
+class Captura {
+public:
+    explicit Captura(QTextStream& erros)
+    {
+        defineObservadorMensagens([&erros, this](const QString& titulo, const QStringList& linhas) {
+            ++m_mensagens;
+            erros << titulo << ": " << linhas.join(QLatin1Char(' ')) << '\n';
+            erros.flush();
+        });
+        ClientDataSet::defineRelatorGlobal(&MostraErro);
+        // Ninguém para responder: toda pergunta fica com "Não".
+        defineRespondedorConfirmacao([&erros](const QString& a, const QString& b, const QString& c) {
+            erros << QStringList{a, b, c}.join(QLatin1Char(' ')).simplified() << " (respondido: Não)\n";
+            return false;
+        });
+    }
+    ~Captura()
+    {
+        defineObservadorMensagens(nullptr);
+        defineRespondedorConfirmacao(nullptr);
+        TRelatorioBase::defineDestinoPrevia(nullptr);
+    }
+    int mensagens() const { return m_mensagens; }
+
+private:
+    int m_mensagens = 0;
+};
+
+QString idDoRelatorio(const QString& nome)
+{
+    const QString n = nome.toLower();
+    for (const auto& r : relatoriosDisponiveis())
+        if (r.first == n || r.second.toLower() == n)
+            return r.second;
+    return {};
+}
+
+// Usuário da linha de comando: o mesmo login e a mesma permissão do menu.
+int confereAcesso(const QString& usuario, const QString& id, QTextStream& erros)
+{
+    TDados2* d2 = Dados2();
+    if (!d2) {
+        erros << "Sem acesso ao cadastro de usuários.\n";
+        return Acesso;
+    }
+    if (usuario.isEmpty()) {
+        erros << textoRecusaLogin(ResultadoLogin::InformeUsuario)
+              << " (--usuario NOME; a senha vai na variável de ambiente RODAFRETE_SENHA)\n";
+        return Acesso;
+    }
+    // Lista de usuários lida agora; sem usuários o primeiro acesso criaria
+    // um: isso só pela janela de login.
+    d2->CDUsuario->close();
+    if (primeiroAcesso(*d2)) {
+        erros << textoRecusaLogin(ResultadoLogin::UsuarioNaoCadastrado) << '\n';
+        return Acesso;
+    }
+    const QString senha = QString::fromLocal8Bit(qgetenv("RODAFRETE_SENHA"));
+    const ResultadoLogin r = efetuaLogin(*d2, usuario.toUpper(), senha.toUpper());
+    if (r != ResultadoLogin::Entrou) {
+        if (r != ResultadoLogin::Falhou)
+            erros << textoRecusaLogin(r) << '\n';
+        return Acesso;
+    }
+    const Comando* cmd = comando(id);
+    if (cmd && !cmd->catalogo.isEmpty() && !Permissoes::verifica(cmd->catalogo)) {
+        erros << "Usuário sem permissão de acesso!\n";
+        return Acesso;
+    }
+    return Ok;
+}
+
+} // namespace
+
+int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
+{
+    if (argumentos.isEmpty()) {
+        erros << kUso << '\n';
+        return Uso;
+    }
+    if (argumentos.first() == QLatin1String("--lista")) {
+        for (const auto& r : relatoriosDisponiveis()) {
+            const Comando* c = comando(r.second);
+            out << r.first << '\t' << r.second << '\t' << (c ? c->catalogo : QString()) << '\n';
+        }
+        return Ok;
+    }
+    const QString id = idDoRelatorio(argumentos.first());
+    if (id.isEmpty()) {
+        erros << "Relatório desconhecido: " << argumentos.first() << " (veja rodafrete relatorio --lista)\n";
+        return Uso;
+    }
+    std::unique_ptr<QWidget> janela(fabricaTela(id)(nullptr));
+    auto* tela = qobject_cast<TRelatorioBase*>(janela.get());
+    if (!tela) {
+        erros << id << " não é uma janela de relatório\n";
+        return Uso;
+    }
+    const QVector<Filtro> filtros = filtrosDa(tela);
+
+    QString usuario, pdf, xlsx;
+    QVector<QPair<const Filtro*, QPair<QString, QString>>> valores;
+    for (int i = 1; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        if (a == QLatin1String("--filtros")) {
+            out << id << " (" << tela->windowTitle() << ")\n";
+            listaFiltros(filtros, out);
+            return Ok;
+        }
+        if (!a.startsWith(QLatin1String("--")) || i + 1 >= argumentos.size()) {
+            erros << (a.startsWith(QLatin1String("--")) ? "Falta o valor de " : "Argumento inesperado: ") << a << '\n'
+                  << kUso << '\n';
+            return Uso;
+        }
+        const QString opcao = a.mid(2).toLower();
+        const QString valor = argumentos[++i];
+        if (opcao == QLatin1String("pdf"))
+            pdf = valor;
+        else if (opcao == QLatin1String("xlsx"))
+            xlsx = valor;
+        else if (opcao == QLatin1String("usuario"))
+            usuario = valor;
+        else {
+            QString parte;
+            const Filtro* f = achaFiltro(filtros, normaliza(opcao), &parte);
+            if (!f) {
+                erros << "Filtro desconhecido: " << a << "\nFiltros de " << id << ":\n";
+                listaFiltros(filtros, erros);
+                return Uso;
+            }
+            valores.append({f, {parte, valor}});
+        }
+    }
+    if (pdf.isEmpty() == xlsx.isEmpty()) {
+        erros << "Informe o destino: --pdf ARQUIVO ou --xlsx ARQUIVO (um só)\n" << kUso << '\n';
+        return Uso;
+    }
+    Captura captura(erros);
+    if (const int r = confereAcesso(usuario, id, erros); r != Ok)
+        return r;
+    for (const auto& v : valores) {
+        QString erro;
+        if (!aplica(*v.first, v.second.first, v.second.second, &erro)) {
+            erros << erro << '\n';
+            return Uso;
+        }
+    }
+
+    int resultado = Recusado;
+    TRelatorioBase::defineDestinoPrevia([&](const rel::Documento& doc, TRelatorioBase*) {
+        QString erro;
+        bool gravou = false;
+        if (!xlsx.isEmpty() && !doc.permitePlanilha)
+            erro = QStringLiteral("Este relatório não é gravado em planilha; use --pdf");
+        else if (xlsx.isEmpty() && !doc.permitePdf)
+            erro = QStringLiteral("Este relatório é só para impressão; não é gravado em PDF");
+        else
+            gravou = xlsx.isEmpty() ? rel::gravaPdf(doc, pdf, &erro) : rel::gravaXlsx(doc, xlsx, &erro);
+        if (gravou) {
+            resultado = Ok;
+            out << (xlsx.isEmpty() ? pdf : xlsx) << ": " << doc.paginas.size() << " página(s)\n";
+        } else {
+            resultado = Uso;
+            erros << erro << '\n';
+        }
+    });
+    if (!tela->gerar() && resultado == Recusado && captura.mensagens() == 0)
+        erros << "Relatório não gerado\n";
+    return resultado;
+}
+
+int principal(const QStringList& argumentos)
+{
+    QStringList args = argumentos;
+    QString ini = caminhoArquivoConfiguracao();
+    if (const int i = args.indexOf(QStringLiteral("--ini")); i >= 0 && i + 1 < args.size()) {
+        ini = args[i + 1];
+        args.remove(i, 2);
+    }
+    QTextStream out(stdout);
+    QTextStream erros(stderr);
+    // Listar e pedir ajuda não precisam do banco.
+    if (args.isEmpty() || args.first() == QLatin1String("--lista") || args.contains(QStringLiteral("--filtros")))
+        return executa(args, out, erros);
+    if (!QFileInfo::exists(ini)) {
+        erros << "Arquivo de configuração não encontrado: " << ini << '\n';
+        return Acesso;
+    }
+    TDados dados;
+    defineDados(&dados);
+    dados.caminhoConfiguracao = ini;
+    dados.configura(leConfiguracao(ini));
+    if (!dados.conecta()) {
+        erros << "Erro ao Inicializar Sistema! " << dados.ultimoErro() << '\n';
+        defineDados(nullptr);
+        return Acesso;
+    }
+    TDados2 dados2(dados);
+    defineDados2(&dados2);
+    TConsultas consultas;
+    const int r = executa(args, out, erros);
+    defineDados2(nullptr);
+    defineDados(nullptr);
+    return r;
+}
+
+} // namespace linhacomando
