@@ -1,9 +1,12 @@
 // Listas de conhecimentos atrasados, perdidos e sem pedágio, lançamentos de
 // entrada, óleo vegetal e protocolo de entrega, sobre poucas linhas.
 #include "app/DadosTabelas.h"
+#include "app/DadosTabelas2.h"
+#include "app/Login.h"
 #include "app/TelaMensagem.h"
 #include "reports/RelatorioAtrasados.h"
 #include "reports/RelatorioEntradas.h"
+#include "reports/RelatorioLinhaComando.h"
 #include "reports/RelatorioOleo.h"
 #include "reports/RelatorioSemPedagio.h"
 #include "reports/engine/PreviaRelatorio.h"
@@ -13,7 +16,9 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QToolBar>
 
 using namespace auxiliar;
@@ -22,6 +27,8 @@ namespace {
 
 const char* const kCarga[] = {
     "insert into rotas (ID_ROTA, ID_CLIENTE, IMPRIME_PEDAGIO) values (1, 1, 'N'), (2, 1, 'S')",
+    "insert into clientes (ID_CLIENTE, RAZAO) values (1, 'ALFA'), (2, 'BETA')",
+    "insert into transportadores (ID_TRANSPORTADOR, NOME) values (1, 'TRANSP UM')",
     "insert into motoristas (ID_MOTORISTA, NOME) values (1, 'JOSE'), (2, 'PEDRO')",
     "insert into grupos_clientes (ID_GRUPO_CLIENTE, DESCRICAO) values (7, 'GRUPO SUL')",
     // atrasados: pago "S" (prestação do valor pago), nulo e vazio entram; anulado "S" e não atrasado não
@@ -68,12 +75,15 @@ private slots:
     void oleoVegetal_data();
     void oleoVegetal();
     void protocolo();
+    void linhaDeComando_data();
+    void linhaDeComando();
 
 private:
     template<class Tela> void gera(Tela& tela, bool esperado = true);
     void periodo(FiltroPeriodo* p, const QString& a, const QString& b);
 
     BancoTeste::AmbienteTelas m_amb;
+    std::unique_ptr<TDados2> m_dados2;
     QVector<rel::Documento> m_entregues;
 };
 
@@ -89,11 +99,16 @@ void TstRelatoriosConhecimentos::initTestCase()
     for (const char* sql : kCarga)
         QVERIFY_SQL(q, exec(QString::fromUtf8(sql)));
     TRelatorioBase::defineDestinoPrevia([this](const rel::Documento& d, TRelatorioBase*) { m_entregues << d; });
+    m_dados2 = std::make_unique<TDados2>(*m_amb.dados);
+    defineDados2(m_dados2.get());
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
 }
 
 void TstRelatoriosConhecimentos::cleanupTestCase()
 {
     TRelatorioBase::defineDestinoPrevia({});
+    defineDados2(nullptr);
+    m_dados2.reset();
     m_amb.encerra();
 }
 
@@ -309,6 +324,71 @@ void TstRelatoriosConhecimentos::protocolo()
     CONTEM(l, "Grupo: GRUPO SUL");
     CONTEM(l, "NF201|201|AAA1111|10/01/2024|JOSE|1.000,00|5.000,00|300,00");
     CONTEM(l, "Total Geral:|1 Lançamentos|1.000,00|5.000,00|300,00");
+}
+
+void TstRelatoriosConhecimentos::linhaDeComando_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("texto"); // na saída de erros, ou no PDF quando gera
+
+    const QStringList jan{"--de", "01/01/2024", "--ate", "31/01/2024"};
+    QTest::newRow("sem pedágio só imprime") << (QStringList{"sempedagio"} << jan << "--pdf") << 2 << "só para impressão";
+    QTest::newRow("conferência pelo modelo") << (QStringList{"conferencia", "--transportador", "1", "--modelo", "motorista"}
+                                                 << jan << "--pdf")
+                                             << 0 << "(Conferência) - Motorista";
+    QTest::newRow("locais selecionados") << (QStringList{"clientefaturamento", "--transportador", "1",
+                                                "--clientes-selecionados", "2,1"} << jan << "--pdf")
+                                         << 0 << "Total Período:";
+    QTest::newRow("local inexistente") << (QStringList{"clientefaturamento", "--clientes-selecionados", "99"} << jan << "--pdf")
+                                       << 2 << "--clientes-selecionados";
+    QTest::newRow("sem seleção") << (QStringList{"clientefaturamento", "--transportador", "1"} << jan << "--pdf")
+                                 << 1 << "Selecione o Cliente!";
+    QTest::newRow("óleo vegetal") << (QStringList{"oleo", "--motorista", "2"} << jan << "--pdf") << 0
+                                  << "1 Lançamentos";
+    QTest::newRow("óleo sem placa") << (QStringList{"oleo", "--placa-veiculo", ""} << jan << "--pdf") << 1
+                                    << "Informe a Placa!";
+    QTest::newRow("entradas em planilha") << (QStringList{"entradas", "--periodo-2", "todos"} << "--xlsx") << 0 << "";
+}
+
+void TstRelatoriosConhecimentos::linhaDeComando()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, codigo);
+    QFETCH(QString, texto);
+
+    // todos os relatórios daqui aparecem na lista
+    QString saida, erros;
+    {
+        QTextStream so(&saida), se(&erros);
+        QCOMPARE(linhacomando::executa({QStringLiteral("--lista")}, so, se), 0);
+    }
+    for (const char* nome : {"kmrodados", "clienteveiculo", "clientefaturamento", "conferencia", "pedagios", "atrasados",
+             "perdidos", "sempedagio", "entradas", "oleo", "protocolo"})
+        QVERIFY2(saida.contains(QLatin1String(nome)), nome);
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(args.last() == QLatin1String("--xlsx") ? QStringLiteral("r.xlsx") : QStringLiteral("r.pdf"));
+    args << arquivo << QStringLiteral("--usuario") << QStringLiteral("admin");
+    qputenv("RODAFRETE_SENHA", "segredo");
+    saida.clear();
+    erros.clear();
+    {
+        QTextStream so(&saida), se(&erros);
+        QCOMPARE(linhacomando::executa(args, so, se), codigo);
+    }
+    QCOMPARE(QFile::exists(arquivo), codigo == 0);
+    if (codigo != 0) {
+        QVERIFY2(erros.contains(texto), qPrintable(erros));
+        return;
+    }
+    QVERIFY2(erros.isEmpty(), qPrintable(erros));
+    if (texto.isEmpty())
+        return;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished());
+    QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).contains(texto), qPrintable(texto));
 }
 
 QTEST_MAIN(TstRelatoriosConhecimentos)
