@@ -50,7 +50,7 @@ bool TRelConhecPendentes::confereFiltros()
     return m_opcaoPeriodo->checkedId() == Todos || TRelatorioBase::confereFiltros();
 }
 
-bool TRelConhecPendentes::carregaDados()
+MontaConsulta TRelConhecPendentes::consulta() const
 {
     MontaConsulta c;
     c << kSelecao << kColunasFinais + QLatin1Char(' ') + m_condicao;
@@ -58,8 +58,13 @@ bool TRelConhecPendentes::carregaDados()
         apoio::periodo(c, QStringLiteral("Data"), m_periodo->data1, m_periodo->data2);
     c << (m_ordem->checkedId() == PorRota ? QStringLiteral("order by id_rota, conhecimento")
                                           : QStringLiteral("order by tipo_conhecimento,conhecimento"));
+    return c;
+}
+
+bool TRelConhecPendentes::carregaDados()
+{
     QSqlQuery q(Dados()->Conexao());
-    if (!abre(c, q))
+    if (!abre(consulta(), q))
         return false;
     m_conhecimentos.carrega(q);
     return true;

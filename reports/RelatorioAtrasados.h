@@ -15,6 +15,8 @@ public:
     FiltroPeriodo* periodo() const { return m_periodo; }
     QButtonGroup* opcaoPeriodo() const { return m_opcaoPeriodo; }
     QButtonGroup* ordem() const { return m_ordem; }
+    // A consulta com os filtros da janela (datas da última conferência).
+    MontaConsulta consulta() const;
 
 protected:
     // condicao: a segunda linha da consulta, com as marcas que escolhem os conhecimentos.

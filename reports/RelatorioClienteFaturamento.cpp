@@ -34,13 +34,7 @@ bool TRelClienteFaturamento::confereFiltros()
 
 bool TRelClienteFaturamento::carregaDados()
 {
-    MontaConsulta c;
-    c << QStringLiteral("select c.razao,r.id_local,r.id_cliente,placa_frete, placa2,pedagio_transp,valor_despesas,peso_liquido,combustivel_litros,km_rodados,")
-      << QStringLiteral("km_transp,valor_transp,(valor_transp+pedagio_transp) as valor_pago, ind_diaria,diaria_transp, l.id_rota")
-      << QStringLiteral("from") << QStringLiteral("lancamentos l,") << QStringLiteral("rotas r,") << QStringLiteral("clientes c")
-      << QStringLiteral("where r.id_rota=l.id_rota and c.id_cliente=r.id_local");
-    apoio::periodo(c, QStringLiteral("Data_Lancamento"), m_periodo->data1, m_periodo->data2);
-    c << apoio::kConsideradas;
+    MontaConsulta c = EstatisticasViagens::consulta(true, m_periodo->data1, m_periodo->data2);
     c.codigo(QStringLiteral(" and id_transportador="), m_transportador->codigo());
     apoio::umDosLocais(c, m_selecao->codigos());
     c << QStringLiteral("order by id_cliente,placa_Frete");

@@ -61,6 +61,21 @@ void EstatisticasViagens::adiciona(const QString& chave, qint64 cliente, const Q
     s[8] += Fixo4::de(n("valor_transp")) + Fixo4::de(n("pedagio_transp"));
 }
 
+MontaConsulta EstatisticasViagens::consulta(bool porLocal, const QDate& d1, const QDate& d2)
+{
+    MontaConsulta c;
+    c << (porLocal ? QStringLiteral("select c.razao,r.id_local,r.id_cliente,placa_frete, placa2,pedagio_transp,valor_despesas,peso_liquido,combustivel_litros,km_rodados,")
+                   : QStringLiteral("select c.razao,r.id_cliente,placa_frete, placa2,pedagio_transp,valor_despesas,peso_liquido,combustivel_litros,km_rodados,"))
+      << QStringLiteral("km_transp,valor_transp,(valor_transp+pedagio_transp) as valor_pago, ind_diaria,diaria_transp, l.id_rota")
+      << QStringLiteral("from") << QStringLiteral("lancamentos l,") << QStringLiteral("rotas r,") << QStringLiteral("clientes c")
+      << (porLocal ? QStringLiteral("where r.id_rota=l.id_rota and c.id_cliente=r.id_local")
+                   : QStringLiteral("where r.id_rota=l.id_rota and c.id_cliente=r.id_cliente"));
+    apoio::periodo(c, QStringLiteral("Data_Lancamento"), d1, d2);
+    // As viagens marcadas para não considerar ficam de fora nos dois relatórios.
+    c << apoio::kConsideradas;
+    return c;
+}
+
 void EstatisticasViagens::fecha()
 {
     for (int l = 0; l < m_somas.size(); ++l)
@@ -109,14 +124,7 @@ TRelClienteVeiculo::TRelClienteVeiculo(QWidget* parent)
 
 bool TRelClienteVeiculo::carregaDados()
 {
-    MontaConsulta c;
-    c << QStringLiteral("select c.razao,r.id_cliente,placa_frete, placa2,pedagio_transp,valor_despesas,peso_liquido,combustivel_litros,km_rodados,")
-      << QStringLiteral("km_transp,valor_transp,(valor_transp+pedagio_transp) as valor_pago, ind_diaria,diaria_transp, l.id_rota")
-      << QStringLiteral("from") << QStringLiteral("lancamentos l,") << QStringLiteral("rotas r,") << QStringLiteral("clientes c")
-      << QStringLiteral("where r.id_rota=l.id_rota and c.id_cliente=r.id_cliente");
-    apoio::periodo(c, QStringLiteral("Data_Lancamento"), m_periodo->data1, m_periodo->data2);
-    // As viagens marcadas para não considerar ficam de fora, como no relatório por local.
-    c << apoio::kConsideradas;
+    MontaConsulta c = EstatisticasViagens::consulta(false, m_periodo->data1, m_periodo->data2);
     c.codigo(QStringLiteral(" and id_transportador="), m_transportador->codigo());
     if (m_cliente->restringe())
         c.codigo(QStringLiteral(" and r.id_cliente="), m_cliente->codigo());

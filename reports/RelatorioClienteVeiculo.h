@@ -21,6 +21,10 @@ public:
     void fecha();
     TabelaTrabalho& tabela() { return m_tabela; }
 
+    // Início da consulta das viagens com o cliente da rota ou, por local, com o
+    // cliente de destino da rota; o período ligado.
+    static MontaConsulta consulta(bool porLocal, const QDate& d1, const QDate& d2);
+
     // Os nove números: campo, título e máscara.
     struct Figura {
         const char* campo;

@@ -238,13 +238,22 @@ MontaConsulta TRelKMRodados::consulta(const Filtros& f)
     return c;
 }
 
+QString TRelKMRodados::consultaTabelas()
+{
+    return QStringLiteral("select ID_TABELA,SIMPLES_TRANSP,TRUCADA_TRANSP,BITREM_TRANSP,TT_TRANSP,ST_TRANSP from tabelas");
+}
+
+QString TRelKMRodados::consultaCidades()
+{
+    return QStringLiteral("select ID_CLIENTE,CIDADE from clientes");
+}
+
 bool TRelKMRodados::carregaDados()
 {
     m_linhas.esvazia();
     QHash<qint64, QVariantList> tabelas, cidades;
-    if (!apoio::leMapa(Dados()->Conexao(),
-            QStringLiteral("select ID_TABELA,SIMPLES_TRANSP,TRUCADA_TRANSP,BITREM_TRANSP,TT_TRANSP,ST_TRANSP from tabelas"), &tabelas)
-        || !apoio::leMapa(Dados()->Conexao(), QStringLiteral("select ID_CLIENTE,CIDADE from clientes"), &cidades))
+    if (!apoio::leMapa(Dados()->Conexao(), consultaTabelas(), &tabelas)
+        || !apoio::leMapa(Dados()->Conexao(), consultaCidades(), &cidades))
         return false;
     Filtros f;
     f.data1 = m_periodo->data1;

@@ -19,6 +19,9 @@ public:
         qint64 rota = 0;        // 0: todas
     };
     static MontaConsulta consulta(const Filtros& f);
+    // Preços por km das tabelas e cidades dos clientes, lidos antes das viagens.
+    static QString consultaTabelas();
+    static QString consultaCidades();
 
     FiltroPeriodo* periodo() const { return m_periodo; }
     FiltroPesquisa* transportador() const { return m_transportador; }
