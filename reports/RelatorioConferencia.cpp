@@ -89,7 +89,7 @@ rel::Relatorio TRelConferencia::relatorio()
     r.fonte = &m_viagens;
     const QString v2 = apoio::kValor, q0 = apoio::kQuantidade;
     r.defineColunas({{QStringLiteral("Data"), QStringLiteral("data_referencia"), 15},
-        {QStringLiteral("Local Saida"), QStringLiteral("origem"), 30}, {QStringLiteral("Local Destino"), QStringLiteral("destino"), 30},
+        {QStringLiteral("Local Saida"), QStringLiteral("origem"), 26}, {QStringLiteral("Local Destino"), QStringLiteral("destino"), 26},
         {QStringLiteral("Pedágio"), pedagio, 15, v2, {}, QStringLiteral("PEDAGIO")},
         {QStringLiteral("Despesas"), QStringLiteral("valor_Despesas"), 15, v2},
         {QStringLiteral("Peso Liq."), QStringLiteral("peso_liquido"), 15, q0},
@@ -100,8 +100,8 @@ rel::Relatorio TRelConferencia::relatorio()
         {QStringLiteral("KM Lanç."), km, 14, q0, {}, QStringLiteral("KM")},
         {QStringLiteral("R$ Lanç."), valor, 17, v2, {}, QStringLiteral("VALOR")},
         {QStringLiteral("Diária"), {}, 15, v2, [valorDiaria](const rel::Contexto& c) { return diaria(c, valorDiaria); }, QStringLiteral("DIARIA")},
-        {QStringLiteral("N. Fiscal"), QStringLiteral("nota_fiscal"), 16}, {QStringLiteral("Motorista"), QStringLiteral("nome"), 31}},
-        0.8, kLinha);
+        {QStringLiteral("N. Fiscal"), QStringLiteral("nota_fiscal"), 16}, {QStringLiteral("Motorista"), QStringLiteral("nome"), 26}},
+        1.2, kLinha);
     for (rel::Banda* b : {&r.cabecalhoColunas, &r.detalhe})
         for (rel::Elemento& e : b->elementos)
             e.tamanho(kFonte);

@@ -30,16 +30,16 @@ struct ColunaViagem {
 const ColunaViagem kColunas[] = {{"Data", "DATA_LANCAMENTO", 0, 15, ""}, {"NF", "NOTA_FISCAL", 15.5, 13, ""},
     {"Código", "CODIGO", 29, 11, ""}, {"Descrição", "DESCRICAO", 40.5, 25, ""},
     {"Local Origem", "ORIGEM", 66, 26, ""}, {"Local Destino", "DESTINO", 92.5, 26, ""},
-    {"KM Rod", "KM_ROD", 119, 15, ""}, {"KM Cli", "KM_CLI", 134.5, 15, ""},
-    {"KM Saida", "KM_SAIDA", 150, 13, "###,###,##0"}, {"KM Chegada", "KM_CHEGADA", 163.5, 13, "###,###,##0"},
-    {"Pedágio", "PEDAGIO_TRANSP", 177, 11, "###,##0.00"}};
+    {"KM Rod", "KM_ROD", 119, 15, ""}, {"KM Cli", "KM_CLI", 134.5, 14, ""},
+    {"KM Saida", "KM_SAIDA", 149.5, 12.5, "###,###,##0"}, {"KM Chegada", "KM_CHEGADA", 162.5, 14.5, "###,###,##0"},
+    {"Pedágio", "PEDAGIO_TRANSP", 177.5, 10.5, "###,##0.00"}};
 
 struct Grupo2 {
     const char* titulo;
     double x, largura;
 };
 const Grupo2 kTitulos[] = {{"Identificação", 0, 28.5}, {"Matéria - Prima", 29, 36.5}, {"Unidades", 66, 83.5},
-    {"Registro do Velocímetro", 150, 26.5}, {"Taxa", 177, 11}};
+    {"Registro do Velocímetro", 149.5, 27.5}, {"Taxa", 177.5, 10.5}};
 
 // Colunas do resumo por unidade: título, campo, x, largura.
 struct ColunaResumo {
@@ -61,14 +61,14 @@ void cabecalhoVeiculo(rel::Banda& b, const QString& periodo)
         return rel::campo(campo, x, y, w).alto(a);
     };
     apoio::rotuloEValor(b, s("Transportadora:"), valor(QStringLiteral("NOME"), 22, 0, 70), 22);
-    apoio::rotuloEValor(b, s("Placa Cavalo:"), valor(QStringLiteral("PLACA_CAVALO"), 114, 0, 22), 19);
-    apoio::rotuloEValor(b, s("Período:"), rel::rotulo(periodo, 150, 0, 40).alto(a), 12);
+    apoio::rotuloEValor(b, s("Placa Cavalo:"), valor(QStringLiteral("PLACA_CAVALO"), 116, 0, 22), 21);
+    apoio::rotuloEValor(b, s("Período:"), rel::rotulo(periodo, 153, 0, 37).alto(a), 13);
     apoio::rotuloEValor(b, s("Tipo Veículo:"), valor(QStringLiteral("ESPECIE_TIPO"), 22, 4.5, 70), 22);
     apoio::rotuloEValor(b, s("Placa Carreta:"),
         rel::expressao([](const rel::Contexto& c) -> QVariant {
             return (c.texto(QStringLiteral("PLACA_FRETE")) + QLatin1Char(' ') + c.texto(QStringLiteral("PLACA2"))).trimmed();
-        }, 114, 4.5, 34).alto(a), 19);
-    apoio::rotuloEValor(b, s("Valor por Km Rod.:"), valor(QStringLiteral("VALOR_KM"), 176, 4.5, 14).comMascara(QStringLiteral("###,##0.000")).aDireita(), 25);
+        }, 116, 4.5, 30).alto(a), 21);
+    apoio::rotuloEValor(b, s("Valor por Km Rod.:"), valor(QStringLiteral("VALOR_KM"), 177, 4.5, 13).comMascara(QStringLiteral("###,##0.000")).aDireita(), 29);
     for (const Grupo2& g : kTitulos)
         b << pequeno(rel::rotulo(s(g.titulo), g.x, 10, g.largura)).negrito().centralizado()
           << rel::linha(g.x, 13.6, g.largura, 0.15);
