@@ -27,7 +27,7 @@ QList<Linha> medeRelatorios(TDados& dados, const QDate& d1, const QDate& d2, con
         f.data2 = d2;
         f.transportador = transportador;
         const QString sql = TRelKMRodados::consultaTabelas() + QLatin1Char(';') + TRelKMRodados::consultaCidades()
-            + QLatin1Char(';') + comDatas(TRelKMRodados::consulta(f).texto(), d1, d2);
+            + QLatin1Char(';') + TRelKMRodados::consultaVeiculos() + QLatin1Char(';') + comDatas(TRelKMRodados::consulta(f).texto(), d1, d2);
         linhas << mede(QStringLiteral("KM Rodados, 3 anos, transportador %1").arg(transportador), tela,
             pasta + QStringLiteral("/km_rodados.pdf"), sql, servidor, vezes);
     }

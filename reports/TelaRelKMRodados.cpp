@@ -2,10 +2,12 @@
 
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
+#include "app/TelaMensagem.h"
 #include "reports/ApoioRelatorios.h"
 #include "reports/ResumoKMRodados.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 
 RF_TELA(TRelKMRodados)
@@ -219,12 +221,12 @@ MontaConsulta TRelKMRodados::consulta(const Filtros& f)
     c << QStringLiteral("select")
       << QStringLiteral("l.observacao,t.nome,l.id_transportador,c.id_cliente,l.id_rota,l.data_lancamento,l.nota_fiscal,l.id_produto,p.codigo,")
       << QStringLiteral("p.descricao,l.valor_transp,l.origem,l.destino,l.km_cliente,l.valor_cliente,l.km_saida,l.km_chegada,")
-      << QStringLiteral("l.pedagio_transp,v.placa2,l.placa_cavalo,l.placa_frete,v.especie_tipo,l.km_transp,r.id_local,r.id_tabela,v.tipo")
+      << QStringLiteral("l.pedagio_transp,l.placa_cavalo,l.placa_frete,l.km_transp,r.id_local,r.id_tabela")
       << QStringLiteral("from") << QStringLiteral("lancamentos l ")
       << QStringLiteral("left join produtos p on (p.id_produto=l.id_produto), ") << QStringLiteral("rotas r,")
-      << QStringLiteral("clientes c,") << QStringLiteral("veiculos v,") << QStringLiteral("transportadores t")
+      << QStringLiteral("clientes c,") << QStringLiteral("transportadores t")
       << QStringLiteral("where") << QStringLiteral("r.id_rota=l.id_rota") << QStringLiteral("and c.id_cliente=r.id_cliente")
-      << QStringLiteral("and v.placa1=l.placa_frete") << QStringLiteral("and t.id_transportador=l.id_transportador");
+      << QStringLiteral("and t.id_transportador=l.id_transportador");
     apoio::periodo(c, QStringLiteral("Data_Lancamento"), f.data1, f.data2);
     c << apoio::kConsideradas << apoio::kSemDesconto;
     c.codigo(QStringLiteral(" and l.id_transportador="), f.transportador);
@@ -248,12 +250,35 @@ QString TRelKMRodados::consultaCidades()
     return QStringLiteral("select ID_CLIENTE,CIDADE from clientes");
 }
 
+QString TRelKMRodados::consultaVeiculos()
+{
+    return QStringLiteral("select PLACA1,PLACA2,ESPECIE_TIPO,TIPO from veiculos");
+}
+
+namespace {
+// Veículos pela placa 1 (a primeira linha de cada placa).
+bool leVeiculos(QHash<QString, QVariantList>* veiculos)
+{
+    QSqlQuery q(Dados()->Conexao());
+    q.setForwardOnly(true);
+    if (!q.exec(TRelKMRodados::consultaVeiculos())) {
+        MostraErro(q.lastError().text());
+        return false;
+    }
+    while (q.next())
+        if (!veiculos->contains(q.value(0).toString()))
+            veiculos->insert(q.value(0).toString(), {q.value(1), q.value(2), q.value(3)});
+    return true;
+}
+}
+
 bool TRelKMRodados::carregaDados()
 {
     m_linhas.esvazia();
     QHash<qint64, QVariantList> tabelas, cidades;
+    QHash<QString, QVariantList> veiculos;
     if (!apoio::leMapa(Dados()->Conexao(), consultaTabelas(), &tabelas)
-        || !apoio::leMapa(Dados()->Conexao(), consultaCidades(), &cidades))
+        || !apoio::leMapa(Dados()->Conexao(), consultaCidades(), &cidades) || !leVeiculos(&veiculos))
         return false;
     Filtros f;
     f.data1 = m_periodo->data1;
@@ -277,6 +302,14 @@ bool TRelKMRodados::carregaDados()
     const auto v = [&q](const char* coluna) { return q.value(QLatin1String(coluna)); };
     while (q.next() && !interrompida()) {
         const QString placaAtual = v("placa_frete").toString();
+        // Junção com o veículo feita aqui: a placa não tem índice, e no servidor
+        // cada viagem seria comparada com cada veículo. Sem veículo, a viagem não entra.
+        const auto veiculo = veiculos.constFind(placaAtual);
+        if (veiculo == veiculos.cend()) {
+            avancaProgresso();
+            continue;
+        }
+        const QVariantList& dadosVeiculo = veiculo.value();
         if (!primeira && placaAtual != placa) {
             fechaSecao(m_linhas, placa, resumo, viagens, observacoes);
             resumo.esvazia();
@@ -294,7 +327,7 @@ bool TRelKMRodados::carregaDados()
         ++viagens;
         const int l = m_linhas.anexa({{QStringLiteral("PLACA_FRETE"), placa}, {QStringLiteral("PARTE"), int(Viagem)},
             {QStringLiteral("NOME"), v("nome")}, {QStringLiteral("PLACA_CAVALO"), v("placa_cavalo")},
-            {QStringLiteral("ESPECIE_TIPO"), v("especie_tipo")}, {QStringLiteral("PLACA2"), v("placa2")},
+            {QStringLiteral("ESPECIE_TIPO"), dadosVeiculo[1]}, {QStringLiteral("PLACA2"), dadosVeiculo[0]},
             {QStringLiteral("DATA_LANCAMENTO"), v("data_lancamento")}, {QStringLiteral("NOTA_FISCAL"), v("nota_fiscal")},
             {QStringLiteral("CODIGO"), v("codigo")}, {QStringLiteral("DESCRICAO"), v("descricao")},
             {QStringLiteral("ORIGEM"), v("origem")}, {QStringLiteral("DESTINO"), v("destino")},
@@ -311,7 +344,7 @@ bool TRelKMRodados::carregaDados()
             double preco = 0;
             const auto tabela = tabelas.constFind(v("id_tabela").toLongLong());
             if (!v("id_tabela").isNull() && tabela != tabelas.cend())
-                preco = kmrodados::precoPorKm(v("tipo").toString(), tabela.value());
+                preco = kmrodados::precoPorKm(dadosVeiculo[2].toString(), tabela.value());
             if (l == primeiraDaSecao)
                 valorKm = preco;
             const auto cliente = cidades.constFind(local.toLongLong());

@@ -22,6 +22,7 @@ public:
     // Preços por km das tabelas e cidades dos clientes, lidos antes das viagens.
     static QString consultaTabelas();
     static QString consultaCidades();
+    static QString consultaVeiculos();
 
     FiltroPeriodo* periodo() const { return m_periodo; }
     FiltroPesquisa* transportador() const { return m_transportador; }

@@ -48,7 +48,8 @@ const char* const kCarga[] = {
     " (5, 1, 'AAA1111', 'CAV0001', '2024-01-06', 1, 1, 999, 999, 999, 0, 0, 'S', 'N', NULL),"
     " (6, 1, 'AAA1111', 'CAV0001', '2024-01-07', 1, 1, 999, 999, 999, 0, 0, 'N', 'S', NULL),"
     " (7, 2, 'AAA1111', 'CAV0001', '2024-01-07', 1, 1, 999, 999, 999, 0, 0, 'N', 'N', NULL),"
-    " (8, 1, 'CCC1111', NULL, '2024-01-08', 1, 1, 10, 60, 0, 0, 0, 'N', 'N', NULL)",
+    " (8, 1, 'CCC1111', NULL, '2024-01-08', 1, 1, 10, 60, 0, 0, 0, 'N', 'N', NULL),"
+    " (9, 1, 'ZZZ9999', NULL, '2024-01-08', 1, 1, 999, 999, 999, 0, 0, 'N', 'N', NULL)",
     "insert into lancamentos (ID_LANCAMENTO, ID_TRANSPORTADOR, PLACA_FRETE, DATA_LANCAMENTO, ID_ROTA, KM_TRANSP, VALOR_TRANSP,"
     " PEDAGIO_TRANSP, IND_DESCONTO, IND_CONSIDERAR) values (20, 1, 'BBB1111', '2024-01-10', 15, 10, 50, 1, 'N', 'N'),"
     " (21, 1, 'BBB1111', '2024-01-10', 14, 10, 50, 1, 'N', 'N'), (22, 1, 'BBB1111', '2024-01-10', 13, 10, 50, 1, 'N', 'N'),"
@@ -184,7 +185,8 @@ void TstRelatoriosViagens::kmRodados()
     CONTEM(l, "03/01/2024|300,50|320,00|5,00");
     CONTEM(l, "04/01/2024|P01|SOJA|50|40|0,00");
     CONTEM(l, "05/01/2024|P01|SOJA|80,00|0,00|7,00");
-    QCOMPARE(l.filter(QStringLiteral("999")).size(), 0); // desconto "S", não considerar e outro transportador
+    // desconto "S", não considerar, outro transportador e placa sem veículo ficam de fora
+    QCOMPARE(l.filter(QStringLiteral("999")).size(), 0);
     // unidades em ordem; rota sem local fica fora do resumo mas conta nas viagens
     const int estrela = int(l.indexOf(QStringLiteral("*|0|R$|0,00|R$|7,00|R$|7,00")));
     const int zari = int(l.indexOf(QStringLiteral("ZARI|100|R$|550,50|R$|15,50|R$|566,00")));
