@@ -58,6 +58,14 @@ void colunasNoGrupo(rel::Relatorio& r, rel::Grupo& g)
     r.cabecalhoColunas = rel::Banda();
 }
 
+QVariant ColunasConsulta::operator()(const char* nome) const
+{
+    auto it = m_indices.constFind(nome);
+    if (it == m_indices.cend())
+        it = m_indices.insert(nome, m_q->record().indexOf(QLatin1String(nome)));
+    return m_q->value(*it);
+}
+
 bool leMapa(QSqlDatabase db, const QString& sql, QHash<qint64, QVariantList>* mapa)
 {
     QSqlQuery q(db);

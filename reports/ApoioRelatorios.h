@@ -9,6 +9,7 @@
 
 class FiltroPeriodo;
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace apoio {
 
@@ -41,6 +42,19 @@ void rotuloEValor(rel::Banda& b, const QString& rotulo, const rel::Elemento& val
 // Leva os títulos das colunas para o fim do cabeçalho do grupo (que se
 // repete a cada grupo) e tira o cabeçalho de colunas da página.
 void colunasNoGrupo(rel::Relatorio& r, rel::Grupo& g);
+
+// Valores da linha corrente de uma consulta pelo nome da coluna, com o
+// índice achado uma vez por nome (ler pelo nome monta o registro inteiro a
+// cada leitura). Os nomes são literais: a chave é o endereço do texto.
+class ColunasConsulta {
+public:
+    explicit ColunasConsulta(const QSqlQuery& q) : m_q(&q) {}
+    QVariant operator()(const char* nome) const;
+
+private:
+    const QSqlQuery* m_q;
+    mutable QHash<const char*, int> m_indices;
+};
 
 // Uma coluna de cada linha de uma tabela de cadastro, pela chave inteira.
 // Falso quando a leitura falhou (o erro já foi mostrado).

@@ -56,8 +56,8 @@ MontaConsulta TRelConhecPendentes::consulta() const
     c << kSelecao << kColunasFinais + QLatin1Char(' ') + m_condicao;
     if (m_opcaoPeriodo->checkedId() == DataEmissao)
         apoio::periodo(c, QStringLiteral("Data"), m_periodo->data1, m_periodo->data2);
-    c << (m_ordem->checkedId() == PorRota ? QStringLiteral("order by id_rota, conhecimento")
-                                          : QStringLiteral("order by tipo_conhecimento,conhecimento"));
+    c << (m_ordem->checkedId() == PorRota ? QStringLiteral("order by id_rota, conhecimento, id_conhecimento")
+                                          : QStringLiteral("order by tipo_conhecimento,conhecimento, id_conhecimento"));
     return c;
 }
 

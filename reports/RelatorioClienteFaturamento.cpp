@@ -37,16 +37,17 @@ bool TRelClienteFaturamento::carregaDados()
     MontaConsulta c = EstatisticasViagens::consulta(true, m_periodo->data1, m_periodo->data2);
     c.codigo(QStringLiteral(" and id_transportador="), m_transportador->codigo());
     apoio::umDosLocais(c, m_selecao->codigos());
-    c << QStringLiteral("order by id_cliente,placa_Frete");
+    c << QStringLiteral("order by id_cliente,placa_Frete,data_lancamento,l.id_lancamento");
 
     m_dados.esvazia();
     QSqlQuery q(Dados()->Conexao());
     if (!abre(c, q))
         return false;
     iniciaProgresso(q.size());
+    const apoio::ColunasConsulta v(q);
     while (q.next() && !interrompida()) {
-        const qint64 local = q.value(QStringLiteral("id_local")).toLongLong();
-        m_dados.adiciona(QString::number(local), local, q);
+        const qint64 local = v("id_local").toLongLong();
+        m_dados.adiciona(QString::number(local), local, v);
         avancaProgresso();
     }
     m_dados.fecha();

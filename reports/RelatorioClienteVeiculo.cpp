@@ -41,17 +41,17 @@ void EstatisticasViagens::esvazia()
     m_somas.clear();
 }
 
-void EstatisticasViagens::adiciona(const QString& chave, qint64 cliente, const QSqlQuery& q)
+void EstatisticasViagens::adiciona(const QString& chave, qint64 cliente, const apoio::ColunasConsulta& v)
 {
     auto it = m_linhas.constFind(chave);
     if (it == m_linhas.cend()) {
-        const int l = m_tabela.anexa({{QStringLiteral("CLIENTE"), cliente}, {QStringLiteral("NOME"), q.value(QStringLiteral("razao"))},
-            {QStringLiteral("PLACA"), q.value(QStringLiteral("placa_frete"))}, {QStringLiteral("PLACA2"), q.value(QStringLiteral("placa2"))}});
+        const int l = m_tabela.anexa({{QStringLiteral("CLIENTE"), cliente}, {QStringLiteral("NOME"), v("razao")},
+            {QStringLiteral("PLACA"), v("placa_frete")}, {QStringLiteral("PLACA2"), v("placa2")}});
         it = m_linhas.insert(chave, l);
         m_somas.append(std::array<Fixo4, 9>{});
     }
-    const auto n = [&q](const char* c) { return q.value(QLatin1String(c)).toDouble(); };
-    const double diaria = flagSim(q.value(QStringLiteral("ind_diaria"))) ? n("diaria_transp") : 0;
+    const auto n = [&v](const char* c) { return v(c).toDouble(); };
+    const double diaria = flagSim(v("ind_diaria")) ? n("diaria_transp") : 0;
     const double valores[9] = {n("pedagio_transp"), n("valor_despesas"), diaria, n("peso_liquido"),
         n("combustivel_litros"), n("km_rodados"), n("km_transp"), 0, 0};
     std::array<Fixo4, 9>& s = m_somas[*it];
@@ -130,16 +130,17 @@ bool TRelClienteVeiculo::carregaDados()
         c.codigo(QStringLiteral(" and r.id_cliente="), m_cliente->codigo());
     if (m_veiculo->restringe())
         c.linha(QStringLiteral(" and placa_frete=:Placa")).liga(QStringLiteral("Placa"), m_veiculo->valor());
-    c << QStringLiteral("order by id_cliente,placa_Frete");
+    c << QStringLiteral("order by id_cliente,placa_Frete,data_lancamento,l.id_lancamento");
 
     m_dados.esvazia();
     QSqlQuery q(Dados()->Conexao());
     if (!abre(c, q))
         return false;
     iniciaProgresso(q.size());
+    const apoio::ColunasConsulta v(q);
     while (q.next() && !interrompida()) {
-        const qint64 cliente = q.value(QStringLiteral("id_cliente")).toLongLong();
-        m_dados.adiciona(QString::number(cliente) + QLatin1Char('|') + q.value(QStringLiteral("placa_frete")).toString(), cliente, q);
+        const qint64 cliente = v("id_cliente").toLongLong();
+        m_dados.adiciona(QString::number(cliente) + QLatin1Char('|') + v("placa_frete").toString(), cliente, v);
         avancaProgresso();
     }
     m_dados.fecha();

@@ -2,6 +2,7 @@
 // "Estatísticas - Cliente/Veículo": as viagens de um transportador no período
 // totalizadas por cliente e placa em nove números (pedágio, despesas,
 // diárias, peso, combustível, km rodados, km lançados, R$ lançados, R$ pago).
+#include "reports/ApoioRelatorios.h"
 #include "reports/TelaRelatorio.h"
 #include "reports/engine/TabelaTrabalho.h"
 
@@ -16,7 +17,7 @@ public:
     EstatisticasViagens();
     void esvazia();
     // Soma a viagem corrente da consulta na linha da chave (criada na primeira vez).
-    void adiciona(const QString& chave, qint64 cliente, const QSqlQuery& viagem);
+    void adiciona(const QString& chave, qint64 cliente, const apoio::ColunasConsulta& viagem);
     // Grava as somas na tabela (depois do laço).
     void fecha();
     TabelaTrabalho& tabela() { return m_tabela; }

@@ -65,7 +65,7 @@ bool TRelConferencia::carregaDados()
     c.codigo(QStringLiteral(" and l.id_transportador="), m_transportador->codigo());
     if (m_veiculo->restringe())
         c.linha(QStringLiteral(" and l.placa_frete=:Placa")).liga(QStringLiteral("Placa"), m_veiculo->valor());
-    c << QStringLiteral("order by placa_frete,data_lancamento,km_saida,km_chegada");
+    c << QStringLiteral("order by placa_frete,data_lancamento,km_saida,km_chegada,l.id_lancamento");
     QSqlQuery q(Dados()->Conexao());
     if (!abre(c, q))
         return false;

@@ -34,7 +34,7 @@ bool TRelEntradas::carregaDados()
         c << QStringLiteral("where %1>=:Data1 and %1<=:Data2").arg(coluna);
         c.liga(QStringLiteral("Data1"), m_periodo->data1).liga(QStringLiteral("Data2"), m_periodo->data2);
     }
-    c << QStringLiteral("order by data_lancamento");
+    c << QStringLiteral("order by data_lancamento, id_lcto_entrada");
     QSqlQuery q(Dados()->Conexao());
     if (!abre(c, q))
         return false;

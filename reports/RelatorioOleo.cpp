@@ -23,6 +23,9 @@ MontaConsulta inicioConsulta()
     return c;
 }
 
+// Ordem fixa, para que duas execuções iguais deem as mesmas páginas.
+const QString kOrdem = QStringLiteral("order by id_conhecimento");
+
 // Conhecimentos efetivados e não anulados.
 const QString kEfetivados = QStringLiteral("and efetivado='S' and (anulado is null or anulado<>'S')");
 
@@ -101,6 +104,7 @@ bool TRelOleo::carregaDados()
         c.codigo(QStringLiteral(" and id_motorista="), m_motorista->codigo());
     if (m_veiculo->restringe())
         c.linha(QStringLiteral(" and veic_placa=:Placa")).liga(QStringLiteral("Placa"), m_veiculo->valor());
+    c << kOrdem;
     QSqlQuery q(Dados()->Conexao());
     if (!abre(c, q))
         return false;
@@ -139,6 +143,7 @@ bool TRelProtocolo::carregaDados()
     c << QStringLiteral(" efetivado='S' and (anulado is null or anulado<>'S')");
     apoio::periodo(c, QStringLiteral("data_entrega"), m_periodo->data1, m_periodo->data2);
     c.codigo(QStringLiteral(" and id_remetente="), m_grupo->codigo());
+    c << kOrdem;
     QSqlQuery q(Dados()->Conexao());
     if (!abre(c, q))
         return false;

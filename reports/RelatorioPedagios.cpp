@@ -30,7 +30,7 @@ bool TRelPedagios::carregaDados()
     c.codigo(QStringLiteral(" and r.id_cliente="), m_cliente->codigo());
     if (m_veiculo->restringe())
         c.linha(QStringLiteral(" and l.placa_frete=:Placa")).liga(QStringLiteral("Placa"), m_veiculo->valor());
-    c << QStringLiteral(" and pedagio_transp>0") << QStringLiteral("order by placa_frete,data_lancamento,origem");
+    c << QStringLiteral(" and pedagio_transp>0") << QStringLiteral("order by placa_frete,data_lancamento,origem,l.id_lancamento");
     QSqlQuery q(Dados()->Conexao());
     if (!abre(c, q))
         return false;

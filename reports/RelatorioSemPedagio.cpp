@@ -23,7 +23,7 @@ bool TRelSemPedagio::carregaDados()
       << QStringLiteral("conhecimentos conhec,") << QStringLiteral("rotas rota") << QStringLiteral("where")
       << QStringLiteral("rota.id_rota=conhec.id_rota and imprime_pedagio='N'")
       << QStringLiteral(" and ((Data>=:Data1 and Data<=:Data2) or (data is null))")
-      << QStringLiteral("order by rota.id_rota, data, conhec.rem_cidade, conhec.dest_cidade");
+      << QStringLiteral("order by rota.id_rota, data, conhec.rem_cidade, conhec.dest_cidade, conhec.id_conhecimento");
     c.liga(QStringLiteral("Data1"), m_periodo->data1).liga(QStringLiteral("Data2"), m_periodo->data2);
     QSqlQuery q(Dados()->Conexao());
     if (!abre(c, q))

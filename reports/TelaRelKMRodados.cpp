@@ -236,7 +236,7 @@ MontaConsulta TRelKMRodados::consulta(const Filtros& f)
         c.linha(QStringLiteral(" and l.placa_frete=:Placa")).liga(QStringLiteral("Placa"), f.placa);
     if (f.rota > 0)
         c.codigo(QStringLiteral(" and l.id_rota="), f.rota);
-    c << QStringLiteral("order by placa_frete,data_lancamento");
+    c << QStringLiteral("order by placa_frete,data_lancamento,l.id_lancamento");
     return c;
 }
 
@@ -299,7 +299,7 @@ bool TRelKMRodados::carregaDados()
     double valorKm = 0;
     int primeiraDaSecao = -1;
     bool primeira = true;
-    const auto v = [&q](const char* coluna) { return q.value(QLatin1String(coluna)); };
+    const apoio::ColunasConsulta v(q);
     while (q.next() && !interrompida()) {
         const QString placaAtual = v("placa_frete").toString();
         // Junção com o veículo feita aqui: a placa não tem índice, e no servidor
