@@ -43,7 +43,18 @@
     X(TRelFechamento) \
     X(TRelFinanceiro) \
     X(TRelContabilidade) \
-    X(TRelResumoMotorista)
+    X(TRelResumoMotorista) \
+    X(TRelKMRodados) \
+    X(TRelClienteVeiculo) \
+    X(TRelClienteFaturamento) \
+    X(TRelConferencia) \
+    X(TRelPedagios) \
+    X(TRelAtrasados) \
+    X(TRelPerdidos) \
+    X(TRelSemPedagio) \
+    X(TRelEntradas) \
+    X(TRelOleo) \
+    X(TRelProtocolo)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

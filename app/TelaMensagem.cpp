@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
@@ -124,6 +125,16 @@ void mostraMensagem(const QString& titulo, const QStringList& linhas, QWidget* p
     for (const QString& l : linhas)
         janela.adicionaLinha(l);
     janela.exec();
+}
+
+void mostraCaixaSimples(const QString& texto, QWidget* pai)
+{
+    const QString titulo = QStringLiteral("Rodafrete");
+    if (observador()) {
+        observador()(titulo, {texto});
+        return;
+    }
+    QMessageBox::information(pai ? pai : QApplication::activeWindow(), titulo, texto);
 }
 
 QString textoMostraErro(const QString& mensagem)

@@ -32,6 +32,10 @@ void mostraMensagem(const QString& titulo, const QStringList& linhas, QWidget* p
 inline QString tituloAtencao() { return QStringLiteral("ATENÇÃO"); }
 inline QString tituloErro() { return QStringLiteral("ERRO"); }
 
+// Caixa de mensagem simples (título da aplicação e "OK"), que algumas telas
+// usam no lugar da janela de erro; passa pelo mesmo observador.
+void mostraCaixaSimples(const QString& texto, QWidget* pai = nullptr);
+
 // Falha de gravação: "ERRO" com o texto do servidor, ou o aviso de conexão perdida.
 void MostraErro(const QString& mensagem);
 // Texto que MostraErro exibe para uma mensagem (sem janela, para testes).

@@ -134,7 +134,7 @@ bool leCodigo(const QString& texto, qint64* codigo)
 bool faltaValor(const Pesquisa& p)
 {
     if (!p.vazia())
-        return false;
+        return p.chaveNumerica && restringe(p) && !leCodigo(p.valor, nullptr);
     if (p.temTodos && p.todos)
         return false;
     return p.exigeValor;

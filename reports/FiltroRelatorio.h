@@ -53,11 +53,13 @@ struct Pesquisa {
     bool todos = false;            // e ela está marcada
     bool exigeValor = true;        // sem "Todos" marcado, precisa de valor
     bool todosIgnoraValor = false; // "Todos" marcado desconsidera o valor que sobrou
+    bool chaveNumerica = false;    // código que vai à consulta como literal inteiro
 
     bool vazia() const { return valor.trimmed().isEmpty(); }
 };
 
-// Falta o valor que a caixa exige: a janela mostra a mensagem da caixa.
+// Falta o valor que a caixa exige, ou o código que restringe não é um inteiro:
+// a janela mostra a mensagem da caixa.
 bool faltaValor(const Pesquisa& p);
 // A caixa restringe o relatório ao seu valor.
 bool restringe(const Pesquisa& p);

@@ -9,6 +9,7 @@
 #include "app/Permissoes.h"
 #include "app/TelaConfirmacao.h"
 #include "app/TelaMensagem.h"
+#include "reports/SelecaoClientes.h"
 #include "reports/TelaRelatorio.h"
 #include "reports/engine/ExportaXlsx.h"
 #include "reports/engine/PintorPagina.h"
@@ -164,7 +165,8 @@ void leGrupo(QVector<Filtro>* filtros, QGroupBox* caixa)
         }
     }
     if (!radios.isEmpty())
-        adiciona(filtros, Tipo::Opcoes, caixa->title(), radios, textos);
+        // grupo sem título: o nome acessível que a janela deu a ele
+        adiciona(filtros, Tipo::Opcoes, caixa->title().isEmpty() ? caixa->accessibleName() : caixa->title(), radios, textos);
     marcasSoltas(filtros, outros);
 }
 
@@ -194,6 +196,8 @@ QVector<Filtro> filtrosDa(TRelatorioBase* tela)
                 continue;
             if (auto* caixa = qobject_cast<QGroupBox*>(w)) {
                 leGrupo(&filtros, caixa);
+            } else if (auto* selecao = qobject_cast<SelecaoClientes*>(w)) {
+                adiciona(&filtros, Tipo::Selecao, QStringLiteral("Clientes Selecionados"), {selecao});
             } else {
                 QVector<QWidget*> controles;
                 coleta(w, &controles);
@@ -232,6 +236,7 @@ QString tipoTexto(const Filtro& f)
     case Tipo::Opcoes:
     case Tipo::Lista: return QStringLiteral("uma de: ") + f.escolhas.join(QStringLiteral(" | "));
     case Tipo::Marca: return QStringLiteral("sim ou nao");
+    case Tipo::Selecao: return QStringLiteral("códigos separados por vírgula");
     }
     return {};
 }
@@ -358,6 +363,16 @@ bool aplica(const Filtro& f, const QString& parte, const QString& v, QString* er
             c->setEditText(v);
         else
             return invalido();
+        return true;
+    }
+    case Tipo::Selecao: {
+        auto* selecao = static_cast<SelecaoClientes*>(f.controles[0]);
+        selecao->removeTodos();
+        for (const QString& parteCodigo : v.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            qint64 codigo = 0;
+            if (!filtro::leCodigo(parteCodigo, &codigo) || !selecao->adicionaCodigo(codigo))
+                return invalido();
+        }
         return true;
     }
     case Tipo::Marca: {
@@ -554,6 +569,8 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
         bool gravou = false;
         if (!xlsx.isEmpty() && !doc.permitePlanilha)
             erro = QStringLiteral("Este relatório não é gravado em planilha; use --pdf");
+        else if (xlsx.isEmpty() && !doc.permitePdf)
+            erro = QStringLiteral("Este relatório é só para impressão; não é gravado em PDF");
         else
             gravou = xlsx.isEmpty() ? rel::gravaPdf(doc, pdf, &erro) : rel::gravaXlsx(doc, xlsx, &erro);
         if (gravou) {

@@ -32,7 +32,7 @@ QString normaliza(const QString& rotulo);
 
 // Um filtro da janela endereçável por --nome.
 struct Filtro {
-    enum class Tipo { Periodo, Pesquisa, Texto, Intervalo, Opcoes, Marca, Lista };
+    enum class Tipo { Periodo, Pesquisa, Texto, Intervalo, Opcoes, Marca, Lista, Selecao };
     Tipo tipo;
     QString nome;            // sem "--"
     QString rotulo;          // como na janela

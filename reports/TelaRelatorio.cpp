@@ -76,6 +76,7 @@ filtro::Pesquisa FiltroPesquisa::estado() const
     p.todos = marcadoTodos();
     p.exigeValor = exigeValor;
     p.todosIgnoraValor = todosIgnoraValor;
+    p.chaveNumerica = !combo->pesquisa().chaveTexto;
     return p;
 }
 

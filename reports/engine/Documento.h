@@ -79,6 +79,7 @@ struct Documento {
     QSizeF papel{210, 297};
     bool paisagem = false;
     bool permitePlanilha = false;
+    bool permitePdf = true;
     QVector<Pagina> paginas;
     QVector<LinhaImpressa> linhas;
 };

@@ -405,6 +405,7 @@ Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const Q
     doc.paisagem = primeiro.paisagem;
     doc.papel = primeiro.papel();
     doc.permitePlanilha = primeiro.permitePlanilha;
+    doc.permitePdf = primeiro.permitePdf;
 
     Execucao e;
     e.doc = &doc;

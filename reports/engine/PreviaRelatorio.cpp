@@ -150,6 +150,7 @@ void PreviaRelatorio::criaBarra()
     imprimir->setShortcut(QKeySequence::Print);
     QAction* salvar = barra->addAction(QStringLiteral("Salvar"), this, &PreviaRelatorio::salva);
     salvar->setShortcut(QKeySequence::Save);
+    salvar->setVisible(m_doc.permitePdf || m_doc.permitePlanilha);
     barra->addSeparator();
     barra->addAction(QStringLiteral("Fechar"), this, &QDialog::reject);
 }
@@ -236,17 +237,27 @@ void PreviaRelatorio::imprime()
 
 bool PreviaRelatorio::salvaEm(const QString& arquivo, QString* erro) const
 {
-    if (arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        return gravaXlsx(m_doc, arquivo, erro);
-    return gravaPdf(m_doc, arquivo, erro);
+    const bool planilha = arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+    if (!(planilha ? m_doc.permitePlanilha : m_doc.permitePdf)) {
+        if (erro)
+            *erro = planilha ? QStringLiteral("Este relatório não é gravado em planilha.")
+                             : QStringLiteral("Este relatório não é gravado em PDF.");
+        return false;
+    }
+    return planilha ? gravaXlsx(m_doc, arquivo, erro) : gravaPdf(m_doc, arquivo, erro);
 }
 
 void PreviaRelatorio::salva()
 {
-    QString filtros = kFiltroPdf;
+    QStringList lista;
+    if (m_doc.permitePdf)
+        lista << kFiltroPdf;
     if (m_doc.permitePlanilha)
-        filtros += QStringLiteral(";;") + kFiltroXlsx;
-    QString escolhido = kFiltroPdf;
+        lista << kFiltroXlsx;
+    if (lista.isEmpty())
+        return;
+    const QString filtros = lista.join(QStringLiteral(";;"));
+    QString escolhido = lista.first();
     const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString sugerido = m_doc.titulo;
     sugerido.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));

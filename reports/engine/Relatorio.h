@@ -120,6 +120,7 @@ struct Relatorio {
     bool paisagem = false;
     Margens margens;
     bool permitePlanilha = false;
+    bool permitePdf = true;    // falso: só impressão
     const FonteDados* fonte = nullptr; // nula: uma linha vazia
 
     // Cabeçalho padrão: data e hora à esquerda, "Rodafrete" ao centro, página à

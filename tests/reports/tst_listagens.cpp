@@ -8,6 +8,7 @@
 #include "reports/RelatorioVeiculos.h"
 #include "reports/engine/PintorPagina.h"
 #include "tests/BancoTeste.h"
+#include "tests/reports/AuxiliarRelatorios.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,40 +21,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+using namespace auxiliar;
+
 namespace {
-
-// Linhas impressas do documento, células separadas por '|', como na página.
-QStringList linhasDe(const rel::Documento& d)
-{
-    QStringList linhas;
-    for (const rel::LinhaImpressa& l : d.linhas) {
-        QStringList celulas;
-        for (const rel::Celula& c : l.celulas)
-            celulas << rel::textoDoValor(c.valor, c.mascara);
-        linhas << celulas.join(QLatin1Char('|'));
-    }
-    return linhas;
-}
-
-// Textos de todas as páginas, sem a data e hora de preparação.
-QStringList textosSemHora(const rel::Documento& d)
-{
-    static const QRegularExpression hora(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
-    QStringList t;
-    for (const rel::Pagina& p : d.paginas)
-        for (const QString& s : p.textos())
-            if (!hora.match(s).hasMatch())
-                t << s;
-    return t;
-}
-
-// Digitação na caixa com máscara: os separadores são pulados sozinhos.
-void digita(QLineEdit* e, const QString& texto)
-{
-    e->clear();
-    e->setCursorPosition(0);
-    QTest::keyClicks(e, texto);
-}
 
 const char* const kCarga[] = {
     "insert into transportadores (ID_TRANSPORTADOR, NOME) values (1, 'TRANSP UM'), (2, 'TRANSP DOIS')",

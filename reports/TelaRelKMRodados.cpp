@@ -1,0 +1,393 @@
+#include "reports/TelaRelKMRodados.h"
+
+#include "app/Comandos.h"
+#include "app/DadosTabelas.h"
+#include "app/TelaMensagem.h"
+#include "reports/ApoioRelatorios.h"
+#include "reports/ResumoKMRodados.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+RF_TELA(TRelKMRodados)
+
+namespace {
+// Partes de cada seção de veículo na tabela de trabalho.
+enum Parte { Viagem = 0, Unidades = 1, Observacoes = 2 };
+
+const QString kKm = QStringLiteral("###,###,##0");
+const QString kDinheiro = QStringLiteral("###,###,##0.00");
+const double kFonte = 6.5;
+const double kLinha = 3.6;
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+struct ColunaViagem {
+    const char* titulo;
+    const char* campo;
+    double x, largura;
+    const char* mascara;
+};
+const ColunaViagem kColunas[] = {{"Data", "DATA_LANCAMENTO", 0, 15, ""}, {"NF", "NOTA_FISCAL", 15.5, 13, ""},
+    {"Código", "CODIGO", 29, 11, ""}, {"Descrição", "DESCRICAO", 40.5, 25, ""},
+    {"Local Origem", "ORIGEM", 66, 26, ""}, {"Local Destino", "DESTINO", 92.5, 26, ""},
+    {"KM Rod", "KM_ROD", 119, 15, ""}, {"KM Cli", "KM_CLI", 134.5, 14, ""},
+    {"KM Saida", "KM_SAIDA", 149.5, 12.5, "###,###,##0"}, {"KM Chegada", "KM_CHEGADA", 162.5, 14.5, "###,###,##0"},
+    {"Pedágio", "PEDAGIO_TRANSP", 177.5, 10.5, "###,##0.00"}};
+
+struct Grupo2 {
+    const char* titulo;
+    double x, largura;
+};
+const Grupo2 kTitulos[] = {{"Identificação", 0, 28.5}, {"Matéria - Prima", 29, 36.5}, {"Unidades", 66, 83.5},
+    {"Registro do Velocímetro", 149.5, 27.5}, {"Taxa", 177.5, 10.5}};
+
+// Colunas do resumo por unidade: título, campo, x, largura.
+struct ColunaResumo {
+    const char* titulo;
+    const char* campo;
+    double x, largura;
+};
+const ColunaResumo kResumo[] = {{"Unidade Destino", "UNIDADE", 30, 50}, {"KM", "KM", 80, 22},
+    {"Custo KM Rodado", "CUSTO", 105, 26}, {"Custo Pedágio", "PEDAGIO", 134, 26}, {"KM Rod + Pedágio", "TOTAL", 163, 27}};
+
+int parte(const rel::Contexto& c) { return int(c.numero(QStringLiteral("PARTE"))); }
+
+rel::Elemento pequeno(rel::Elemento e) { return e.tamanho(kFonte).alto(kLinha); }
+
+void cabecalhoVeiculo(rel::Banda& b, const QString& periodo)
+{
+    const double a = 4;
+    const auto valor = [&](const QString& campo, double x, double y, double w) {
+        return rel::campo(campo, x, y, w).alto(a);
+    };
+    apoio::rotuloEValor(b, s("Transportadora:"), valor(QStringLiteral("NOME"), 22, 0, 70), 22);
+    apoio::rotuloEValor(b, s("Placa Cavalo:"), valor(QStringLiteral("PLACA_CAVALO"), 116, 0, 22), 21);
+    apoio::rotuloEValor(b, s("Período:"), rel::rotulo(periodo, 153, 0, 37).alto(a), 13);
+    apoio::rotuloEValor(b, s("Tipo Veículo:"), valor(QStringLiteral("ESPECIE_TIPO"), 22, 4.5, 70), 22);
+    apoio::rotuloEValor(b, s("Placa Carreta:"),
+        rel::expressao([](const rel::Contexto& c) -> QVariant {
+            return (c.texto(QStringLiteral("PLACA_FRETE")) + QLatin1Char(' ') + c.texto(QStringLiteral("PLACA2"))).trimmed();
+        }, 116, 4.5, 30).alto(a), 21);
+    apoio::rotuloEValor(b, s("Valor por Km Rod.:"), valor(QStringLiteral("VALOR_KM"), 177, 4.5, 13).comMascara(QStringLiteral("###,##0.000")).aDireita(), 29);
+    for (const Grupo2& g : kTitulos)
+        b << pequeno(rel::rotulo(s(g.titulo), g.x, 10, g.largura)).negrito().centralizado()
+          << rel::linha(g.x, 13.6, g.largura, 0.15);
+    for (const ColunaViagem& c : kColunas) {
+        rel::Elemento t = pequeno(rel::rotulo(s(c.titulo), c.x, 14.2, c.largura)).negrito();
+        if (c.x >= 119)
+            t.aDireita();
+        b << t;
+    }
+    b << rel::linha(0, 18.4, 190, 0.3);
+}
+
+void detalhe(rel::Banda& b)
+{
+    for (const ColunaViagem& c : kColunas) {
+        rel::Elemento e = pequeno(rel::campo(s(c.campo), c.x, 0, c.largura, s(c.mascara))).chamado(s(c.campo));
+        if (c.x >= 119)
+            e.aDireita();
+        b << e;
+    }
+    b << pequeno(rel::campo(QStringLiteral("MARCA"), 188.5, 0, 2)).chamado(QStringLiteral("MARCA"));
+    for (const ColunaResumo& c : kResumo) {
+        const QString campo = s(c.campo);
+        const bool dinheiro = campo != QLatin1String("UNIDADE") && campo != QLatin1String("KM");
+        const QString nome = QStringLiteral("R_") + s(c.campo);
+        const double recuo = dinheiro ? 5 : 0;
+        if (dinheiro)
+            b << pequeno(rel::rotulo(QStringLiteral("R$"), c.x, 0, recuo)).chamado(nome + QStringLiteral("_RS"));
+        b << pequeno(rel::campo(campo, c.x + recuo, 0, c.largura - recuo,
+                         dinheiro ? kDinheiro : campo == QLatin1String("KM") ? kKm : QString()))
+                 .chamado(nome);
+    }
+    b << pequeno(rel::campo(QStringLiteral("OBS"), 2, 0, 186)).chamado(QStringLiteral("OBS"));
+    b.antesImprimir = [](rel::Contexto& c) {
+        const int p = parte(c);
+        if (p == Unidades && c.valor(QStringLiteral("UNIDADE")).isNull()) {
+            c.naoImprime();
+            return;
+        }
+        for (const ColunaViagem& col : kColunas)
+            c.defineVisivel(s(col.campo), p == Viagem);
+        c.defineVisivel(QStringLiteral("MARCA"), p == Viagem);
+        for (const ColunaResumo& col : kResumo) {
+            c.defineVisivel(QStringLiteral("R_") + s(col.campo), p == Unidades);
+            c.defineVisivel(QStringLiteral("R_") + s(col.campo) + QStringLiteral("_RS"), p == Unidades);
+        }
+        c.defineVisivel(QStringLiteral("OBS"), p == Observacoes);
+    };
+}
+
+void cabecalhoParte(rel::Banda& b)
+{
+    for (const ColunaResumo& c : kResumo) {
+        rel::Elemento t = pequeno(rel::rotulo(s(c.titulo), c.x, 1, c.largura)).negrito().chamado(QStringLiteral("T_") + s(c.campo));
+        if (c.x >= 80)
+            t.aDireita();
+        b << t;
+    }
+    b << rel::linha(30, 4.8, 160, 0.15).chamado(QStringLiteral("T_LINHA"));
+    b << pequeno(rel::rotulo(s("Observações:"), 0, 1, 40)).negrito().chamado(QStringLiteral("T_OBS"));
+    b.antesImprimir = [](rel::Contexto& c) {
+        const int p = parte(c);
+        if (p == Viagem) {
+            c.naoImprime();
+            return;
+        }
+        for (const ColunaResumo& col : kResumo)
+            c.defineVisivel(QStringLiteral("T_") + s(col.campo), p == Unidades);
+        c.defineVisivel(QStringLiteral("T_LINHA"), p == Unidades);
+        c.defineVisivel(QStringLiteral("T_OBS"), p == Observacoes);
+    };
+}
+
+void rodapeUnidades(rel::Banda& b)
+{
+    b << rel::linha(80, 0.5, 110, 0.15)
+      << pequeno(rel::rotulo(QStringLiteral("Consolidado:"), 30, 1, 40)).negrito();
+    const char* mascaras[] = {"###,##0", "###,##0.00", "###,##0.00", "###,##0.00"};
+    for (int i = 1; i < 5; ++i) {
+        const ColunaResumo& c = kResumo[i];
+        b << pequeno(rel::acumulador(QStringLiteral("C_") + s(c.campo), c.x, 1, c.largura, s(mascaras[i - 1]))).negrito();
+    }
+    b << rel::expressao([](const rel::Contexto& c) -> QVariant {
+        return QString::number(qint64(c.numero(QStringLiteral("VIAGENS")))) + QStringLiteral(" Viagens");
+    }, 0, 6, 190).centralizado().negrito().alto(4);
+    b.antesImprimir = [](rel::Contexto& c) {
+        if (parte(c) != Unidades)
+            c.naoImprime();
+    };
+}
+
+TabelaTrabalho tabelaVazia()
+{
+    TabelaTrabalho t;
+    using T = TipoCampo;
+    for (const char* c : {"PLACA_FRETE", "NOME", "PLACA_CAVALO", "ESPECIE_TIPO", "PLACA2", "NOTA_FISCAL", "CODIGO",
+             "DESCRICAO", "ORIGEM", "DESTINO", "KM_ROD", "KM_CLI", "MARCA", "UNIDADE", "OBS"})
+        t.adicionaColuna(QLatin1String(c), T::Texto);
+    for (const char* c : {"VALOR_KM", "KM_SAIDA", "KM_CHEGADA", "PEDAGIO_TRANSP", "KM", "CUSTO", "PEDAGIO", "TOTAL"})
+        t.adicionaColuna(QLatin1String(c), T::Real);
+    t.adicionaColuna(QStringLiteral("DATA_LANCAMENTO"), T::Data);
+    t.adicionaColuna(QStringLiteral("PARTE"), T::Inteiro);
+    t.adicionaColuna(QStringLiteral("VIAGENS"), T::Inteiro);
+    return t;
+}
+
+// Fecha a seção de um veículo: uma linha por unidade (ou uma linha vazia,
+// que carrega a contagem), depois as observações, linha a linha.
+void fechaSecao(TabelaTrabalho& t, const QString& placa, const kmrodados::Resumo& resumo, int viagens,
+    const QStringList& observacoes)
+{
+    const QVector<kmrodados::Unidade> unidades = resumo.ordenado();
+    const auto linhaParte = [&](int p) {
+        return t.anexa({{QStringLiteral("PLACA_FRETE"), placa}, {QStringLiteral("PARTE"), p},
+            {QStringLiteral("VIAGENS"), viagens}});
+    };
+    for (const kmrodados::Unidade& u : unidades) {
+        const int l = linhaParte(Unidades);
+        t.define(l, QStringLiteral("UNIDADE"), u.destino);
+        t.define(l, QStringLiteral("KM"), u.km.valor());
+        t.define(l, QStringLiteral("CUSTO"), u.custo.valor());
+        t.define(l, QStringLiteral("PEDAGIO"), u.pedagio.valor());
+        t.define(l, QStringLiteral("TOTAL"), u.total.valor());
+    }
+    if (unidades.isEmpty())
+        linhaParte(Unidades);
+    for (const QString& o : observacoes)
+        for (const QString& linha : o.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+            t.define(linhaParte(Observacoes), QStringLiteral("OBS"), linha);
+}
+}
+
+TRelKMRodados::TRelKMRodados(QWidget* parent)
+    : TRelatorioBase(QStringLiteral("KM Rodados"), parent)
+    , m_linhas(tabelaVazia())
+{
+    m_periodo = adicionaPeriodo();
+    m_transportador = adicionaPesquisa(QStringLiteral("Transportador:"), CadastroPesquisa::Transportadores);
+    m_cliente = adicionaPesquisa(QStringLiteral("Cliente:"), CadastroPesquisa::Clientes, 1);
+    m_veiculo = adicionaPesquisa(QStringLiteral("Placa Veículo:"), CadastroPesquisa::Veiculos, 1);
+    m_rota = adicionaPesquisa(QStringLiteral("Rota:"), CadastroPesquisa::Rotas, 1);
+    adicionaProgresso();
+}
+
+MontaConsulta TRelKMRodados::consulta(const Filtros& f)
+{
+    MontaConsulta c;
+    c << QStringLiteral("select")
+      << QStringLiteral("l.observacao,t.nome,l.id_transportador,c.id_cliente,l.id_rota,l.data_lancamento,l.nota_fiscal,l.id_produto,p.codigo,")
+      << QStringLiteral("p.descricao,l.valor_transp,l.origem,l.destino,l.km_cliente,l.valor_cliente,l.km_saida,l.km_chegada,")
+      << QStringLiteral("l.pedagio_transp,l.placa_cavalo,l.placa_frete,l.km_transp,r.id_local,r.id_tabela")
+      << QStringLiteral("from") << QStringLiteral("lancamentos l ")
+      << QStringLiteral("left join produtos p on (p.id_produto=l.id_produto), ") << QStringLiteral("rotas r,")
+      << QStringLiteral("clientes c,") << QStringLiteral("transportadores t")
+      << QStringLiteral("where") << QStringLiteral("r.id_rota=l.id_rota") << QStringLiteral("and c.id_cliente=r.id_cliente")
+      << QStringLiteral("and t.id_transportador=l.id_transportador");
+    apoio::periodo(c, QStringLiteral("Data_Lancamento"), f.data1, f.data2);
+    c << apoio::kConsideradas << apoio::kSemDesconto;
+    c.codigo(QStringLiteral(" and l.id_transportador="), f.transportador);
+    if (f.cliente > 0)
+        c.codigo(QStringLiteral(" and r.id_cliente="), f.cliente);
+    if (!f.placa.isEmpty())
+        c.linha(QStringLiteral(" and l.placa_frete=:Placa")).liga(QStringLiteral("Placa"), f.placa);
+    if (f.rota > 0)
+        c.codigo(QStringLiteral(" and l.id_rota="), f.rota);
+    c << QStringLiteral("order by placa_frete,data_lancamento,l.id_lancamento");
+    return c;
+}
+
+QString TRelKMRodados::consultaTabelas()
+{
+    return QStringLiteral("select ID_TABELA,SIMPLES_TRANSP,TRUCADA_TRANSP,BITREM_TRANSP,TT_TRANSP,ST_TRANSP from tabelas");
+}
+
+QString TRelKMRodados::consultaCidades()
+{
+    return QStringLiteral("select ID_CLIENTE,CIDADE from clientes");
+}
+
+QString TRelKMRodados::consultaVeiculos()
+{
+    return QStringLiteral("select PLACA1,PLACA2,ESPECIE_TIPO,TIPO from veiculos");
+}
+
+namespace {
+// Veículos pela placa 1 (a primeira linha de cada placa).
+bool leVeiculos(QHash<QString, QVariantList>* veiculos)
+{
+    QSqlQuery q(Dados()->Conexao());
+    q.setForwardOnly(true);
+    if (!q.exec(TRelKMRodados::consultaVeiculos())) {
+        MostraErro(q.lastError().text());
+        return false;
+    }
+    while (q.next())
+        if (!veiculos->contains(q.value(0).toString()))
+            veiculos->insert(q.value(0).toString(), {q.value(1), q.value(2), q.value(3)});
+    return true;
+}
+}
+
+bool TRelKMRodados::carregaDados()
+{
+    m_linhas.esvazia();
+    QHash<qint64, QVariantList> tabelas, cidades;
+    QHash<QString, QVariantList> veiculos;
+    if (!apoio::leMapa(Dados()->Conexao(), consultaTabelas(), &tabelas)
+        || !apoio::leMapa(Dados()->Conexao(), consultaCidades(), &cidades) || !leVeiculos(&veiculos))
+        return false;
+    Filtros f;
+    f.data1 = m_periodo->data1;
+    f.data2 = m_periodo->data2;
+    f.transportador = m_transportador->codigo();
+    f.cliente = m_cliente->restringe() ? m_cliente->codigo() : 0;
+    f.placa = m_veiculo->restringe() ? m_veiculo->valor() : QString();
+    f.rota = m_rota->restringe() ? m_rota->codigo() : 0;
+    QSqlQuery q(Dados()->Conexao());
+    if (!abre(consulta(f), q))
+        return false;
+    iniciaProgresso(q.size());
+
+    kmrodados::Resumo resumo;
+    QStringList observacoes;
+    QString placa;
+    int viagens = 0;
+    double valorKm = 0;
+    int primeiraDaSecao = -1;
+    bool primeira = true;
+    const apoio::ColunasConsulta v(q);
+    while (q.next() && !interrompida()) {
+        const QString placaAtual = v("placa_frete").toString();
+        // Junção com o veículo feita aqui: a placa não tem índice, e no servidor
+        // cada viagem seria comparada com cada veículo. Sem veículo, a viagem não entra.
+        const auto veiculo = veiculos.constFind(placaAtual);
+        if (veiculo == veiculos.cend()) {
+            avancaProgresso();
+            continue;
+        }
+        const QVariantList& dadosVeiculo = veiculo.value();
+        if (!primeira && placaAtual != placa) {
+            fechaSecao(m_linhas, placa, resumo, viagens, observacoes);
+            resumo.esvazia();
+            observacoes.clear();
+            viagens = 0;
+        }
+        if (primeira || placaAtual != placa)
+            primeiraDaSecao = -1;
+        primeira = false;
+        placa = placaAtual;
+
+        const QString obs = kmrodados::semQuebrasFinais(v("observacao").toString());
+        if (!obs.isEmpty())
+            observacoes << obs;
+        ++viagens;
+        const int l = m_linhas.anexa({{QStringLiteral("PLACA_FRETE"), placa}, {QStringLiteral("PARTE"), int(Viagem)},
+            {QStringLiteral("NOME"), v("nome")}, {QStringLiteral("PLACA_CAVALO"), v("placa_cavalo")},
+            {QStringLiteral("ESPECIE_TIPO"), dadosVeiculo[1]}, {QStringLiteral("PLACA2"), dadosVeiculo[0]},
+            {QStringLiteral("DATA_LANCAMENTO"), v("data_lancamento")}, {QStringLiteral("NOTA_FISCAL"), v("nota_fiscal")},
+            {QStringLiteral("CODIGO"), v("codigo")}, {QStringLiteral("DESCRICAO"), v("descricao")},
+            {QStringLiteral("ORIGEM"), v("origem")}, {QStringLiteral("DESTINO"), v("destino")},
+            {QStringLiteral("KM_ROD"), kmrodados::celulaKm(v("km_transp"), v("valor_transp"))},
+            {QStringLiteral("KM_CLI"), kmrodados::celulaKm(v("km_cliente"), v("valor_cliente"))},
+            {QStringLiteral("KM_SAIDA"), v("km_saida")}, {QStringLiteral("KM_CHEGADA"), v("km_chegada")},
+            {QStringLiteral("PEDAGIO_TRANSP"), v("pedagio_transp")},
+            {QStringLiteral("MARCA"), obs.isEmpty() ? QString() : QStringLiteral("*")}});
+        if (primeiraDaSecao < 0)
+            primeiraDaSecao = l;
+
+        const QVariant local = v("id_local");
+        if (!local.isNull()) {
+            double preco = 0;
+            const auto tabela = tabelas.constFind(v("id_tabela").toLongLong());
+            if (!v("id_tabela").isNull() && tabela != tabelas.cend())
+                preco = kmrodados::precoPorKm(dadosVeiculo[2].toString(), tabela.value());
+            if (l == primeiraDaSecao)
+                valorKm = preco;
+            const auto cliente = cidades.constFind(local.toLongLong());
+            if (cliente != cidades.cend())
+                resumo.adiciona(kmrodados::nomeUnidade(cliente.value().value(0).toString()), v("km_transp"), preco,
+                    v("valor_transp").toDouble(), v("pedagio_transp").toDouble());
+        } else if (l == primeiraDaSecao) {
+            valorKm = 0;
+        }
+        if (l == primeiraDaSecao)
+            m_linhas.define(l, QStringLiteral("VALOR_KM"), valorKm);
+        avancaProgresso();
+    }
+    if (!primeira)
+        fechaSecao(m_linhas, placa, resumo, viagens, observacoes);
+    return true;
+}
+
+rel::Relatorio TRelKMRodados::relatorio()
+{
+    rel::Relatorio r;
+    r.titulo = QStringLiteral("Relatório - KM Rodados");
+    r.fonte = &m_linhas;
+
+    rel::Grupo& veiculo = r.agrupaPor({QStringLiteral("PLACA_FRETE")}, true);
+    veiculo.cabecalho = rel::Banda(19.5);
+    cabecalhoVeiculo(veiculo.cabecalho, apoio::textoPeriodo(m_periodo, {}, QStringLiteral(" á ")));
+    veiculo.rodape = rel::Banda(18);
+    veiculo.rodape << rel::linha(65, 12, 60, 0.25) << rel::rotulo(QStringLiteral("RESPONSÁVEL"), 65, 13, 60).centralizado().negrito();
+
+    rel::Grupo& partes = r.agrupaPor({QStringLiteral("PARTE")});
+    partes.cabecalho = rel::Banda(6);
+    cabecalhoParte(partes.cabecalho);
+    partes.rodape = rel::Banda(11);
+    rodapeUnidades(partes.rodape);
+
+    r.detalhe = rel::Banda(kLinha);
+    detalhe(r.detalhe);
+    for (const char* campo : {"KM", "CUSTO", "PEDAGIO", "TOTAL"}) {
+        const QString c = QLatin1String(campo);
+        r.somaExpressao(QStringLiteral("C_") + c, [c](const rel::Contexto& ctx) -> QVariant {
+            return parte(ctx) == Unidades ? ctx.valor(c) : QVariant();
+        }, 1);
+    }
+    return r;
+}
