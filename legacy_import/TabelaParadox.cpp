@@ -166,6 +166,8 @@ bool TabelaParadox::leCadeia()
     const int declarados = int(le32(h + 0x06));
     const int numBlocos = le16(h + 0x0C);
     int bloco = le16(h + 0x0E);
+    if (m_tamanhoCabecalho + qint64(numBlocos) * m_tamanhoBloco > m_tamanho)
+        return falha(QStringLiteral("arquivo truncado: %1 blocos declarados").arg(numBlocos));
     m_blocos.clear();
     QSet<int> vistos;
     qint64 linhas = 0;

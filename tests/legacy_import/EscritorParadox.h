@@ -60,11 +60,19 @@ inline bool escreve(const QString& caminho, const QList<Campo>& campos, const QL
         temMemo = temMemo || campos[i].tipo == pxfMemoBLOb;
     }
     const QByteArray arquivo = caminho.toLocal8Bit();
+    int registro = 0;
+    for (const Campo& c : campos)
+        registro += c.tamanho;
+    int kb = 2;
+    while (kb < 32 && kb * 1024 < registro + 6)
+        kb *= 2;
     if (PX_create_file(doc, defs, int(campos.size()), arquivo.constData(), pxfFileTypNonIndexDB) < 0) {
         PX_delete(doc);
         return false;
     }
     PX_set_value(doc, "codepage", float(paginaCodigo));
+    if (kb > 2)
+        PX_set_value(doc, "maxtablesize", float(kb));
     PX_set_parameter(doc, "tablename", "T");
     if (temMemo) {
         QString mb = caminho;
