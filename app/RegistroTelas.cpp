@@ -25,7 +25,8 @@
     X(TRelListaRotas) \
     X(TRelRotas) \
     X(TRelTabelas) \
-    X(TRelVeiculos)
+    X(TRelVeiculos) \
+    X(TFImportacao)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

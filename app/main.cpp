@@ -6,6 +6,7 @@
 #include "app/TelaAguardeProcessamento.h"
 #include "app/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
+#include "legacy_import/ComandoImportar.h"
 #include "textprint/PFPrev.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
+        return comandoImportar(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
     QApplication::setApplicationDisplayName(QStringLiteral("Rodafrete"));

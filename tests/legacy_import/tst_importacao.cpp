@@ -1,11 +1,16 @@
 // Importação das tabelas antigas: valores de cada botão, paradas, recusas,
 // acertos com detalhes, ordem e repetição de "TUDO".
 #include "legacy_import/MotorImportacao.h"
+#include "legacy_import/TelaImportacao.h"
 #include "tests/AmbienteTelas.h"
 #include "tests/legacy_import/PastaLegado.h"
 
 #include <QSqlRecord>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Importacao;
 
@@ -31,6 +36,7 @@ private slots:
     void arquivoCorrompidoNaoEsvaziaDestino();
     void acertosComDetalhes();
     void tudoNaOrdemRepetivelEParaNoBotaoQueFalhou();
+    void janelaTravaDuranteACopiaEMostraResumo();
 
 private:
     QString linhaBanco(const QString& sql);
@@ -307,6 +313,44 @@ void TstImportacao::tudoNaOrdemRepetivelEParaNoBotaoQueFalhou()
     QVERIFY(parcial.back().parou);
     QCOMPARE(parcial.back().tabela, QStringLiteral("rotas"));
     QCOMPARE(linhaBanco(QStringLiteral("SELECT COUNT(*) FROM lancamentos")), QStringLiteral("2"));
+}
+
+void TstImportacao::janelaTravaDuranteACopiaEMostraResumo()
+{
+    QTemporaryDir dir;
+    QList<QVariantMap> linhas;
+    for (int i = 1; i <= 30; ++i)
+        linhas << l({{"CODIGO", double(i)}, {"RAZAO_SOCIAL", QStringLiteral("CLIENTE %1").arg(i)}});
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("clientes"), linhas));
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("motoristas"), {l({{"CODIGO", 0.5}})}));
+
+    TFImportacao tela(nullptr, dir.path());
+    tela.show();
+    QCOMPARE(tela.windowTitle(), QStringLiteral("Importação de Dados"));
+    QCOMPARE(tela.findChildren<QProgressBar*>().size(), 28);
+    QCOMPARE(tela.botao(QStringLiteral("lcto_caixa"))->text(), QStringLiteral("Caixas"));
+    QCOMPARE(tela.BotaoTudo->text(), QStringLiteral("TUDO"));
+
+    bool travada = false, recusouFechar = false;
+    QTimer::singleShot(0, &tela, [&] {
+        travada = tela.copiando() && !tela.botao(QStringLiteral("clientes"))->isEnabled() && !tela.BotaoTudo->isEnabled();
+        recusouFechar = !tela.close();
+    });
+    m_amb.mensagens.clear();
+    QTest::mouseClick(tela.botao(QStringLiteral("clientes")), Qt::LeftButton);
+    QVERIFY(travada);
+    QVERIFY(recusouFechar);
+    QVERIFY(tela.isVisible());
+    QVERIFY(tela.botao(QStringLiteral("clientes"))->isEnabled());
+    QCOMPARE(tela.barra(QStringLiteral("clientes"))->value(), 30);
+    QVERIFY(tela.TextoResumo->toPlainText().contains(QStringLiteral("30 lidas, 30 importadas")));
+    QVERIFY(m_amb.mensagens.isEmpty());
+
+    // Parada: a janela de erro nomeia o arquivo, a linha, o campo e o valor.
+    QTest::mouseClick(tela.botao(QStringLiteral("motoristas")), Qt::LeftButton);
+    QCOMPARE(m_amb.mensagens.size(), 1);
+    QVERIFY2(m_amb.mensagens[0].contains(QStringLiteral("Motoristas.DB, linha 1, campo CODIGO, valor \"0,5\"")),
+             qPrintable(m_amb.mensagens[0]));
 }
 
 QTEST_MAIN(TstImportacao)
