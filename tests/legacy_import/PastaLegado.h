@@ -71,6 +71,20 @@ inline bool escreveLinhas(const QString& caminho, const QList<Campo>& lista, con
     return EscritorParadox::escreve(caminho, lista, valores);
 }
 
+// Arquivo principal com `total` linhas geradas uma a uma (massas grandes, sem memos).
+inline bool escreveBotaoGerado(const QString& pasta, const Importacao::Botao& b, int total,
+                               const std::function<void(int, QVariantMap&)>& gera)
+{
+    const QList<Campo> lista = campos(b.mapas, b.tabela);
+    QVariantMap m;
+    return EscritorParadox::escreveRapido(QDir(pasta).filePath(b.arquivo), lista, total, [&](int i, QVariantList& v) {
+        m.clear();
+        gera(i, m);
+        for (const Campo& c : lista)
+            v << m.value(c.nome);
+    });
+}
+
 // Arquivo principal de um botão com as linhas dadas (campo ausente = vazio).
 inline bool escreveBotao(const QString& pasta, const Importacao::Botao& b, const QList<QVariantMap>& linhas)
 {
