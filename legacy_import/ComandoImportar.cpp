@@ -109,12 +109,13 @@ int copiaSemJanela(int argc, char** argv, const Pedido& p)
     Motor motor(dados, pasta);
     motor.arquivoLog = QFileInfo(pasta).isWritable() ? QDir(pasta).filePath(QStringLiteral("importacao.log"))
                                                      : QDir::current().filePath(QStringLiteral("importacao.log"));
-    int ultimaDezena = -1;
+    // Andamento a cada 10% das tabelas grandes; o resumo fecha cada uma.
+    int ultimaDezena = 0;
     motor.progresso = [&ultimaDezena](const Botao& b, int feitas, int total) {
-        const int dezena = total > 0 ? feitas * 10 / total : 10;
+        const int dezena = total > 0 ? feitas * 10 / total : 0;
         if (feitas == 0)
-            ultimaDezena = -1;
-        if (dezena != ultimaDezena) {
+            ultimaDezena = 0;
+        if (total >= 1000 && dezena != ultimaDezena && feitas < total) {
             ultimaDezena = dezena;
             erro() << b.rotulo << ": " << feitas << "/" << total << Qt::endl;
         }

@@ -298,7 +298,7 @@ const Botao* botaoPorNome(const QString& nome)
     const Botao* achado = nullptr;
     int porRotulo = 0;
     for (const Botao& b : botoes()) {
-        if (b.id.compare(nome, Qt::CaseInsensitive) == 0)
+        if (b.id == nome)
             return &b;
         if (b.rotulo.compare(nome, Qt::CaseInsensitive) == 0) {
             achado = &b;

@@ -53,7 +53,8 @@ struct Botao {
 
 // Os 28 botões, na ordem de "TUDO".
 const std::vector<Botao>& botoes();
-// Pelo id (tabela) ou pelo rótulo quando único; nullptr se não existe ou é ambíguo.
+// Pelo id (tabela, exato) ou pelo rótulo (sem distinção de caixa) quando único;
+// nullptr se não existe ou é ambíguo ("Caixas", "Tanques", "Acertos").
 const Botao* botaoPorNome(const QString& nome);
 // Ordem das tabelas de detalhe ao esvaziar os acertos, antes de lcto_acertos.
 QStringList tabelasEsvaziadasAcertos();

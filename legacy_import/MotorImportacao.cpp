@@ -156,8 +156,11 @@ QString textoParada(const QString& arquivo, int linha, const Parada& p)
 // Grava blocos de linhas numa transação; linhas recusadas vão uma a uma para achar quais.
 class Gravador {
 public:
+    // Comandos de poucas linhas, preparados uma vez por tabela: o servidor
+    // executa bem mais devagar um INSERT com dezenas de milhares de marcadores.
+    static constexpr int LinhasPorComando = 50;
     Gravador(const QSqlDatabase& db, const QString& tabela, const QStringList& colunas)
-        : m_db(db), m_tabela(tabela), m_colunas(colunas), m_unitario(db, tabela, colunas, 1)
+        : m_db(db), m_lote(db, tabela, colunas, LinhasPorComando), m_unitario(db, tabela, colunas, 1)
     {
     }
 
@@ -176,7 +179,7 @@ public:
             *fatal = ClientDataSet::textoErroSql(m_db.lastError());
             return false;
         }
-        InsercaoLote lote(m_db, m_tabela, m_colunas, int(pendentes.size()));
+        InsercaoLote& lote = m_lote;
         bool ok = true;
         for (int i = 0; i < pendentes.size() && ok; ++i)
             ok = lote.adiciona(pendentes[i].valores);
@@ -188,6 +191,7 @@ public:
                     *aceitas << p.linhaOrigem;
             r->importadas += int(pendentes.size());
         } else {
+            lote.descarta();
             if (conexaoPerdida(lote.erroSql(), m_db))
                 return falhaFatal(lote.erroSql(), fatal);
             // Desfaz o que o bloco gravou e grava linha a linha para achar as recusadas.
@@ -230,8 +234,7 @@ private:
     }
 
     QSqlDatabase m_db;
-    QString m_tabela;
-    QStringList m_colunas;
+    InsercaoLote m_lote;
     InsercaoLote m_unitario;
 };
 
