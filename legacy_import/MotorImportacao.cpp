@@ -158,7 +158,7 @@ class Gravador {
 public:
     // Comandos de poucas linhas, preparados uma vez por tabela: o servidor
     // executa bem mais devagar um INSERT com dezenas de milhares de marcadores.
-    static constexpr int LinhasPorComando = 50;
+    static constexpr int LinhasPorComando = 10;
     Gravador(const QSqlDatabase& db, const QString& tabela, const QStringList& colunas)
         : m_db(db), m_lote(db, tabela, colunas, LinhasPorComando), m_unitario(db, tabela, colunas, 1)
     {

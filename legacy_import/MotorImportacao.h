@@ -44,7 +44,7 @@ public:
     std::function<void(const Botao& botao, int feitas, int total)> progresso;
     // Registro das ocorrências; vazio para não gravar.
     QString arquivoLog;
-    int linhasPorBloco = 500;
+    int linhasPorBloco = 2000;
 
     Resumo importa(const Botao& botao);
     // Todos na ordem de "TUDO"; para no primeiro que parar.
