@@ -549,6 +549,10 @@ Resumo Motor::importa(const Botao& botao)
     // Detalhes sem acerto importado: nenhum some em silêncio.
     for (FonteDetalhe& f : detalhes) {
         auto orfa = [&](int n, const QString& motivo) {
+            if (!passaFiltro(f, f.linhas[n])) {
+                ++f.resumo.puladas; // não entraria nem com o acerto
+                return;
+            }
             ++f.resumo.rejeitadas;
             f.resumo.ocorrencias << QStringLiteral("%1, linha %2: %3").arg(f.def->arquivo).arg(n + 1).arg(motivo);
         };
