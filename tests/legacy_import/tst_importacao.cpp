@@ -296,6 +296,12 @@ void TstImportacao::tudoNaOrdemRepetivelEParaNoBotaoQueFalhou()
         fotografia = agora;
     }
     QCOMPARE(fotografia, QStringLiteral("5|2|XYZ9876|S|N|N|S;6|NULL|NULL|N|N|N|N1"));
+    // O programa abre o que foi importado.
+    ClientDataSet* lancamentos = m_amb.dados->cd(QStringLiteral("Lancamento"));
+    QVERIFY2(lancamentos->open(), qPrintable(lancamentos->ultimoErro()));
+    QCOMPARE(lancamentos->recordCount(), 2);
+    QCOMPARE(lancamentos->value(QStringLiteral("IND_DIARIA")).toString(), QStringLiteral("S"));
+    lancamentos->close();
     QCOMPARE(ordem.size(), 28);
     QVERIFY(ordem.indexOf(QStringLiteral("produtos")) < ordem.indexOf(QStringLiteral("lancamentos")));
     QCOMPARE(ordem.mid(24), (QStringList{QStringLiteral("lcto_tanque"), QStringLiteral("lcto_tanque_saldo"),
