@@ -114,8 +114,9 @@ std::vector<Importacao::Resumo> TFImportacao::copia(const QString& id)
     motor.arquivoLog = QDir(pasta).filePath(QStringLiteral("importacao.log"));
     motor.progresso = [this](const Botao& b, int feitas, int total) {
         if (QProgressBar* barra = m_barras.value(b.id)) {
+            // Tabela antiga vazia: a barra vai ao fim, como as que copiaram tudo.
             barra->setMaximum(qMax(1, total));
-            barra->setValue(qMin(feitas, qMax(1, total)));
+            barra->setValue(total == 0 ? 1 : qMin(feitas, total));
         }
         QApplication::processEvents();
     };
