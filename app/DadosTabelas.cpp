@@ -27,6 +27,13 @@ const Detalhe kDetalhes[] = {
 }
 
 TDados* Dados() { return g_dados; }
+
+QVariant valorPagoConhecimento(const QVariant& pago, const QVariant& valorPago, const QVariant& totalPrestacao)
+{
+    if (pago.toString() != QLatin1String("S"))
+        return {};
+    return valorPago.isNull() ? totalPrestacao : valorPago;
+}
 void defineDados(TDados* dados) { g_dados = dados; }
 
 TDados::TDados(QObject* parent) : QObject(parent)
@@ -146,12 +153,10 @@ void TDados::criaObjetosAcesso()
 void TDados::ligaRegras()
 {
     if (ClientDataSet* cto = cd(QStringLiteral("Conhecimento"))) {
-        // Pagamento: sem "S" o valor pago some; com "S" e vazio vale o total.
         cto->antesPost = [](ClientDataSet& c) {
-            if (c.value(QStringLiteral("PAGO")).toString() != QLatin1String("S"))
-                c.setValue(QStringLiteral("VALOR_PAGO"), QVariant());
-            else if (c.value(QStringLiteral("VALOR_PAGO")).isNull())
-                c.setValue(QStringLiteral("VALOR_PAGO"), c.value(QStringLiteral("TOTAL_PRESTACAO")));
+            c.setValue(QStringLiteral("VALOR_PAGO"),
+                       valorPagoConhecimento(c.value(QStringLiteral("PAGO")), c.value(QStringLiteral("VALOR_PAGO")),
+                                             c.value(QStringLiteral("TOTAL_PRESTACAO"))));
             return true;
         };
     }

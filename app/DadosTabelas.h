@@ -65,6 +65,10 @@ struct ErroBanco {
     QString mensagem;
 };
 
+// Regra do pagamento do conhecimento: sem "S" em PAGO o valor pago some; com
+// "S" e vazio vale o total da prestação. Vale para o digitado e o importado.
+QVariant valorPagoConhecimento(const QVariant& pago, const QVariant& valorPago, const QVariant& totalPrestacao);
+
 // Instância única da aplicação.
 TDados* Dados();
 void defineDados(TDados* dados);

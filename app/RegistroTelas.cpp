@@ -54,7 +54,8 @@
     X(TRelSemPedagio) \
     X(TRelEntradas) \
     X(TRelOleo) \
-    X(TRelProtocolo)
+    X(TRelProtocolo) \
+    X(TFImportacao)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

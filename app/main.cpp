@@ -7,6 +7,8 @@
 #include "app/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
 #include "reports/RelatorioLinhaComando.h"
+
+#include "legacy_import/ComandoImportar.h"
 #include "textprint/PFPrev.h"
 
 #include <QApplication>
@@ -18,6 +20,9 @@ int main(int argc, char** argv)
     const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
     if (relatorio)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
+        return comandoImportar(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
     QApplication::setApplicationDisplayName(QStringLiteral("Rodafrete"));

@@ -2,7 +2,7 @@
 // mesmo veículo, motorista, rota e data), movimentos de caixa e saldos diários.
 #include "app/Funcoes.h"
 #include "bench/GeradorInterno.h"
-#include "bench/InsercaoLote.h"
+#include "app/InsercaoLote.h"
 #include "bench/NomesBrasileiros.h"
 
 #include <QSqlError>

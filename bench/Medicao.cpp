@@ -139,12 +139,13 @@ Servidor Servidor::doAmbiente(const QString& banco)
     return s;
 }
 
-Resultado clienteMariadb(const Servidor& s, const QString& sql, int vezes, QString* erro)
+Resultado clienteMariadb(const Servidor& s, const QString& sql, int vezes, QString* erro, const QStringList& opcoes)
 {
-    const QStringList args{QStringLiteral("mariadb"), QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                           QStringLiteral("-h"), s.host, QStringLiteral("-P"), QString::number(s.porta),
-                           QStringLiteral("-u"), s.usuario, QStringLiteral("--default-character-set=utf8mb4"),
-                           QStringLiteral("--batch"), QStringLiteral("--quick"), s.banco, QStringLiteral("-e"), sql};
+    QStringList args{QStringLiteral("mariadb"), QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                     QStringLiteral("-h"), s.host, QStringLiteral("-P"), QString::number(s.porta),
+                     QStringLiteral("-u"), s.usuario, QStringLiteral("--default-character-set=utf8mb4"),
+                     QStringLiteral("--batch"), QStringLiteral("--quick")};
+    args << opcoes << s.banco << QStringLiteral("-e") << sql;
     Resultado r;
     for (int i = 0; i < vezes; ++i) {
         Resultado m;

@@ -3,6 +3,7 @@
 // do próprio processo e o cliente de linha de comando `mariadb` rodando a
 // mesma consulta como referência, na mesma execução.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 
@@ -36,7 +37,9 @@ struct Servidor {
 // `mariadb --batch --quick -e sql` com a saída em /dev/null, lançado por
 // mede_processo (ao lado do executável): tempo de parede, CPU e pico de
 // memória do cliente. Melhor de n.
-Resultado clienteMariadb(const Servidor& s, const QString& sql, int vezes, QString* erro = nullptr);
+// `opcoes` vão ao cliente antes do banco (ex.: "--local-infile=1").
+Resultado clienteMariadb(const Servidor& s, const QString& sql, int vezes, QString* erro = nullptr,
+                         const QStringList& opcoes = {});
 
 QString formataSegundos(double s);
 QString formataMb(qint64 kb);

@@ -1,4 +1,4 @@
-#include "bench/InsercaoLote.h"
+#include "app/InsercaoLote.h"
 
 #include <QSqlError>
 #include <algorithm>
@@ -40,6 +40,7 @@ bool InsercaoLote::adiciona(const QVariantList& valores)
         return true;
     if (!m_preparado) {
         if (!m_loteCheio.prepare(comando(m_porLote))) {
+            m_erroSql = m_loteCheio.lastError();
             m_erro = m_tabela + QStringLiteral(": ") + m_loteCheio.lastError().text();
             return false;
         }
@@ -55,6 +56,7 @@ bool InsercaoLote::conclui()
     const int linhas = int(m_pendentes.size() / m_colunas.size());
     QSqlQuery q(m_db);
     if (!q.prepare(comando(linhas))) {
+        m_erroSql = q.lastError();
         m_erro = m_tabela + QStringLiteral(": ") + q.lastError().text();
         return false;
     }
@@ -66,6 +68,7 @@ bool InsercaoLote::grava(QSqlQuery& q, int linhas)
     for (int i = 0; i < m_pendentes.size(); ++i)
         q.bindValue(i, m_pendentes[i]);
     if (!q.exec()) {
+        m_erroSql = q.lastError();
         m_erro = m_tabela + QStringLiteral(": ") + q.lastError().text();
         return false;
     }

@@ -2,6 +2,7 @@
 // INSERT de várias linhas por comando, com os valores ligados como parâmetros.
 // Guarda as linhas até completar um lote e grava; conclui() grava o resto.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
@@ -15,6 +16,9 @@ public:
     bool conclui();
 
     QString erro() const { return m_erro; }
+    QSqlError erroSql() const { return m_erroSql; }
+    // Esquece as linhas ainda não gravadas (depois de um lote recusado).
+    void descarta() { m_pendentes.clear(); }
     int linhasGravadas() const { return m_gravadas; }
     int linhasPorLote() const { return m_porLote; }
 
@@ -31,4 +35,5 @@ private:
     bool m_preparado = false;
     int m_gravadas = 0;
     QString m_erro;
+    QSqlError m_erroSql;
 };

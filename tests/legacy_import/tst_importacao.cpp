@@ -1,0 +1,363 @@
+// Importação das tabelas antigas: valores de cada botão, paradas, recusas,
+// acertos com detalhes, ordem e repetição de "TUDO".
+#include "legacy_import/MotorImportacao.h"
+#include "legacy_import/TelaImportacao.h"
+#include "tests/AmbienteTelas.h"
+#include "tests/legacy_import/PastaLegado.h"
+
+#include <QSqlRecord>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Importacao;
+
+namespace {
+QVariantMap l(std::initializer_list<std::pair<const char*, QVariant>> campos)
+{
+    QVariantMap m;
+    for (const auto& [k, v] : campos)
+        m.insert(QLatin1String(k), v);
+    return m;
+}
+}
+
+class TstImportacao : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void valoresPorBotao_data();
+    void valoresPorBotao();
+    void conversaoParaNaLinhaEMantemAnteriores();
+    void linhaRecusadaEntraNoResumoECopiaSegue();
+    void arquivoCorrompidoNaoEsvaziaDestino();
+    void acertosComDetalhes();
+    void tudoNaOrdemRepetivelEParaNoBotaoQueFalhou();
+    void janelaTravaDuranteACopiaEMostraResumo();
+
+private:
+    QString linhaBanco(const QString& sql);
+    const Botao& botao(const QString& id) { return *botaoPorNome(id); }
+    Resumo importa(const QString& pasta, const QString& id);
+
+    BancoTeste::AmbienteTelas m_amb;
+};
+
+void TstImportacao::initTestCase()
+{
+    RF_REQUER_SERVIDOR();
+    QString erro;
+    QVERIFY2(m_amb.inicia(QStringLiteral("importacao"), &erro), qPrintable(erro));
+}
+
+void TstImportacao::cleanupTestCase() { m_amb.encerra(); }
+
+QString TstImportacao::linhaBanco(const QString& sql)
+{
+    QSqlQuery q = m_amb.dados->QManut();
+    if (!q.exec(sql))
+        return QStringLiteral("ERRO: ") + q.lastError().text();
+    QStringList linhas;
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant x = q.value(i);
+            v << (x.isNull() ? QStringLiteral("NULL")
+                  : x.typeId() == QMetaType::QDate ? x.toDate().toString(Qt::ISODate)
+                  : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'g', 15)
+                                                     : x.toString());
+        }
+        linhas << v.join(QLatin1Char('|'));
+    }
+    return linhas.join(QLatin1Char(';'));
+}
+
+Resumo TstImportacao::importa(const QString& pasta, const QString& id)
+{
+    Motor motor(*m_amb.dados, pasta);
+    return motor.importa(botao(id));
+}
+
+void TstImportacao::valoresPorBotao_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QList<QVariantMap>>("linhas");
+    QTest::addColumn<QString>("consulta");
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<QString>("contagem"); // lidas/importadas/puladas/rejeitadas/cortadas
+
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    QTest::newRow("clientes: código de origem, aspas e barras, UF cortada")
+        << "clientes"
+        << QList<QVariantMap>{l({{"CODIGO", 17.0}, {"RAZAO_SOCIAL", "TRANSP. D'OESTE \"A\\B\""}, {"UF", "SPX"},
+                                 {"PEDAGIO", "S"}}),
+                              l({{"CODIGO", 3.0}, {"RAZAO_SOCIAL", "AÇÚCAR & CIA"}, {"CIDADE", "São João"}})}
+        << "SELECT ID_CLIENTE, RAZAO, UF, CIDADE, PEDAGIO FROM clientes ORDER BY ID_CLIENTE"
+        << "3|AÇÚCAR & CIA|NULL|São João|NULL;17|TRANSP. D'OESTE \"A\\B\"|SP|NULL|S" << "2/2/0/0/1";
+    QTest::newRow("produtos: renumerados, código antigo como texto")
+        << "produtos"
+        << QList<QVariantMap>{l({{"CODIGO", 40.0}, {"DESCRICAO", "SOJA"}}), l({{"CODIGO", 7.0}, {"DESCRICAO", "MILHO"}})}
+        << "SELECT ID_PRODUTO, CODIGO, DESCRICAO FROM produtos ORDER BY ID_PRODUTO" << "1|40|SOJA;2|7|MILHO"
+        << "2/2/0/0/0";
+    QTest::newRow("tipos de entrada: '1' quando vazio, sem código pula")
+        << "tipos_entradas"
+        << QList<QVariantMap>{l({{"Codigo", 1.0}, {"Descricao", "FRETE"}, {"Sel_fin", "0"}}),
+                              l({{"Descricao", "SEM CODIGO"}, {"Sel_cont", "0"}})}
+        << "SELECT ID_TIPO_ENTRADA, DESCRICAO, IND_CONTABILIDADE, IND_FINANCEIRO FROM tipos_entradas"
+        << "1|FRETE|1|0" << "2/1/1/0/0";
+    QTest::newRow("folhas de cheque: próximo identificador")
+        << "taloes_folhas"
+        << QList<QVariantMap>{l({{"TALAO", 5.0}, {"NUMERO", 1001.0}, {"DATA", QDate(2009, 3, 2)}, {"VALOR", 1234567.89}}),
+                              l({{"TALAO", 5.0}, {"NUMERO", 1002.0}, {"STATUS", "C"}})}
+        << "SELECT ID_TALAO_FOLHAS, ID_TALAO, NUMERO, DATA_EMISSAO, VALOR, STATUS FROM taloes_folhas ORDER BY 1"
+        << "1|5|1001|2009-03-02|1234567.89|NULL;2|5|1002|NULL|NULL|C" << "2/2/0/0/0";
+    QTest::newRow("rotas: cliente de origem e datas do dia")
+        << "rotas"
+        << QList<QVariantMap>{l({{"CODIGO", 9.0}, {"CLIENTE", 17.0}, {"ORIGEM", "CAMPINAS"}, {"ICM", 12.0},
+                                 {"VLR_FRETE_TRANS_SIM", 1000000.0}})}
+        << "SELECT ID_ROTA, ID_CLIENTE, ORIGEM, INDICE_ICM, FRETE_SIMPLES_TRANSP, DATA_INCLUSAO, DATA_ALTERACAO FROM rotas"
+        << QStringLiteral("9|17|CAMPINAS|12|1000000|%1|%1").arg(hoje) << "1/1/0/0/0";
+    QTest::newRow("caixa: número corrido, valores exatos")
+        << "lcto_caixa"
+        << QList<QVariantMap>{l({{"CAIXA", 2.0}, {"VALOR", 1234567.89}, {"DEB_CRE", "Entrada"}, {"DATA_MOV", QDate(2010, 5, 1)}}),
+                              l({{"CAIXA", 2.0}, {"VALOR", 0.0}, {"DEB_CRE", "Saida"}})}
+        << "SELECT ID_CAIXA, VALOR, DEB_CRE, DATA_MOV FROM lcto_caixa ORDER BY ID_LCTO_CAIXA"
+        << "2|1234567.89|Entrada|2010-05-01;2|0|Saida|NULL" << "2/2/0/0/0";
+    QTest::newRow("conhecimentos: textos com milhar, reparos, OBS e pagamento")
+        << "conhecimentos"
+        << QList<QVariantMap>{
+               l({{"CONHECIMENTO", 100.0}, {"TOTAL_PRESTACAO", "1.234,56"}, {"PESO", "12.500,5"},
+                  {"VALOR_MERC", "20,400,00"}, {"BASE_CALCULO", "1.000"}, {"PAGO", "S"}, {"OBS1", "A"}, {"OBS3", "C"}}),
+               l({{"CONHECIMENTO", 101.0}, {"TOTAL_PRESTACAO", "10,00"}, {"PESO", "ABC"}, {"VALOR_MERC", "50118,62-"},
+                  {"PAGO", "N"}, {"Valor_pago", 10.0}}),
+               l({{"CONHECIMENTO", 102.0}, {"VALOR_MERC", ""}, {"PAGO", "S"}, {"Valor_pago", 3.0}})}
+        << "SELECT ID_CONHECIMENTO, CONHECIMENTO, TOTAL_PRESTACAO, PESO, VALOR_MERC, BASE_CALCULO, VALOR_PAGO, "
+           "CONCAT('[', OBS, ']') FROM conhecimentos ORDER BY 1"
+        << "1|100|1234.56|12500.5|20400|1000|1234.56|[A  C   ];2|101|10|0|50118.62|NULL|NULL|[     ];"
+           "3|102|NULL|0|NULL|NULL|3|[     ]"
+        << "3/3/0/0/0";
+}
+
+void TstImportacao::valoresPorBotao()
+{
+    QFETCH(QString, id);
+    QFETCH(QList<QVariantMap>, linhas);
+    QFETCH(QString, consulta);
+    QFETCH(QString, esperado);
+    QFETCH(QString, contagem);
+    QTemporaryDir dir;
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao(id), linhas));
+    // Duas vezes: a segunda esvazia e copia de novo, com o mesmo resultado.
+    for (int vez = 0; vez < 2; ++vez) {
+        const Resumo r = importa(dir.path(), id);
+        QVERIFY2(!r.parou, qPrintable(r.parada));
+        QCOMPARE(QStringLiteral("%1/%2/%3/%4/%5").arg(r.lidas).arg(r.importadas).arg(r.puladas).arg(r.rejeitadas).arg(r.cortadas),
+                 contagem);
+        QCOMPARE(linhaBanco(consulta), esperado);
+    }
+}
+
+void TstImportacao::conversaoParaNaLinhaEMantemAnteriores()
+{
+    QTemporaryDir dir;
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("clientes"),
+                                      {l({{"CODIGO", 1.0}}), l({{"CODIGO", 2.0}}), l({{"CODIGO", 2.5}}), l({{"CODIGO", 4.0}})}));
+    Motor motor(*m_amb.dados, dir.path());
+    motor.linhasPorBloco = 2; // a parada cai no meio do segundo bloco
+    const Resumo r = motor.importa(botao("clientes"));
+    QVERIFY(r.parou);
+    QCOMPARE(r.parada, QStringLiteral("Clientes.DB, linha 3, campo CODIGO, valor \"2,5\": não é um número inteiro válido"));
+    QCOMPARE(r.importadas, 2);
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT ID_CLIENTE FROM clientes ORDER BY 1")), QStringLiteral("1;2"));
+    QVERIFY(r.texto().contains(QStringLiteral("PAROU: Clientes.DB, linha 3")));
+}
+
+void TstImportacao::linhaRecusadaEntraNoResumoECopiaSegue()
+{
+    QTemporaryDir dir;
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("grupos"),
+                                      {l({{"CODIGO", 1.0}, {"DESCRICAO", "A"}}), l({{"CODIGO", 1.0}, {"DESCRICAO", "B"}}),
+                                       l({{"CODIGO", 3.0}, {"DESCRICAO", "C"}})}));
+    Motor motor(*m_amb.dados, dir.path());
+    motor.arquivoLog = dir.filePath(QStringLiteral("importacao.log"));
+    const Resumo r = motor.importa(botao("grupos"));
+    QVERIFY(!r.parou);
+    QCOMPARE(r.importadas, 2);
+    QCOMPARE(r.rejeitadas, 1);
+    QCOMPARE(r.ocorrencias.size(), 1);
+    QVERIFY2(r.ocorrencias[0].startsWith(QStringLiteral("Grupos.DB, linha 2: recusada pelo servidor")), qPrintable(r.ocorrencias[0]));
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT ID_GRUPO, DESCRICAO FROM grupos ORDER BY 1")), QStringLiteral("1|A;3|C"));
+    QFile log(motor.arquivoLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(log.readAll());
+    QVERIFY(texto.contains(QStringLiteral("3 lidas, 2 importadas, 0 puladas, 1 rejeitadas")));
+    QVERIFY(texto.contains(QStringLiteral("Grupos.DB, linha 2: recusada")));
+}
+
+void TstImportacao::arquivoCorrompidoNaoEsvaziaDestino()
+{
+    QTemporaryDir dir;
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("tanques"), {l({{"CODIGO", 1.0}, {"DESCRICAO", "DIESEL"}})}));
+    QVERIFY(!importa(dir.path(), QStringLiteral("tanques")).parou);
+    QFile f(dir.filePath(QStringLiteral("CadTanques.DB")));
+    QVERIFY(f.resize(f.size() - 100));
+    const Resumo r = importa(dir.path(), QStringLiteral("tanques"));
+    QVERIFY(r.parou);
+    QVERIFY2(r.parada.startsWith(QStringLiteral("CadTanques.DB: ")), qPrintable(r.parada));
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT DESCRICAO FROM tanques")), QStringLiteral("DIESEL"));
+}
+
+void TstImportacao::acertosComDetalhes()
+{
+    QTemporaryDir dir;
+    const Botao& b = botao("lcto_acertos");
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 Pe\\'e7as\\par ok}");
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), b,
+                                      {l({{"ACERTO", 10.0}, {"OBS", rtf}, {"TOTAL_GERAL_FRETES", 500.0}}),
+                                       l({{"ACERTO", 10.0}, {"OBS", "duplicado"}}), l({{"ACERTO", 20.0}})}));
+    auto det = [&b](const char* tabela) -> const Detalhe& {
+        for (const Detalhe& d : b.detalhes)
+            if (d.tabela == QLatin1String(tabela))
+                return d;
+        return b.detalhes.front();
+    };
+    QVERIFY(PastaLegado::escreveDetalhe(dir.path(), det("lcto_acertos_fretes1"),
+                                        {l({{"ACERTO", 20.0}, {"ORIGEM", "X"}, {"VALOR_FRETE", 0.0}}),
+                                         l({{"ACERTO", 10.0}, {"VALOR_FRETE", 0.0}}),
+                                         l({{"ACERTO", 10.0}, {"VALOR_FRETE", 50.0}, {"NRO_CTRC", 77.0}}),
+                                         l({{"ACERTO", 99.0}, {"VALOR_FRETE", 5.0}})}));
+    QVERIFY(PastaLegado::escreveDetalhe(dir.path(), det("lcto_acertos_diarias"),
+                                        {l({{"ACERTO", 10.0}, {"VALOR", 0.0}, {"ORIGEM", "A"}}),
+                                         l({{"ACERTO", 10.0}, {"VALOR", 80.0}})}));
+    QVERIFY(PastaLegado::escreveDetalhe(dir.path(), det("lcto_acertos_vales"),
+                                        {l({{"ACERTO", 20.0}, {"VALOR", 1.0}}), l({{"ACERTO", 10.0}, {"VALOR", 2.0}})}));
+    QVERIFY(PastaLegado::escreveVazios(dir.path()));
+
+    bool totaisChamados = false;
+    m_amb.dados->totaisAcerto = [&totaisChamados] { totaisChamados = true; };
+    for (int vez = 0; vez < 2; ++vez) {
+        const Resumo r = importa(dir.path(), QStringLiteral("lcto_acertos"));
+        QVERIFY2(!r.parou, qPrintable(r.parada));
+        QCOMPARE(r.importadas, 2);
+        QCOMPARE(r.rejeitadas, 1); // número de acerto repetido
+        QCOMPARE(linhaBanco(QStringLiteral("SELECT ID_LCTO_ACERTO, OBSERVACOES, SUB_TOTAL_FRETES FROM lcto_acertos ORDER BY 1")),
+                 QStringLiteral("10|Peças\r\nok|500;20|NULL|NULL"));
+        // Fretes: o de valor 0 sem origem não entra nem gasta contador; o órfão é relatado.
+        QCOMPARE(linhaBanco(QStringLiteral("SELECT ID_LCTO_ACERTO_FRETES1, ID_LCTO_ACERTO, CTRC, VALOR, ORIGEM "
+                                           "FROM lcto_acertos_fretes1 ORDER BY 1")),
+                 QStringLiteral("1|10|77|50|NULL;2|20|NULL|0|X"));
+        QCOMPARE(linhaBanco(QStringLiteral("SELECT ID_LCTO_ACERTOS_DIARIAS, ID_LCTO_ACERTO, VALOR FROM lcto_acertos_diarias")),
+                 QStringLiteral("1|10|80"));
+        QCOMPARE(linhaBanco(QStringLiteral("SELECT ID_LCTO_ACERTOS_VALES, ID_LCTO_ACERTO, VALOR FROM lcto_acertos_vales ORDER BY 1")),
+                 QStringLiteral("1|10|2;2|20|1"));
+        const Resumo& fretes = r.detalhes[0];
+        QCOMPARE(fretes.tabela, QStringLiteral("lcto_acertos_fretes1"));
+        QCOMPARE(QStringLiteral("%1/%2/%3/%4").arg(fretes.lidas).arg(fretes.importadas).arg(fretes.puladas).arg(fretes.rejeitadas),
+                 QStringLiteral("4/2/1/1"));
+        QVERIFY(fretes.ocorrencias.join(QLatin1Char('\n')).contains(QStringLiteral("linha 4: acerto 99 não importado")));
+    }
+    QVERIFY(!totaisChamados);
+    m_amb.dados->totaisAcerto = nullptr;
+}
+
+void TstImportacao::tudoNaOrdemRepetivelEParaNoBotaoQueFalhou()
+{
+    QTemporaryDir dir;
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("produtos"),
+                                      {l({{"CODIGO", 40.0}, {"DESCRICAO", "SOJA"}}), l({{"CODIGO", 7.0}})}));
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("veiculos"),
+                                      {l({{"CODIGO", 1.0}, {"PLACA1", "ABC1234"}, {"PLACA2", "XYZ9876"}})}));
+    QVERIFY(PastaLegado::escreveBotao(
+        dir.path(), botao("lancamentos"),
+        {l({{"LANCAMENTO", 5.0}, {"PRODUTO", 7.0}, {"PLACA_FRETE", "ABC1234"}, {"DIARIA", "True"}, {"OBS", "true"},
+            {"IGNORAR", "True"}}),
+         l({{"LANCAMENTO", 6.0}, {"PRODUTO", 8.0}, {"PLACA_FRETE", "abc1234"}}), l({{"NOTA_FISCAL", "sem número"}})}));
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("clientes"), {l({{"CODIGO", 17.0}, {"RAZAO_SOCIAL", "X"}})}));
+    QVERIFY(PastaLegado::escreveVazios(dir.path()));
+
+    QStringList ordem;
+    QString fotografia;
+    for (int vez = 0; vez < 2; ++vez) {
+        Motor motor(*m_amb.dados, dir.path());
+        const std::vector<Resumo> todos = motor.importaTudo();
+        ordem.clear();
+        for (const Resumo& r : todos) {
+            QVERIFY2(!r.parou, qPrintable(r.texto()));
+            ordem << r.tabela;
+        }
+        const QString agora = linhaBanco(QStringLiteral(
+            "SELECT ID_LANCAMENTO, ID_PRODUTO, PLACA2, IND_DIARIA, IND_OBSERVACAO, IND_DESCONTO, IND_CONSIDERAR "
+            "FROM lancamentos ORDER BY 1")) + linhaBanco(QStringLiteral("SELECT COUNT(*) FROM clientes"));
+        if (vez == 1)
+            QCOMPARE(agora, fotografia);
+        fotografia = agora;
+    }
+    QCOMPARE(fotografia, QStringLiteral("5|2|XYZ9876|S|N|N|S;6|NULL|NULL|N|N|N|N1"));
+    // O programa abre o que foi importado.
+    ClientDataSet* lancamentos = m_amb.dados->cd(QStringLiteral("Lancamento"));
+    QVERIFY2(lancamentos->open(), qPrintable(lancamentos->ultimoErro()));
+    QCOMPARE(lancamentos->recordCount(), 2);
+    QCOMPARE(lancamentos->value(QStringLiteral("IND_DIARIA")).toString(), QStringLiteral("S"));
+    lancamentos->close();
+    QCOMPARE(ordem.size(), 28);
+    QVERIFY(ordem.indexOf(QStringLiteral("produtos")) < ordem.indexOf(QStringLiteral("lancamentos")));
+    QCOMPARE(ordem.mid(24), (QStringList{QStringLiteral("lcto_tanque"), QStringLiteral("lcto_tanque_saldo"),
+                                         QStringLiteral("lcto_caixa_saldo"), QStringLiteral("lcto_acertos")}));
+
+    // Arquivo de rotas ilegível: "TUDO" para nele e não mexe nos seguintes.
+    QFile::remove(dir.filePath(QStringLiteral("Rotas.DB")));
+    QFile lixo(dir.filePath(QStringLiteral("Rotas.DB")));
+    QVERIFY(lixo.open(QIODevice::WriteOnly));
+    lixo.write(QByteArray(100, 'x'));
+    lixo.close();
+    Motor motor(*m_amb.dados, dir.path());
+    const std::vector<Resumo> parcial = motor.importaTudo();
+    QCOMPARE(int(parcial.size()), 4);
+    QVERIFY(parcial.back().parou);
+    QCOMPARE(parcial.back().tabela, QStringLiteral("rotas"));
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT COUNT(*) FROM lancamentos")), QStringLiteral("2"));
+}
+
+void TstImportacao::janelaTravaDuranteACopiaEMostraResumo()
+{
+    QTemporaryDir dir;
+    QList<QVariantMap> linhas;
+    for (int i = 1; i <= 30; ++i)
+        linhas << l({{"CODIGO", double(i)}, {"RAZAO_SOCIAL", QStringLiteral("CLIENTE %1").arg(i)}});
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("clientes"), linhas));
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("motoristas"), {l({{"CODIGO", 0.5}})}));
+
+    TFImportacao tela(nullptr, dir.path());
+    tela.show();
+    QCOMPARE(tela.windowTitle(), QStringLiteral("Importação de Dados"));
+    QCOMPARE(tela.findChildren<QProgressBar*>().size(), 28);
+    QCOMPARE(tela.botao(QStringLiteral("lcto_caixa"))->text(), QStringLiteral("Caixas"));
+    QCOMPARE(tela.BotaoTudo->text(), QStringLiteral("TUDO"));
+
+    bool travada = false, recusouFechar = false;
+    QTimer::singleShot(0, &tela, [&] {
+        travada = tela.copiando() && !tela.botao(QStringLiteral("clientes"))->isEnabled() && !tela.BotaoTudo->isEnabled();
+        recusouFechar = !tela.close();
+    });
+    m_amb.mensagens.clear();
+    QTest::mouseClick(tela.botao(QStringLiteral("clientes")), Qt::LeftButton);
+    QVERIFY(travada);
+    QVERIFY(recusouFechar);
+    QVERIFY(tela.isVisible());
+    QVERIFY(tela.botao(QStringLiteral("clientes"))->isEnabled());
+    QCOMPARE(tela.barra(QStringLiteral("clientes"))->value(), 30);
+    QVERIFY(tela.TextoResumo->toPlainText().contains(QStringLiteral("30 lidas, 30 importadas")));
+    QVERIFY(m_amb.mensagens.isEmpty());
+
+    // Parada: a janela de erro nomeia o arquivo, a linha, o campo e o valor.
+    QTest::mouseClick(tela.botao(QStringLiteral("motoristas")), Qt::LeftButton);
+    QCOMPARE(m_amb.mensagens.size(), 1);
+    QVERIFY2(m_amb.mensagens[0].contains(QStringLiteral("Motoristas.DB, linha 1, campo CODIGO, valor \"0,5\"")),
+             qPrintable(m_amb.mensagens[0]));
+}
+
+QTEST_MAIN(TstImportacao)
+#include "tst_importacao.moc"
