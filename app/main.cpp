@@ -6,9 +6,8 @@
 #include "app/TelaAguardeProcessamento.h"
 #include "app/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
-#include "reports/RelatorioLinhaComando.h"
-
 #include "legacy_import/ComandoImportar.h"
+#include "reports/RelatorioLinhaComando.h"
 #include "textprint/PFPrev.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@ int main(int argc, char** argv)
     const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
     if (relatorio)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
         return comandoImportar(argc, argv);
     QApplication app(argc, argv);
