@@ -82,7 +82,8 @@ public:
     }
 
 protected:
-    virtual QString textoDe(const QVariant& v) const { return v.toString(); }
+    // Nulo aparece vazio (um inteiro nulo viria como "0").
+    virtual QString textoDe(const QVariant& v) const { return v.isNull() ? QString() : v.toString(); }
     virtual QString mascaraDoCampo() const { return m_def ? m_def->mascara : QString(); }
     QLineEdit* m_edit;
 };

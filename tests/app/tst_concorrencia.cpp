@@ -62,8 +62,10 @@ struct Copia {
                 cd.setValue(cd.chave(), TDados::ProximoCodigo(db, tabela, cd.chave()));
                 if (cd.post())
                     break;
-                if (tentativa == 50) {
-                    falha = QStringLiteral("linha %1 recusada 50 vezes: %2").arg(i).arg(cd.ultimoErro());
+                // A outra cópia pode ganhar todas as corridas enquanto grava;
+                // depois que ela termina, a próxima chave é livre.
+                if (tentativa > kLinhasPorCopia) {
+                    falha = QStringLiteral("linha %1 recusada %2 vezes: %3").arg(i).arg(tentativa).arg(cd.ultimoErro());
                     return;
                 }
                 ++repostagens;
