@@ -3,6 +3,7 @@
 #include "app/DadosTabelas.h"
 #include "app/DadosTabelas2.h"
 #include "app/Funcoes.h"
+#include "app/Login.h"
 #include "app/Maiusculas.h"
 #include "app/ModeloDataSet.h"
 #include "app/Permissoes.h"
@@ -323,6 +324,18 @@ void TCadUsuarios::gravar()
     if (EdtSenha->text().isEmpty()) {
         mostraMensagem(tituloErro(), {QStringLiteral("Senha Não Informada!")}, this);
         EdtSenha->setFocus();
+        return;
+    }
+    QString erroBanco;
+    const int idAtual = m_usuarios->state() == ClientDataSet::Estado::Insercao ? -1 : m_usuarios->value(kId).toInt();
+    if (nomeUsuarioEmUso(EdtLogin->text(), idAtual, &erroBanco)) {
+        mostraMensagem(tituloAtencao(), {textoUsuarioJaCadastrado()}, this);
+        EdtLogin->setFocus();
+        EdtLogin->selectAll();
+        return;
+    }
+    if (!erroBanco.isEmpty()) {
+        m_usuarios->reporta(erroBanco);
         return;
     }
     if (!m_usuarios->emEdicao())

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -270,6 +271,7 @@ void TCadastro::showEvent(QShowEvent* evento)
 {
     QWidget::showEvent(evento);
     centraliza();
+    ordenaTabulacao();
     vaiParaPagina(0);
     m_paginasManutencao->setCurrentIndex(0);
     aoMostrar();
@@ -289,6 +291,26 @@ void TCadastro::abreLista()
         m_dados->setCommandText(m_decl.consultaLista);
         m_dados->open();
     }
+}
+
+void TCadastro::ordenaTabulacao()
+{
+    if (m_tabulacaoOrdenada)
+        return;
+    m_tabulacaoOrdenada = true;
+    // Os botões (e o "Sair") nascem antes dos campos que cada tela acrescenta depois;
+    // os campos da manutenção ficam juntos na sequência de Tab/Enter, seguidos dos botões.
+    QList<QWidget*> campos;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (m_paginasManutencao->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            campos << w;
+    if (campos.isEmpty())
+        return;
+    for (const char* nome : {"Gravar", "Cancelar", "Excluir"})
+        if (QPushButton* b = botao(QLatin1String(nome)))
+            campos << b;
+    for (int i = 1; i < campos.size(); ++i)
+        setTabOrder(campos[i - 1], campos[i]);
 }
 
 void TCadastro::centraliza()
@@ -409,6 +431,9 @@ bool TCadastro::gravar()
         focaPrimeiroCampo();
         return false;
     }
+    // A linha nova entra na lista na ordem escolhida, não no fim.
+    if (!m_ordemLista.isEmpty())
+        m_dados->ordenaLocal({m_ordemLista});
     depoisGravar();
     vaiParaPagina(0);
     sincronizaGrade();
@@ -428,7 +453,13 @@ void TCadastro::excluir()
 {
     if (m_dados->recNo() < 0 || modificacao() != QLatin1String("S"))
         return;
-    const QStringList linhas = linhasExclusao();
+    QStringList linhas = linhasExclusao();
+    const QString usos = textoUsos();
+    if (!usos.isEmpty()) {
+        while (linhas.size() < 2)
+            linhas << QString();
+        linhas[1] = linhas[1].isEmpty() ? usos : linhas[1] + QStringLiteral(" - ") + usos;
+    }
     if (!confirma(m_decl.exclusaoLinha1, linhas.value(0), linhas.value(1), this))
         return;
     if (!excluiLinha())
@@ -436,6 +467,33 @@ void TCadastro::excluir()
     recarregaCampos();
     vaiParaPagina(0);
     sincronizaGrade();
+}
+
+QString TCadastro::textoUsos() const
+{
+    const QVariant chave = m_dados->value(m_decl.chaveProximo);
+    if (m_decl.usos.isEmpty() || chave.isNull())
+        return {};
+    QStringList partes;
+    for (const UsoCadastro& uso : m_decl.usos) {
+        // Tabela e colunas vêm da declaração da tela; só a chave é parâmetro.
+        QStringList condicoes;
+        for (const QString& c : uso.colunas)
+            condicoes << c + QStringLiteral(" = ?");
+        QSqlQuery q = Dados()->QManut();
+        q.prepare(QStringLiteral("select count(*) from %1 where %2").arg(uso.tabela, condicoes.join(QStringLiteral(" or "))));
+        for (int i = 0; i < uso.colunas.size(); ++i)
+            q.addBindValue(chave);
+        if (!q.exec() || !q.next())
+            continue;
+        const int n = q.value(0).toInt();
+        if (n > 0)
+            partes << QStringLiteral("%1 %2").arg(n).arg(n == 1 ? uso.singular : uso.plural);
+    }
+    if (partes.isEmpty())
+        return {};
+    const QString ultima = partes.takeLast();
+    return QStringLiteral("usado em ") + (partes.isEmpty() ? ultima : partes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima);
 }
 
 QStringList TCadastro::linhasExclusao() const
@@ -459,6 +517,7 @@ void TCadastro::ordenarPor(const QString& coluna)
     if (coluna.isEmpty())
         return;
     m_dados->ordenaLocal({coluna});
+    m_ordemLista = coluna;
     m_colunaConsulta = coluna;
     m_ordem->setCurrentIndex(m_ordem->findData(coluna));
     sincronizaGrade();
@@ -511,8 +570,14 @@ void TCadastro::focaPrimeiroCampo()
 void TCadastro::mostraAtencao(const QString& mensagem, QWidget* foco)
 {
     mostraMensagem(tituloAtencao(), {mensagem}, this);
-    if (foco)
-        foco->setFocus();
+    if (!foco)
+        return;
+    foco->setFocus();
+    // O texto recusado fica selecionado: o que se digita a seguir o substitui.
+    if (auto* caixa = qobject_cast<QLineEdit*>(foco))
+        caixa->selectAll();
+    else if (auto* lista = qobject_cast<QComboBox*>(foco); lista && lista->lineEdit())
+        lista->lineEdit()->selectAll();
 }
 
 void TCadastro::closeEvent(QCloseEvent* evento)
