@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -34,11 +35,12 @@ enum Pagina { PaginaLista = 0, PaginaManutencao = 1 };
 const QString kId = QStringLiteral("id_usuario");
 const QString kNome = QStringLiteral("nome");
 
-QPushButton* botao(const QString& texto, const char* icone, const char* nome, QWidget* pai)
+// Mesmos ícones e largura dos botões das demais telas de cadastro.
+QPushButton* botao(const QString& texto, QStyle::StandardPixmap icone, const char* nome, QWidget* pai)
 {
-    auto* b = new QPushButton(QIcon(QStringLiteral(":/imagens/") + QLatin1String(icone)), texto, pai);
+    auto* b = new QPushButton(pai->style()->standardIcon(icone), texto, pai);
     b->setObjectName(QLatin1String(nome));
-    b->setMinimumWidth(92);
+    b->setMinimumWidth(96);
     return b;
 }
 
@@ -100,7 +102,7 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Cadastro de Usuários"));
     setWindowIcon(QIcon(QStringLiteral(":/imagens/usuarios.png")));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(509, 368);
+    resize(820, 560); // a grade de direitos mostra boa parte das entradas sem rolar
     m_usuarios = Dados2()->CDUsuario;
     m_permissoes = Dados2()->CDPermissao;
 
@@ -109,7 +111,7 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent)
     Paginas->addTab(montaManutencao(), QStringLiteral("&Manutenção"));
     connect(Paginas, &QTabWidget::currentChanged, this, &TCadUsuarios::aoMudarPagina);
 
-    BtnSair = botao(QStringLiteral("&Sair"), "sair.png", "BtnSair", this);
+    BtnSair = botao(QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton, "BtnSair", this);
     connect(BtnSair, &QPushButton::clicked, this, [this] { fechaTela(this); });
     auto* rodape = new QHBoxLayout;
     rodape->addStretch();
@@ -122,7 +124,7 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent)
 QWidget* TCadUsuarios::montaLista()
 {
     auto* pagina = new QWidget(this);
-    BtnIncluir = botao(QStringLiteral("&Incluir"), "incluir.png", "BtnIncluir", pagina);
+    BtnIncluir = botao(QStringLiteral("&Incluir"), QStyle::SP_FileIcon, "BtnIncluir", pagina);
     BtnAtualizar = new QPushButton(QIcon(QStringLiteral(":/imagens/atualizar.png")), QString(), pagina);
     BtnAtualizar->setObjectName(QStringLiteral("BtnAtualizar"));
     BtnAtualizar->setToolTip(QStringLiteral("Atualizar"));
@@ -224,9 +226,9 @@ QWidget* TCadUsuarios::montaManutencao()
     lPrincipal->addWidget(GridPermissoes, 1);
     PaginasManut->addTab(principal, QStringLiteral("Principal"));
 
-    BtnGravar = botao(QStringLiteral("&Gravar"), "gravar.png", "BtnGravar", pagina);
-    BtnCancelar = botao(QStringLiteral("&Cancelar"), "cancelar.png", "BtnCancelar", pagina);
-    BtnExcluir = botao(QStringLiteral("&Excluir"), "excluir.png", "BtnExcluir", pagina);
+    BtnGravar = botao(QStringLiteral("&Gravar"), QStyle::SP_DialogSaveButton, "BtnGravar", pagina);
+    BtnCancelar = botao(QStringLiteral("&Cancelar"), QStyle::SP_DialogCancelButton, "BtnCancelar", pagina);
+    BtnExcluir = botao(QStringLiteral("&Excluir"), QStyle::SP_TrashIcon, "BtnExcluir", pagina);
     connect(BtnGravar, &QPushButton::clicked, this, &TCadUsuarios::gravar);
     connect(BtnCancelar, &QPushButton::clicked, this, &TCadUsuarios::cancelar);
     connect(BtnExcluir, &QPushButton::clicked, this, &TCadUsuarios::excluir);

@@ -159,7 +159,9 @@ public:
     EditorValor(const CampoTela& c, const CampoDef* d, QWidget* pai) : EditorTexto(c, d, pai)
     {
         m_edit->setAlignment(Qt::AlignRight);
-        m_edit->setFixedWidth(larguraPixels(m_edit, c.largura > 0 ? c.largura : 14));
+        // Largo o bastante para o maior valor que o formato mostra ("9.999.999.999,00").
+        const int maior = m_edit->fontMetrics().horizontalAdvance(formata(9999999999.0)) + 16;
+        m_edit->setFixedWidth(std::max(larguraPixels(m_edit, c.largura > 0 ? c.largura : 14), maior));
         auto* validador = new QDoubleValidator(m_edit);
         validador->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         validador->setNotation(QDoubleValidator::StandardNotation);

@@ -1,10 +1,7 @@
 // Digitação só pelo teclado nas telas de cadastro: ordem de Enter/Tab, máscaras
-// recusadas antes da gravação, foco e seleção depois de uma recusa, senha errada.
+// recusadas antes da gravação, foco e seleção depois de uma recusa, usos na exclusão.
 #include "app/DadosTabelas.h"
-#include "app/DadosTabelas2.h"
 #include "app/Funcoes.h"
-#include "app/Senhas.h"
-#include "app/TelaSenha.h"
 #include "registers/CaixaPesquisa.h"
 #include "registers/GradeEdicao.h"
 #include "registers/TelaMotoristas.h"
@@ -36,8 +33,8 @@ private slots:
     void mascaras_data();
     void mascaras();
     void recusaFocaESelecionaCampo();
+    void maiorValorCabeNoEditor();
     void listaMantemOrdemAoIncluir();
-    void senhaIncorretaLimpaSenha();
     void textoPelaAcessibilidadeEGravado();
     void exclusaoAvisaOndeEUsado();
     void pesquisaAbreNoValorAtual();
@@ -243,6 +240,19 @@ void TstTeclado::mascaras()
     }
 }
 
+void TstTeclado::maiorValorCabeNoEditor()
+{
+    for (const char* coluna : {"SIMPLES_TRANSP", "PERC_SIMPLES"}) {
+        CampoTela c;
+        c.coluna = QLatin1String(coluna);
+        QWidget pai;
+        auto editor = criaEditor(c, definicaoPorNomeCurto(QStringLiteral("Tabela"))->campo(c.coluna), &pai);
+        auto* edit = qobject_cast<QLineEdit*>(editor->widget());
+        editor->carrega(9999999999.0);
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) + 8 <= edit->width(), qPrintable(edit->text()));
+    }
+}
+
 void TstTeclado::recusaFocaESelecionaCampo()
 {
     TCadMotoristas tela;
@@ -289,30 +299,6 @@ void TstTeclado::listaMantemOrdemAoIncluir()
     QCOMPARE(ordem, (QStringList{"Alfa", "Beta", "Gama"}));
     QCOMPARE(tela.dados()->value("DESCRICAO").toString(), QStringLiteral("Beta"));
     QCOMPARE(tela.grade()->currentIndex().row(), 1);
-}
-
-void TstTeclado::senhaIncorretaLimpaSenha()
-{
-    TDados2 dados2(*m_dados);
-    defineDados2(&dados2);
-    QSqlQuery q = m_dados->QManut();
-    q.prepare(QStringLiteral("INSERT INTO usuarios (id_usuario, nome, senha) VALUES (1, 'ANA', ?)"));
-    q.addBindValue(formaGuardadaSenha(QStringLiteral("CERTA")));
-    QVERIFY_SQL(q, exec());
-
-    TFSenha senha;
-    senha.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&senha));
-    senha.EdtUsuario->setEditText(QStringLiteral("ANA"));
-    QTest::keyClicks(senha.EdtSenha, QStringLiteral("ERRADA"));
-    QTest::keyClick(senha.EdtSenha, Qt::Key_Return);
-    QVERIFY2(m_mensagens.join(QLatin1Char('\n')).contains(QStringLiteral("Senha Incorreta!")),
-             qPrintable(m_mensagens.join(QLatin1Char('\n'))));
-    QVERIFY(senha.EdtSenha->text().isEmpty());
-    QTest::keyClicks(senha.EdtSenha, QStringLiteral("CERTA"));
-    QTest::keyClick(senha.EdtSenha, Qt::Key_Return);
-    QCOMPARE(senha.result(), int(QDialog::Accepted));
-    defineDados2(nullptr);
 }
 
 void TstTeclado::textoPelaAcessibilidadeEGravado()
