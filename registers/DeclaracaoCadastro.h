@@ -33,6 +33,7 @@ struct DeclaracaoPesquisa {
 struct CampoTela {
     QString coluna;
     QString rotulo;                              // vazio usa o rótulo declarado da coluna
+    QString rotuloMensagem;                      // nome nas recusas quando o rótulo não basta ("a")
     TipoEditor tipo = TipoEditor::Texto;
     QVector<QPair<QString, QString>> opcoes;     // Opcoes: (texto, código); Lista: (texto, texto)
     int largura = 0;                             // largura em caracteres; 0 = pela coluna

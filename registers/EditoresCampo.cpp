@@ -21,6 +21,11 @@ QString EditorCampo::rotulo() const
     return m_def && !m_def->rotulo.isEmpty() ? m_def->rotulo : m_campo.coluna;
 }
 
+QString EditorCampo::rotuloMensagem() const
+{
+    return m_campo.rotuloMensagem.isEmpty() ? rotulo() : m_campo.rotuloMensagem;
+}
+
 QString mascaraEntradaQt(const QString& mascara)
 {
     QString qt;
@@ -112,7 +117,7 @@ public:
         if (v.isNull() || mascara.isEmpty()
             || (textoAtendeMascara(v.toString(), mascara) && !mascaraIncompleta(v.toString(), mascara)))
             return true;
-        *msg = QStringLiteral("%1 inválido!").arg(rotulo());
+        *msg = QStringLiteral("%1 inválido!").arg(rotuloMensagem());
         return false;
     }
 
@@ -145,7 +150,7 @@ public:
         bool ok = false;
         leData(m_edit->displayText(), &ok);
         if (!ok)
-            *msg = QStringLiteral("%1 inválida!").arg(rotulo());
+            *msg = QStringLiteral("%1 inválida!").arg(rotuloMensagem());
         return ok;
     }
 
@@ -183,7 +188,7 @@ public:
     {
         if (m_edit->text().trimmed().isEmpty() || !valor().isNull())
             return true;
-        *msg = QStringLiteral("%1 inválido!").arg(rotulo());
+        *msg = QStringLiteral("%1 inválido!").arg(rotuloMensagem());
         return false;
     }
 

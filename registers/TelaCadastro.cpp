@@ -572,6 +572,10 @@ void TCadastro::mostraAtencao(const QString& mensagem, QWidget* foco)
     mostraMensagem(tituloAtencao(), {mensagem}, this);
     if (!foco)
         return;
+    // Campo de outra aba da manutenção: a aba dele vem para a frente.
+    for (int i = 0; i < m_paginasManutencao->count(); ++i)
+        if (m_paginasManutencao->widget(i)->isAncestorOf(foco))
+            m_paginasManutencao->setCurrentIndex(i);
     foco->setFocus();
     // O texto recusado fica selecionado: o que se digita a seguir o substitui.
     if (auto* caixa = qobject_cast<QLineEdit*>(foco))

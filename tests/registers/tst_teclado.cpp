@@ -9,6 +9,7 @@
 #include "registers/TelaAtualizaTabelas.h"
 #include "registers/TelaTabelas.h"
 #include "registers/TelaTaloes.h"
+#include "registers/TelaVeiculos.h"
 #include "schema/DefinicaoTabelas.h"
 #include "tests/AmbienteTelas.h"
 
@@ -34,6 +35,7 @@ private slots:
     void mascaras();
     void recusaFocaESelecionaCampo();
     void maiorValorCabeNoEditor();
+    void dataRecusadaDizQualDelas();
     void listaMantemOrdemAoIncluir();
     void textoPelaAcessibilidadeEGravado();
     void exclusaoAvisaOndeEUsado();
@@ -251,6 +253,24 @@ void TstTeclado::maiorValorCabeNoEditor()
         editor->carrega(9999999999.0);
         QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) + 8 <= edit->width(), qPrintable(edit->text()));
     }
+}
+
+void TstTeclado::dataRecusadaDizQualDelas()
+{
+    TCadVeiculos tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.incluir();
+    QTest::keyClicks(caixa(tela, "SEGTOT_DATAI"), QStringLiteral("01012024"));
+    QTest::keyClicks(caixa(tela, "SEGTER_DATAF"), QStringLiteral("31022024"));
+    QVERIFY(!tela.gravar());
+    QCOMPARE(m_mensagens.size(), 1);
+    QVERIFY2(m_mensagens.first().endsWith(QStringLiteral("|Data Final Apolice Seguro Terceiro inválida!")),
+             qPrintable(m_mensagens.first()));
+    QCOMPARE(QApplication::focusWidget(), caixa(tela, "SEGTER_DATAF"));
+    QCOMPARE(caixa(tela, "SEGTER_DATAF")->selectedText(), QStringLiteral("31/02/2024"));
+    tela.cancelar();
 }
 
 void TstTeclado::recusaFocaESelecionaCampo()
