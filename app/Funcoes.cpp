@@ -147,10 +147,42 @@ QString mascaraEmBranco(const QString& mascara)
     return s;
 }
 
+bool mascaraIncompleta(const QString& texto, const QString& mascara)
+{
+    if (texto.trimmed().isEmpty() || texto == mascaraEmBranco(mascara) || texto.size() != mascara.size())
+        return false;
+    for (int i = 0; i < mascara.size(); ++i)
+        if (posicaoDeEntrada(mascara.at(i)) && texto.at(i) == QLatin1Char(' '))
+            return true;
+    return false;
+}
+
+QString formataFone(const QString& texto, bool* ok)
+{
+    QString digitos;
+    for (const QChar c : texto)
+        if (c.isDigit())
+            digitos += c;
+    *ok = true;
+    if (digitos.isEmpty())
+        return {};
+    if (digitos.size() == 10 || digitos.size() == 11) {
+        const int meio = int(digitos.size()) - 6;
+        return QLatin1Char('(') + digitos.left(2) + QLatin1Char(')') + digitos.mid(2, meio) + QLatin1Char('-')
+               + digitos.right(4);
+    }
+    *ok = false;
+    return texto;
+}
+
 bool textoAtendeMascara(const QString& texto, const QString& mascara)
 {
     if (mascara.isEmpty() || texto.trimmed().isEmpty() || texto == mascaraEmBranco(mascara))
         return true;
+    if (mascara == mascaraFone()) {
+        bool ok = false;
+        return formataFone(texto, &ok) == texto && ok;
+    }
     if (texto.size() != mascara.size())
         return false;
     for (int i = 0; i < mascara.size(); ++i) {

@@ -60,3 +60,15 @@ inline QString flag(bool sim) { return sim ? QStringLiteral("S") : QStringLitera
 bool textoAtendeMascara(const QString& texto, const QString& mascara);
 // Texto da máscara com as posições de entrada em branco ("(  )    -    ").
 QString mascaraEmBranco(const QString& mascara);
+// Algo digitado numa máscara, mas com posições de entrada ainda em branco ("90010-   ").
+bool mascaraIncompleta(const QString& texto, const QString& mascara);
+
+// Máscara dos telefones: aceita também o celular de nove dígitos.
+inline const QString& mascaraFone()
+{
+    static const QString m = QStringLiteral("(99)9999-9999");
+    return m;
+}
+// Telefone pelos dígitos: 10 dão "(51)3333-4444", 11 dão "(51)99999-8888", nenhum dá
+// texto vazio; qualquer outra quantidade põe *ok em falso e devolve o texto como veio.
+QString formataFone(const QString& texto, bool* ok);

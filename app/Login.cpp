@@ -1,10 +1,13 @@
 #include "app/Login.h"
 #include "app/Catalogo.h"
+#include "app/DadosTabelas.h"
 #include "app/DadosTabelas2.h"
 #include "app/Permissoes.h"
 #include "app/Senhas.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 const QString kId = QStringLiteral("id_usuario");
@@ -120,4 +123,22 @@ ResultadoLogin efetuaLogin(TDados2& d2, const QString& nome, const QString& senh
     atualizaFormaSenha(d2, senha);
     d2.garantePermissoes(entradasPosteriores(), id);
     return ResultadoLogin::Entrou;
+}
+
+QString textoUsuarioJaCadastrado() { return QStringLiteral("Usuário Já Cadastrado!"); }
+
+bool nomeUsuarioEmUso(const QString& nome, int idProprio, QString* erro)
+{
+    // A comparação do banco ignora maiúsculas e espaços finais; a exata é feita aqui.
+    QSqlQuery q = Dados()->QManut();
+    q.prepare(QStringLiteral("select id_usuario, nome from usuarios where nome = ?"));
+    q.addBindValue(nome);
+    if (!q.exec()) {
+        *erro = ClientDataSet::textoErroSql(q.lastError());
+        return false;
+    }
+    while (q.next())
+        if (q.value(0).toInt() != idProprio && q.value(1).toString() == nome)
+            return true;
+    return false;
 }

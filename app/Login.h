@@ -24,3 +24,8 @@ bool primeiroAcesso(TDados2& dados2);
 
 // "Continuar": nome e senha como digitados (já em maiúsculas).
 ResultadoLogin efetuaLogin(TDados2& dados2, const QString& nome, const QString& senha);
+
+// Outro usuário (id diferente de idProprio) já tem exatamente este nome, comparado
+// como o login compara (maiúsculas e espaços contam). *erro recebe a falha de banco.
+bool nomeUsuarioEmUso(const QString& nome, int idProprio, QString* erro);
+QString textoUsuarioJaCadastrado();

@@ -145,6 +145,8 @@ void TFSenha::continuar()
         return;
     default:
         mostraMensagem(tituloAcessoSistema(), {textoRecusaLogin(r)}, this);
+        // A próxima tentativa começa do zero, sem somar à senha recusada.
+        EdtSenha->clear();
         EdtSenha->setFocus();
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/DadosTabelas.h"
 #include "app/DadosTabelas2.h"
 #include "app/Funcoes.h"
+#include "app/Login.h"
 #include "app/Maiusculas.h"
 #include "app/ModeloDataSet.h"
 #include "app/Permissoes.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,11 +35,12 @@ enum Pagina { PaginaLista = 0, PaginaManutencao = 1 };
 const QString kId = QStringLiteral("id_usuario");
 const QString kNome = QStringLiteral("nome");
 
-QPushButton* botao(const QString& texto, const char* icone, const char* nome, QWidget* pai)
+// Mesmos ícones e largura dos botões das demais telas de cadastro.
+QPushButton* botao(const QString& texto, QStyle::StandardPixmap icone, const char* nome, QWidget* pai)
 {
-    auto* b = new QPushButton(QIcon(QStringLiteral(":/imagens/") + QLatin1String(icone)), texto, pai);
+    auto* b = new QPushButton(pai->style()->standardIcon(icone), texto, pai);
     b->setObjectName(QLatin1String(nome));
-    b->setMinimumWidth(92);
+    b->setMinimumWidth(96);
     return b;
 }
 
@@ -99,7 +102,7 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Cadastro de Usuários"));
     setWindowIcon(QIcon(QStringLiteral(":/imagens/usuarios.png")));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(509, 368);
+    resize(820, 560); // a grade de direitos mostra boa parte das entradas sem rolar
     m_usuarios = Dados2()->CDUsuario;
     m_permissoes = Dados2()->CDPermissao;
 
@@ -108,7 +111,7 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent)
     Paginas->addTab(montaManutencao(), QStringLiteral("&Manutenção"));
     connect(Paginas, &QTabWidget::currentChanged, this, &TCadUsuarios::aoMudarPagina);
 
-    BtnSair = botao(QStringLiteral("&Sair"), "sair.png", "BtnSair", this);
+    BtnSair = botao(QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton, "BtnSair", this);
     connect(BtnSair, &QPushButton::clicked, this, [this] { fechaTela(this); });
     auto* rodape = new QHBoxLayout;
     rodape->addStretch();
@@ -121,7 +124,7 @@ TCadUsuarios::TCadUsuarios(QWidget* parent) : QWidget(parent)
 QWidget* TCadUsuarios::montaLista()
 {
     auto* pagina = new QWidget(this);
-    BtnIncluir = botao(QStringLiteral("&Incluir"), "incluir.png", "BtnIncluir", pagina);
+    BtnIncluir = botao(QStringLiteral("&Incluir"), QStyle::SP_FileIcon, "BtnIncluir", pagina);
     BtnAtualizar = new QPushButton(QIcon(QStringLiteral(":/imagens/atualizar.png")), QString(), pagina);
     BtnAtualizar->setObjectName(QStringLiteral("BtnAtualizar"));
     BtnAtualizar->setToolTip(QStringLiteral("Atualizar"));
@@ -223,9 +226,9 @@ QWidget* TCadUsuarios::montaManutencao()
     lPrincipal->addWidget(GridPermissoes, 1);
     PaginasManut->addTab(principal, QStringLiteral("Principal"));
 
-    BtnGravar = botao(QStringLiteral("&Gravar"), "gravar.png", "BtnGravar", pagina);
-    BtnCancelar = botao(QStringLiteral("&Cancelar"), "cancelar.png", "BtnCancelar", pagina);
-    BtnExcluir = botao(QStringLiteral("&Excluir"), "excluir.png", "BtnExcluir", pagina);
+    BtnGravar = botao(QStringLiteral("&Gravar"), QStyle::SP_DialogSaveButton, "BtnGravar", pagina);
+    BtnCancelar = botao(QStringLiteral("&Cancelar"), QStyle::SP_DialogCancelButton, "BtnCancelar", pagina);
+    BtnExcluir = botao(QStringLiteral("&Excluir"), QStyle::SP_TrashIcon, "BtnExcluir", pagina);
     connect(BtnGravar, &QPushButton::clicked, this, &TCadUsuarios::gravar);
     connect(BtnCancelar, &QPushButton::clicked, this, &TCadUsuarios::cancelar);
     connect(BtnExcluir, &QPushButton::clicked, this, &TCadUsuarios::excluir);
@@ -323,6 +326,18 @@ void TCadUsuarios::gravar()
     if (EdtSenha->text().isEmpty()) {
         mostraMensagem(tituloErro(), {QStringLiteral("Senha Não Informada!")}, this);
         EdtSenha->setFocus();
+        return;
+    }
+    QString erroBanco;
+    const int idAtual = m_usuarios->state() == ClientDataSet::Estado::Insercao ? -1 : m_usuarios->value(kId).toInt();
+    if (nomeUsuarioEmUso(EdtLogin->text(), idAtual, &erroBanco)) {
+        mostraMensagem(tituloAtencao(), {textoUsuarioJaCadastrado()}, this);
+        EdtLogin->setFocus();
+        EdtLogin->selectAll();
+        return;
+    }
+    if (!erroBanco.isEmpty()) {
+        m_usuarios->reporta(erroBanco);
         return;
     }
     if (!m_usuarios->emEdicao())

@@ -1,6 +1,7 @@
 #include "registers/CadastrosSimples.h"
 #include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
+#include "app/DadosTabelas.h"
 
 namespace {
 // Campos comuns: código e descrição.
@@ -23,6 +24,20 @@ DeclaracaoCadastro base(const QString& classe, const QString& titulo, const QStr
     return d;
 }
 
+// Coluna de lista que mostra o texto da opção gravada ("Cartão" em vez de "C").
+ColunaLista colOpcao(const CampoTela& campoOpcoes, const QString& nomeCurto, int largura)
+{
+    ColunaLista c = col(campoOpcoes.coluna, QStringLiteral("Tipo"), largura);
+    c.calculada = [opcoes = campoOpcoes.opcoes, coluna = campoOpcoes.coluna, nomeCurto](int linha) {
+        const QString codigo = Dados()->cd(nomeCurto)->valueAt(linha, coluna).toString();
+        for (const auto& o : opcoes)
+            if (o.second == codigo)
+                return o.first;
+        return codigo;
+    };
+    return c;
+}
+
 const QString kCodigo = QStringLiteral("Código");
 const QString kDescricao = QStringLiteral("Descrição");
 
@@ -39,9 +54,10 @@ QVector<DeclaracaoCadastro> montaDeclaracoes()
 
     auto caixas = base("TCadCaixas", "Cadastro de Caixas", "Cadastro Caixas", "Caixa", "caixas", "ID_CAIXA",
                        "descricao", "Confirma Exclusão do Caixa");
-    caixas.campos = {campo("DESCRICAO", kDescricao),
-                     opcoes("TIPO", "Tipo Caixa:", {{"Dinheiro - Vale", "D"}, {"Cartão", "C"}, {"Outro", "O"}})};
-    caixas.lista = {col("ID_CAIXA", kCodigo, 8), col("DESCRICAO", kDescricao, 40), col("TIPO", "Tipo", 6)};
+    const CampoTela tipoCaixa =
+        opcoes("TIPO", "Tipo Caixa:", {{"Dinheiro - Vale", "D"}, {"Cartão", "C"}, {"Outro", "O"}});
+    caixas.campos = {campo("DESCRICAO", kDescricao), tipoCaixa};
+    caixas.lista = {col("ID_CAIXA", kCodigo, 8), col("DESCRICAO", kDescricao, 40), colOpcao(tipoCaixa, "Caixa", 16)};
     v << caixas;
 
     auto financeiro = base("TCadFinanceiro", "Cadastro de Financeiro", "Cadastro Financeiro", "Financeiro",

@@ -102,6 +102,8 @@ void CaixaPesquisa::abreLista(const QString& textoInicial)
     DialogoPesquisa dialogo(m_decl, cd, window());
     if (!textoInicial.isEmpty())
         dialogo.localiza(textoInicial);
+    else
+        dialogo.posicionaNaChave(chave());
     m_armada = false; // fechar a lista desarma a caixa
     if (dialogo.exec() == QDialog::Accepted) {
         defineChave(dialogo.chaveEscolhida());

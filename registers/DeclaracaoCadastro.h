@@ -33,6 +33,7 @@ struct DeclaracaoPesquisa {
 struct CampoTela {
     QString coluna;
     QString rotulo;                              // vazio usa o rótulo declarado da coluna
+    QString rotuloMensagem;                      // nome nas recusas quando o rótulo não basta ("a")
     TipoEditor tipo = TipoEditor::Texto;
     QVector<QPair<QString, QString>> opcoes;     // Opcoes: (texto, código); Lista: (texto, texto)
     int largura = 0;                             // largura em caracteres; 0 = pela coluna
@@ -40,6 +41,14 @@ struct CampoTela {
     bool somenteLeitura = false;
     bool aceitaTexto = false;                    // Lista: também aceita texto fora dos itens
     DeclaracaoPesquisa pesquisa;
+};
+
+// Outra tabela que aponta para as linhas deste cadastro (avisada antes da exclusão).
+struct UsoCadastro {
+    QString tabela;           // "veiculos"
+    QStringList colunas;      // colunas que guardam a chave deste cadastro
+    QString singular;         // "veículo"
+    QString plural;           // "veículos"
 };
 
 struct DeclaracaoCadastro {
@@ -57,4 +66,5 @@ struct DeclaracaoCadastro {
     QString exclusaoLinha1;  // "Confirma Exclusão do Caixa"
     QString exclusaoColuna2; // coluna mostrada em Linha2
     QString exclusaoColuna3; // coluna mostrada em Linha3
+    QVector<UsoCadastro> usos; // contados na confirmação da exclusão ("usado em 2 veículos")
 };

@@ -95,6 +95,12 @@ void DialogoPesquisa::localiza(const QString& texto)
         sincronizaLinha();
 }
 
+void DialogoPesquisa::posicionaNaChave(const QVariant& chave)
+{
+    if (!chave.isNull() && m_dados->locate(m_decl.chave, chave))
+        sincronizaLinha();
+}
+
 void DialogoPesquisa::sincronizaLinha()
 {
     if (m_dados->recNo() >= 0) {

@@ -17,6 +17,8 @@ public:
 
     QVariant chaveEscolhida() const { return m_escolhida; }
     void localiza(const QString& texto);
+    // Abre sobre a linha da chave (valor atual de quem chamou); sem ela, fica onde está.
+    void posicionaNaChave(const QVariant& chave);
 
 private:
     void seleciona();

@@ -1,5 +1,6 @@
 #include "registers/EditoresCampo.h"
 #include "app/Funcoes.h"
+#include "app/Maiusculas.h"
 #include "registers/CaixaPesquisa.h"
 
 #include <QButtonGroup>
@@ -11,12 +12,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 QString EditorCampo::rotulo() const
 {
     if (!m_campo.rotulo.isEmpty())
         return m_campo.rotulo;
     return m_def && !m_def->rotulo.isEmpty() ? m_def->rotulo : m_campo.coluna;
+}
+
+QString EditorCampo::rotuloMensagem() const
+{
+    return m_campo.rotuloMensagem.isEmpty() ? rotulo() : m_campo.rotuloMensagem;
 }
 
 QString mascaraEntradaQt(const QString& mascara)
@@ -53,31 +60,64 @@ public:
     EditorTexto(const CampoTela& c, const CampoDef* d, QWidget* pai) : EditorCampo(c, d), m_edit(new QLineEdit(pai))
     {
         const QString mascara = mascaraDoCampo();
-        if (!mascara.isEmpty())
-            m_edit->setInputMask(mascaraEntradaQt(mascara));
-        else if (d && d->largura > 0)
-            m_edit->setMaxLength(d->largura);
         int chars = c.largura > 0 ? c.largura : (d && d->largura > 0 ? std::min(d->largura, 50) : 12);
-        if (!mascara.isEmpty())
+        if (ehFone()) {
+            // Sem máscara fixa: aceita o fixo de oito e o celular de nove dígitos.
+            m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9() -]*")), m_edit));
+            m_edit->setMaxLength(16);
+            chars = 16;
+            connect(m_edit, &QLineEdit::editingFinished, this, [this] {
+                bool ok = false;
+                const QString t = formataFone(m_edit->text(), &ok);
+                if (ok && t != m_edit->text())
+                    m_edit->setText(t);
+            });
+        } else if (!mascara.isEmpty()) {
+            m_edit->setInputMask((emMaiusculas() ? QStringLiteral(">") : QString()) + mascaraEntradaQt(mascara));
             chars = int(mascara.size()) + 2;
+        } else {
+            if (d && d->largura > 0)
+                m_edit->setMaxLength(d->largura);
+            if (emMaiusculas())
+                forcaMaiusculas(m_edit);
+        }
         m_edit->setFixedWidth(larguraPixels(m_edit, std::max(chars, 4)));
-        connect(m_edit, &QLineEdit::textEdited, this, &EditorCampo::alterado);
+        // Qualquer mudança do texto vale, não só a digitada: leitores de tela e automação
+        // trocam o texto sem passar pelo teclado.
+        connect(m_edit, &QLineEdit::textChanged, this, [this] {
+            if (!m_carregando)
+                emit alterado();
+        });
     }
     QWidget* widget() const override { return m_edit; }
-    void carrega(const QVariant& v) override { m_edit->setText(textoDe(v)); m_edit->setCursorPosition(0); }
+    void carrega(const QVariant& v) override
+    {
+        m_carregando = true;
+        m_edit->setText(textoDe(v));
+        m_edit->setCursorPosition(0);
+        m_carregando = false;
+    }
     QVariant valor() const override
     {
-        const QString t = m_edit->inputMask().isEmpty() ? m_edit->text() : m_edit->displayText();
-        return t.trimmed().isEmpty() ? QVariant() : QVariant(t);
+        const QString mascara = mascaraDoCampo();
+        QString t = m_edit->inputMask().isEmpty() ? m_edit->text() : m_edit->displayText();
+        if (ehFone()) {
+            bool ok = false;
+            t = formataFone(t, &ok);
+        }
+        if (t.trimmed().isEmpty() || (!mascara.isEmpty() && t == mascaraEmBranco(mascara)))
+            return {};
+        return t;
     }
     void setSomenteLeitura(bool s) override { m_edit->setReadOnly(s); }
     bool valida(QString* msg) const override
     {
         const QString mascara = mascaraDoCampo();
         const QVariant v = valor();
-        if (v.isNull() || mascara.isEmpty() || textoAtendeMascara(v.toString(), mascara))
+        if (v.isNull() || mascara.isEmpty()
+            || (textoAtendeMascara(v.toString(), mascara) && !mascaraIncompleta(v.toString(), mascara)))
             return true;
-        *msg = QStringLiteral("%1 inválido!").arg(rotulo());
+        *msg = QStringLiteral("%1 inválido!").arg(rotuloMensagem());
         return false;
     }
 
@@ -85,7 +125,16 @@ protected:
     // Nulo aparece vazio (um inteiro nulo viria como "0").
     virtual QString textoDe(const QVariant& v) const { return v.isNull() ? QString() : v.toString(); }
     virtual QString mascaraDoCampo() const { return m_def ? m_def->mascara : QString(); }
+    bool ehFone() const { return m_def && m_def->mascara == mascaraFone() && mascaraDoCampo() == mascaraFone(); }
+    // UF e placas são comparadas exatamente nas pesquisas: sempre em maiúsculas.
+    bool emMaiusculas() const
+    {
+        const QString c = m_campo.coluna.toUpper();
+        return c == QLatin1String("UF") || c.endsWith(QLatin1String("_UF")) || c.startsWith(QLatin1String("PLACA"))
+               || c.endsWith(QLatin1String("_PLACA"));
+    }
     QLineEdit* m_edit;
+    bool m_carregando = false;
 };
 
 class EditorData : public EditorTexto {
@@ -102,7 +151,7 @@ public:
         bool ok = false;
         leData(m_edit->displayText(), &ok);
         if (!ok)
-            *msg = QStringLiteral("%1 inválida!").arg(rotulo());
+            *msg = QStringLiteral("%1 inválida!").arg(rotuloMensagem());
         return ok;
     }
 
@@ -116,7 +165,9 @@ public:
     EditorValor(const CampoTela& c, const CampoDef* d, QWidget* pai) : EditorTexto(c, d, pai)
     {
         m_edit->setAlignment(Qt::AlignRight);
-        m_edit->setFixedWidth(larguraPixels(m_edit, c.largura > 0 ? c.largura : 14));
+        // Largo o bastante para o maior valor que o formato mostra ("9.999.999.999,00").
+        const int maior = m_edit->fontMetrics().horizontalAdvance(formata(9999999999.0)) + 16;
+        m_edit->setFixedWidth(std::max(larguraPixels(m_edit, c.largura > 0 ? c.largura : 14), maior));
         auto* validador = new QDoubleValidator(m_edit);
         validador->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         validador->setNotation(QDoubleValidator::StandardNotation);
@@ -138,7 +189,7 @@ public:
     {
         if (m_edit->text().trimmed().isEmpty() || !valor().isNull())
             return true;
-        *msg = QStringLiteral("%1 inválido!").arg(rotulo());
+        *msg = QStringLiteral("%1 inválido!").arg(rotuloMensagem());
         return false;
     }
 

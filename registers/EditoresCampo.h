@@ -29,6 +29,7 @@ public:
     const CampoTela& campo() const { return m_campo; }
     QString coluna() const { return m_campo.coluna; }
     QString rotulo() const;
+    QString rotuloMensagem() const; // nome do campo nas mensagens de recusa
 
 signals:
     void alterado();

@@ -56,10 +56,33 @@ GradeEdicao::GradeEdicao(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setStretchLastSection(true);
 }
 
+bool GradeEdicao::naUltimaCelula() const
+{
+    const QModelIndex i = currentIndex();
+    return !i.isValid() || !model()
+           || (i.row() == model()->rowCount() - 1 && i.column() == model()->columnCount() - 1);
+}
+
+bool GradeEdicao::naPrimeiraCelula() const
+{
+    const QModelIndex i = currentIndex();
+    return !i.isValid() || (i.row() == 0 && i.column() == 0);
+}
+
 void GradeEdicao::keyPressEvent(QKeyEvent* evento)
 {
     const int k = evento->key();
-    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && state() != EditingState) {
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    // No fim da grade, Enter e Tab seguem para o próximo campo da tela (e Shift+Tab no começo volta).
+    if (state() != EditingState && (enter || k == Qt::Key_Tab) && naUltimaCelula()) {
+        QWidget::focusNextPrevChild(true);
+        return;
+    }
+    if (state() != EditingState && k == Qt::Key_Backtab && naPrimeiraCelula()) {
+        QWidget::focusNextPrevChild(false);
+        return;
+    }
+    if (enter && state() != EditingState) {
         const QModelIndex proxima = moveCursor(MoveNext, Qt::NoModifier);
         if (proxima.isValid())
             setCurrentIndex(proxima);
@@ -80,8 +103,14 @@ void GradeEdicao::keyPressEvent(QKeyEvent* evento)
 
 void GradeEdicao::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica)
 {
-    // Enter na célula em edição confirma e segue para a próxima.
-    QTableView::closeEditor(editor, dica == QAbstractItemDelegate::SubmitModelCache
-                                        ? QAbstractItemDelegate::EditNextItem
-                                        : dica);
+    // Enter na célula em edição confirma e segue para a próxima; na última, para o próximo campo.
+    if (dica == QAbstractItemDelegate::SubmitModelCache || dica == QAbstractItemDelegate::EditNextItem) {
+        if (naUltimaCelula()) {
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QWidget::focusNextPrevChild(true);
+            return;
+        }
+        dica = QAbstractItemDelegate::EditNextItem;
+    }
+    QTableView::closeEditor(editor, dica);
 }

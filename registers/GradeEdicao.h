@@ -33,4 +33,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
+
+private:
+    bool naUltimaCelula() const;
+    bool naPrimeiraCelula() const;
 };

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -277,6 +278,7 @@ void TCadastro::showEvent(QShowEvent* evento)
         return;
     }
     centraliza();
+    ordenaTabulacao();
     vaiParaPagina(0);
     m_paginasManutencao->setCurrentIndex(0);
     aoMostrar();
@@ -296,6 +298,26 @@ void TCadastro::abreLista()
         m_dados->setCommandText(m_decl.consultaLista);
         m_dados->open();
     }
+}
+
+void TCadastro::ordenaTabulacao()
+{
+    if (m_tabulacaoOrdenada)
+        return;
+    m_tabulacaoOrdenada = true;
+    // Os botões (e o "Sair") nascem antes dos campos que cada tela acrescenta depois;
+    // os campos da manutenção ficam juntos na sequência de Tab/Enter, seguidos dos botões.
+    QList<QWidget*> campos;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (m_paginasManutencao->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            campos << w;
+    if (campos.isEmpty())
+        return;
+    for (const char* nome : {"Gravar", "Cancelar", "Excluir"})
+        if (QPushButton* b = botao(QLatin1String(nome)))
+            campos << b;
+    for (int i = 1; i < campos.size(); ++i)
+        setTabOrder(campos[i - 1], campos[i]);
 }
 
 void TCadastro::centraliza()
@@ -416,6 +438,9 @@ bool TCadastro::gravar()
         focaPrimeiroCampo();
         return false;
     }
+    // A linha nova entra na lista na ordem escolhida, não no fim.
+    if (!m_ordemLista.isEmpty())
+        m_dados->ordenaLocal({m_ordemLista});
     depoisGravar();
     vaiParaPagina(0);
     sincronizaGrade();
@@ -435,7 +460,13 @@ void TCadastro::excluir()
 {
     if (m_dados->recNo() < 0 || !podeGravarLinha())
         return;
-    const QStringList linhas = linhasExclusao();
+    QStringList linhas = linhasExclusao();
+    const QString usos = textoUsos();
+    if (!usos.isEmpty()) {
+        while (linhas.size() < 2)
+            linhas << QString();
+        linhas[1] = linhas[1].isEmpty() ? usos : linhas[1] + QStringLiteral(" - ") + usos;
+    }
     if (!confirma(m_decl.exclusaoLinha1, linhas.value(0), linhas.value(1), this))
         return;
     if (!excluiLinha())
@@ -456,6 +487,33 @@ bool TCadastro::gravaLinha()
         }
     }
     return m_dados->post();
+}
+
+QString TCadastro::textoUsos() const
+{
+    const QVariant chave = m_dados->value(m_decl.chaveProximo);
+    if (m_decl.usos.isEmpty() || chave.isNull())
+        return {};
+    QStringList partes;
+    for (const UsoCadastro& uso : m_decl.usos) {
+        // Tabela e colunas vêm da declaração da tela; só a chave é parâmetro.
+        QStringList condicoes;
+        for (const QString& c : uso.colunas)
+            condicoes << c + QStringLiteral(" = ?");
+        QSqlQuery q = Dados()->QManut();
+        q.prepare(QStringLiteral("select count(*) from %1 where %2").arg(uso.tabela, condicoes.join(QStringLiteral(" or "))));
+        for (int i = 0; i < uso.colunas.size(); ++i)
+            q.addBindValue(chave);
+        if (!q.exec() || !q.next())
+            continue;
+        const int n = q.value(0).toInt();
+        if (n > 0)
+            partes << QStringLiteral("%1 %2").arg(n).arg(n == 1 ? uso.singular : uso.plural);
+    }
+    if (partes.isEmpty())
+        return {};
+    const QString ultima = partes.takeLast();
+    return QStringLiteral("usado em ") + (partes.isEmpty() ? ultima : partes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima);
 }
 
 QStringList TCadastro::linhasExclusao() const
@@ -479,6 +537,7 @@ void TCadastro::ordenarPor(const QString& coluna)
     if (coluna.isEmpty())
         return;
     m_dados->ordenaLocal({coluna});
+    m_ordemLista = coluna;
     m_colunaConsulta = coluna;
     m_ordem->setCurrentIndex(m_ordem->findData(coluna));
     sincronizaGrade();
@@ -531,8 +590,18 @@ void TCadastro::focaPrimeiroCampo()
 void TCadastro::mostraAtencao(const QString& mensagem, QWidget* foco)
 {
     mostraMensagem(tituloAtencao(), {mensagem}, this);
-    if (foco)
-        foco->setFocus();
+    if (!foco)
+        return;
+    // Campo de outra aba da manutenção: a aba dele vem para a frente.
+    for (int i = 0; i < m_paginasManutencao->count(); ++i)
+        if (m_paginasManutencao->widget(i)->isAncestorOf(foco))
+            m_paginasManutencao->setCurrentIndex(i);
+    foco->setFocus();
+    // O texto recusado fica selecionado: o que se digita a seguir o substitui.
+    if (auto* caixa = qobject_cast<QLineEdit*>(foco))
+        caixa->selectAll();
+    else if (auto* lista = qobject_cast<QComboBox*>(foco); lista && lista->lineEdit())
+        lista->lineEdit()->selectAll();
 }
 
 void TCadastro::closeEvent(QCloseEvent* evento)

@@ -94,6 +94,7 @@ private:
     void montaCampos();
     EditorCampo* registraEditor(std::unique_ptr<EditorCampo> editor);
     void centraliza();
+    void ordenaTabulacao();
     void aplicaDireito();
     void vaiParaPagina(int pagina);
     void aoTrocarPagina(int pagina);
@@ -101,6 +102,8 @@ private:
     void sincronizaGrade();
     bool validaEditores();
     bool podeGravarLinha() const;
+
+    QString textoUsos() const;
 
     DeclaracaoCadastro m_decl;
     ClientDataSet* m_dados = nullptr;
@@ -119,4 +122,6 @@ private:
     int m_paginaAtual = 0;
     bool m_trocaPorCodigo = false;
     bool m_gravandoEditor = false;
+    bool m_tabulacaoOrdenada = false;
+    QString m_ordemLista;      // coluna escolhida para ordenar a lista (vazia: ordem da consulta)
 };

@@ -33,6 +33,9 @@ DeclaracaoCadastro declaracaoClientes()
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Cliente:");
     d.exclusaoColuna2 = QStringLiteral("ID_CLIENTE");
     d.exclusaoColuna3 = QStringLiteral("RAZAO");
+    d.usos = {{QStringLiteral("rotas"),
+               {QStringLiteral("ID_CLIENTE"), QStringLiteral("ID_LOCAL"), QStringLiteral("ID_CONSIGNATARIO")},
+               QStringLiteral("rota"), QStringLiteral("rotas")}};
 
     CampoTela cidade = campo("CIDADE", "Cidade", true, 34);
     cidade.somenteLeitura = true;
@@ -108,8 +111,12 @@ void TCadClientes::escolheCidade()
         pesquisa.exec();
     }
     aplicaCidadeEscolhida();
-    if (EditorCampo* numero = editor(QStringLiteral("NUMERO")))
+    if (EditorCampo* numero = editor(QStringLiteral("NUMERO"))) {
         numero->alvoFoco()->setFocus();
+        // Continua-se digitando depois do que já está no campo.
+        if (auto* caixa = qobject_cast<QLineEdit*>(numero->alvoFoco()))
+            caixa->end(false);
+    }
 }
 
 void TCadClientes::aplicaCidadeEscolhida()

@@ -68,8 +68,14 @@ QVector<CampoTela> camposCusto()
           << texto(QLatin1String(l.diario), rotulo + QStringLiteral(" Diário"), 12);
         if (l.nome)
             v << texto(QLatin1String(l.nome), rotulo, 28);
-        if (l.inicio)
-            v << texto(QLatin1String(l.inicio), QStringLiteral("Período Apolice")) << texto(QLatin1String(l.fim), QStringLiteral("a"));
+        if (l.inicio) {
+            // As quatro datas têm rótulos iguais; a recusa diz qual delas.
+            CampoTela inicio = texto(QLatin1String(l.inicio), QStringLiteral("Período Apolice"));
+            inicio.rotuloMensagem = QStringLiteral("Data Inicial Apolice ") + rotulo;
+            CampoTela fim = texto(QLatin1String(l.fim), QStringLiteral("a"));
+            fim.rotuloMensagem = QStringLiteral("Data Final Apolice ") + rotulo;
+            v << inicio << fim;
+        }
     }
     return v;
 }

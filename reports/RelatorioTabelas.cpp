@@ -78,7 +78,8 @@ rel::Relatorio TRelTabelas::declaracao(const FonteDados* fonte, const QString& l
     };
     int coluna = 0;
     for (const Classe& c : kClasses) {
-        cab << titulo(QString::fromUtf8(c.titulo), xValor(coluna), 0, kLarguraValor - 0.5).aDireita();
+        // Uma coluna só para cada classe: letra menor, para "Sim. Terc." não encostar em "Bitrem".
+        cab << titulo(QString::fromUtf8(c.titulo), xValor(coluna), 0, kLarguraValor - 0.5).aDireita().tamanho(kFonte - 1);
         valor(c.transp, coluna++, QStringLiteral("Transp."));
     }
     for (const Classe& c : kClasses) {

@@ -151,6 +151,8 @@ void TRelatorioBase::adicionaLinha(const QString& rotulo, QWidget* campo, QWidge
 
 void TRelatorioBase::vigia(QWidget* w)
 {
+    if (!m_primeiroFiltro)
+        m_primeiroFiltro = w;
     w->installEventFilter(this);
 }
 
@@ -173,7 +175,12 @@ FiltroPesquisa* TRelatorioBase::adicionaPesquisa(const QString& rotulo, Cadastro
     auto f = std::make_unique<FiltroPesquisa>();
     f->combo = new ComboPesquisa(cadastro, this);
     vigia(f->combo);
-    QList<QWidget*> controles{f->combo};
+    f->nome = new QLabel(this);
+    f->nome->setObjectName(QStringLiteral("NomePesquisa"));
+    f->nome->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 18);
+    connect(f->combo, &QComboBox::editTextChanged, f->nome,
+            [combo = f->combo, nome = f->nome] { nome->setText(combo->descricao()); });
+    QList<QWidget*> controles{f->combo, f->nome};
     if (todos != 0) {
         f->todos = new QCheckBox(textoTodos, this);
         f->todos->setChecked(todos == 1);
@@ -357,8 +364,12 @@ void TRelatorioBase::showEvent(QShowEvent* e)
     for (const auto& p : m_pesquisas)
         if (ClientDataSet* cd = p->combo->dados(); cd && !cd->isOpen())
             cd->open();
-    if (!m_periodos.empty())
+    // O foco começa no primeiro filtro, seja ele qual for.
+    if (!m_periodos.empty()) {
         m_periodos.front()->inicial->setFocus();
+    } else if (m_primeiroFiltro) {
+        m_primeiroFiltro->setFocus();
+    }
     telaAguardePronta();
 }
 

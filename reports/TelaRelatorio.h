@@ -17,6 +17,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QGridLayout;
 class QLineEdit;
 class QProgressBar;
@@ -42,6 +43,7 @@ class FiltroPesquisa {
 public:
     ComboPesquisa* combo = nullptr;
     QCheckBox* todos = nullptr; // nula quando a caixa não tem "Todos"
+    QLabel* nome = nullptr;     // nome do cadastro para a chave digitada
     bool exigeValor = true;
     bool todosIgnoraValor = false;
 
@@ -128,5 +130,6 @@ private:
     rel::Documento m_documento;
     bool m_executando = false;
     bool m_jaMostrada = false;
+    QWidget* m_primeiroFiltro = nullptr; // recebe o foco ao abrir quando não há período
     bool m_fechaAoTerminar = false;
 };

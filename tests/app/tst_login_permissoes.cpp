@@ -23,6 +23,8 @@ private slots:
     void criaPermissoesNaoDuplica();
     void primeiroUsuarioCriadoPorOutraCopia();
     void colunaEstreitaNaoCortaSenha();
+    void nomeDeUsuarioRepetido_data();
+    void nomeDeUsuarioRepetido();
 
 private:
     int conta(const QString& sql);
@@ -314,6 +316,32 @@ void TstLoginPermissoes::colunaEstreitaNaoCortaSenha()
     QCOMPARE(m_erros.size(), 1);
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), 0);
     QVERIFY_SQL(q, exec(QStringLiteral("ALTER TABLE usuarios MODIFY senha VARCHAR(128)")));
+}
+
+void TstLoginPermissoes::nomeDeUsuarioRepetido_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("idProprio");
+    QTest::addColumn<bool>("emUso");
+    QTest::newRow("mesmo nome, usuário novo") << "ADMIN" << -1 << true;
+    QTest::newRow("mesmo nome, outro usuário") << "ADMIN" << 2 << true;
+    QTest::newRow("o próprio usuário") << "ADMIN" << 1 << false;
+    // O login compara exatamente: estes são outros nomes de acesso.
+    QTest::newRow("espaço no fim") << "ADMIN " << -1 << false;
+    QTest::newRow("minúsculas") << "admin" << -1 << false;
+    QTest::newRow("nome livre") << "CAIXA" << -1 << false;
+}
+
+void TstLoginPermissoes::nomeDeUsuarioRepetido()
+{
+    QFETCH(QString, nome);
+    QFETCH(int, idProprio);
+    QFETCH(bool, emUso);
+    insereUsuario(1, QStringLiteral("ADMIN"), QStringLiteral("x"));
+    insereUsuario(2, QStringLiteral("BETO"), QStringLiteral("x"));
+    QString erro;
+    QCOMPARE(nomeUsuarioEmUso(nome, idProprio, &erro), emUso);
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
 }
 
 QTEST_GUILESS_MAIN(TstLoginPermissoes)

@@ -29,6 +29,7 @@ private slots:
     void loginCanceladoNaoCriaNada();
     void loginRecusaVoltaAoCampo();
     void usuarioSemSenhaRecusado();
+    void loginRepetidoRecusado();
     void excluir_data();
     void excluir();
     void gradeGravaAoSairDaLinha();
@@ -193,6 +194,7 @@ void TstTelasAcesso::loginRecusaVoltaAoCampo()
     senha.continuar();
     QCOMPARE(m_mensagens.last(), (QStringList{QStringLiteral("Acesso ao Sistema"), QStringLiteral("Senha Incorreta!")}));
     QTRY_VERIFY(senha.EdtSenha->hasFocus());
+    QVERIFY(senha.EdtSenha->text().isEmpty()); // a próxima tentativa não se soma à errada
     QVERIFY(senha.isVisible());
     QVERIFY(!Permissoes::usuarioLogado());
 }
@@ -234,6 +236,33 @@ void TstTelasAcesso::usuarioSemSenhaRecusado()
     QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
     QVERIFY(senhaConfere(QStringLiteral("NOVA"), valor(QStringLiteral("SELECT senha FROM usuarios WHERE id_usuario = 2"))));
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 67);
+}
+
+void TstTelasAcesso::loginRepetidoRecusado()
+{
+    criaAdmin();
+    TCadUsuarios* tela = abreTela();
+    QTest::mouseClick(tela->BtnIncluir, Qt::LeftButton);
+    QTest::keyClicks(tela->EdtLogin, QStringLiteral("admin"));
+    QTest::keyClicks(tela->EdtSenha, QStringLiteral("abc"));
+    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QCOMPARE(m_mensagens.size(), 1);
+    QCOMPARE(m_mensagens.first().value(1), QStringLiteral("Usuário Já Cadastrado!"));
+    QCOMPARE(tela->Paginas->currentIndex(), 1);
+    QTRY_VERIFY(tela->EdtLogin->hasFocus());
+    QCOMPARE(tela->EdtLogin->selectedText(), QStringLiteral("ADMIN"));
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), 1);
+
+    // Outro nome grava; regravar o próprio usuário com o mesmo nome não é repetição.
+    QTest::keyClicks(tela->EdtLogin, QStringLiteral("caixa"));
+    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QCOMPARE(m_mensagens.size(), 1);
+    QCOMPARE(valor(QStringLiteral("SELECT nome FROM usuarios WHERE id_usuario = 2")), QStringLiteral("CAIXA"));
+    entraNaManutencao(tela, 2);
+    tela->EdtSenha->setText(QStringLiteral("NOVA"));
+    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QCOMPARE(m_mensagens.size(), 1);
+    QCOMPARE(tela->Paginas->currentIndex(), 0);
 }
 
 void TstTelasAcesso::excluir_data()

@@ -30,6 +30,7 @@ private slots:
     void somenteLeitura_data();
     void somenteLeitura();
     void recusaDoServidorMantemDigitacao();
+    void listaDeCaixasMostraOTipoPorExtenso();
     void reaberturaMantemConsultaAnterior();
     void consultaIncrementalNaColunaOrdenada();
 
@@ -244,6 +245,22 @@ void TstCadastrosSimples::recusaDoServidorMantemDigitacao()
     QCOMPARE(contaLinhas(QStringLiteral("caixas")), 3);
     q.exec(QStringLiteral("DELETE FROM caixas"));
     tela.close();
+}
+
+void TstCadastrosSimples::listaDeCaixasMostraOTipoPorExtenso()
+{
+    QSqlQuery q = m_dados->QManut();
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO caixas (ID_CAIXA, DESCRICAO, TIPO) VALUES "
+                                  "(1, 'A', 'D'), (2, 'B', 'C'), (3, 'C', 'O'), (4, 'D', NULL)")));
+    TCadCaixas tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QStringList tipos;
+    for (int r = 0; r < tela.grade()->model()->rowCount(); ++r)
+        tipos << tela.grade()->model()->index(r, 2).data().toString();
+    QCOMPARE(tipos, (QStringList{"Dinheiro - Vale", "Cartão", "Outro", ""}));
+    tela.close();
+    q.exec(QStringLiteral("DELETE FROM caixas"));
 }
 
 void TstCadastrosSimples::reaberturaMantemConsultaAnterior()

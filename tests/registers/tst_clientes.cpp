@@ -253,6 +253,7 @@ void TstClientes::escolhaDaCidade()
     QFETCH(bool, muda);
     const int id = insereCliente(QStringLiteral("CLIENTE CIDADE"), QStringLiteral("Curitiba"), QStringLiteral("PE"), 7,
                                  QStringLiteral("80000-000"));
+    executa(QStringLiteral("UPDATE clientes SET NUMERO = '1250' WHERE ID_CLIENTE = %1").arg(id));
     m_direito = direito;
     if (acao == QLatin1String("fechar"))
         defineCidadeSelecionada(true); // sobra de uma pesquisa anterior
@@ -290,6 +291,11 @@ void TstClientes::escolhaDaCidade()
     QCOMPARE(tela.dados()->value("CEP").toString(), muda ? QStringLiteral("85568-000") : QStringLiteral("80000-000"));
     if (direito == QLatin1String("S")) {
         QCOMPARE(tela.focusWidget(), tela.editor(QStringLiteral("NUMERO"))->alvoFoco());
+        // O cursor fica depois do número já gravado, para continuar digitando.
+        auto* numero = qobject_cast<QLineEdit*>(tela.editor(QStringLiteral("NUMERO"))->alvoFoco());
+        QCOMPARE(numero->text(), QStringLiteral("1250"));
+        QCOMPARE(numero->cursorPosition(), 4);
+        QVERIFY(!numero->hasSelectedText());
         QVERIFY(tela.gravar());
     } else {
         QVERIFY(!tela.dados()->emEdicao());

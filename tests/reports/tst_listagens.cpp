@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -79,6 +80,7 @@ private slots:
     void veiculos_data();
     void veiculos();
     void pdfLegivel();
+    void pesquisaMostraNomeEFocoNoPrimeiroFiltro();
 
 private:
     template<class Tela> void gera(Tela& tela, bool esperado = true);
@@ -429,6 +431,18 @@ void TstListagens::veiculos()
         if (QRegularExpression(QStringLiteral("^([A-Z]{3}\\d{4}|CARRETAS|TOCOS)$")).match(s).hasMatch())
             achados << s;
     QCOMPARE(achados, esperado);
+}
+
+void TstListagens::pesquisaMostraNomeEFocoNoPrimeiroFiltro()
+{
+    TRelVeiculos tela;
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QTRY_VERIFY(tela.transportador()->combo->hasFocus());
+    tela.transportador()->combo->defineValor(QStringLiteral("2"));
+    QCOMPARE(tela.transportador()->nome->text(), QStringLiteral("TRANSP DOIS"));
+    tela.transportador()->combo->defineValor(QStringLiteral("9"));
+    QVERIFY(tela.transportador()->nome->text().isEmpty());
 }
 
 void TstListagens::pdfLegivel()

@@ -1,0 +1,390 @@
+// Digitação só pelo teclado nas telas de cadastro: ordem de Enter/Tab, máscaras
+// recusadas antes da gravação, foco e seleção depois de uma recusa, usos na exclusão.
+#include "app/DadosTabelas.h"
+#include "app/Funcoes.h"
+#include "registers/CaixaPesquisa.h"
+#include "registers/GradeEdicao.h"
+#include "registers/TelaMotoristas.h"
+#include "registers/TelaRotas.h"
+#include "registers/TelaAtualizaTabelas.h"
+#include "registers/TelaTabelas.h"
+#include "registers/TelaTaloes.h"
+#include "registers/TelaVeiculos.h"
+#include "schema/DefinicaoTabelas.h"
+#include "tests/AmbienteTelas.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+class TstTeclado : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void ordemDoFoco_data();
+    void ordemDoFoco();
+    void gradeDeFolhasSegueParaGravar();
+    void mascaras_data();
+    void mascaras();
+    void recusaFocaESelecionaCampo();
+    void maiorValorCabeNoEditor();
+    void dataRecusadaDizQualDelas();
+    void listaMantemOrdemAoIncluir();
+    void textoPelaAcessibilidadeEGravado();
+    void exclusaoAvisaOndeEUsado();
+    void pesquisaAbreNoValorAtual();
+
+private:
+    void executa(const QString& sql);
+    QVariant valor(const QString& sql);
+    static QString nomeDoFoco();
+    static QLineEdit* caixa(TCadastro& tela, const char* coluna);
+
+    BancoTeste::AmbienteTelas m_amb;
+    std::unique_ptr<TDados>& m_dados = m_amb.dados;
+    QStringList& m_mensagens = m_amb.mensagens;
+};
+
+void TstTeclado::initTestCase()
+{
+    RF_REQUER_SERVIDOR();
+    QString erro;
+    QVERIFY2(m_amb.inicia(QStringLiteral("teclado"), &erro), qPrintable(erro));
+    TCadastro::defineLeitorModificacao([] { return QStringLiteral("S"); });
+}
+
+void TstTeclado::cleanupTestCase()
+{
+    m_amb.encerra();
+}
+
+void TstTeclado::init()
+{
+    if (!m_dados)
+        return;
+    for (ClientDataSet* cd : m_dados->todos()) {
+        cd->cancel();
+        cd->close();
+    }
+    for (const char* t : {"taloes_folhas", "taloes", "rotas", "tabelas", "saldos_cartoes", "veiculos", "motoristas", "usuarios", "clientes"})
+        executa(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_mensagens.clear();
+}
+
+void TstTeclado::executa(const QString& sql)
+{
+    QSqlQuery q = m_dados->QManut();
+    QVERIFY_SQL(q, exec(sql));
+}
+
+QVariant TstTeclado::valor(const QString& sql)
+{
+    QSqlQuery q = m_dados->QManut();
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<sem linha>");
+    return q.value(0);
+}
+
+// Nome do campo com o foco: o próprio widget ou o primeiro pai com nome
+// (caixa de pesquisa, grupo de opções).
+QString TstTeclado::nomeDoFoco()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (qobject_cast<CaixaPesquisa*>(w->parentWidget()))
+            return w->parentWidget()->objectName();
+        else if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    return QStringLiteral("<nenhum>");
+}
+
+QLineEdit* TstTeclado::caixa(TCadastro& tela, const char* coluna)
+{
+    return qobject_cast<QLineEdit*>(tela.editor(QLatin1String(coluna))->alvoFoco());
+}
+
+void TstTeclado::ordemDoFoco_data()
+{
+    QTest::addColumn<QString>("tela");
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("para");
+    const int enter = Qt::Key_Return, tab = Qt::Key_Tab;
+    QTest::newRow("tabelas: descrição, Enter") << "tabelas" << "DESCRICAO" << enter << "SIMPLES_TRANSP";
+    QTest::newRow("tabelas: descrição, Tab") << "tabelas" << "DESCRICAO" << tab << "SIMPLES_TRANSP";
+    QTest::newRow("tabelas: taxa na linha") << "tabelas" << "SIMPLES_TRANSP" << enter << "SIMPRES_MOTOR";
+    QTest::newRow("tabelas: fim da linha") << "tabelas" << "PERC_SIMPLES" << enter << "TRUCADA_TRANSP";
+    QTest::newRow("tabelas: última taxa") << "tabelas" << "PERC_VAND" << enter << "OBSERVACOES";
+    QTest::newRow("tabelas: memo, Tab") << "tabelas" << "OBSERVACOES" << tab << "Gravar";
+    QTest::newRow("rotas: tabela") << "rotas" << "ID_TABELA" << enter << "FRETE_SIMPLES_TRANSP";
+    QTest::newRow("rotas: último pedágio") << "rotas" << "PEDAGIO_VAND" << enter << "OBS_CONHECIMENTO";
+    QTest::newRow("rotas: obs. conhecimento") << "rotas" << "OBS_CONHECIMENTO" << enter << "OBSERVACAO";
+    QTest::newRow("rotas: observações, Tab") << "rotas" << "OBSERVACAO" << tab << "TIPO_FRETE";
+    QTest::newRow("rotas: frete, Tab") << "rotas" << "TIPO_FRETE" << tab << "IMPRIME_PEDAGIO";
+    QTest::newRow("rotas: pedágio") << "rotas" << "IMPRIME_PEDAGIO" << enter << "Gravar";
+    QTest::newRow("rotas: cliente sem parar no botão") << "rotas" << "ID_CLIENTE" << tab << "ORIGEM";
+    QTest::newRow("talões: final") << "taloes" << "NUMERO_FINAL" << enter << "GradeFolhas";
+}
+
+void TstTeclado::ordemDoFoco()
+{
+    QFETCH(QString, tela);
+    QFETCH(QString, de);
+    QFETCH(int, tecla);
+    QFETCH(QString, para);
+    std::unique_ptr<TCadastro> t;
+    if (tela == QLatin1String("tabelas"))
+        t = std::make_unique<TCadTabelas>();
+    else if (tela == QLatin1String("rotas"))
+        t = std::make_unique<TCadRotas>();
+    else
+        t = std::make_unique<TCadTaloes>();
+    t->setAttribute(Qt::WA_DeleteOnClose, false);
+    t->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.get()));
+    t->incluir();
+    t->editor(de)->alvoFoco()->setFocus();
+    QCOMPARE(nomeDoFoco(), de);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla));
+    QCOMPARE(nomeDoFoco(), para);
+    t->cancelar();
+}
+
+void TstTeclado::gradeDeFolhasSegueParaGravar()
+{
+    TCadTaloes tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.incluir();
+    QTest::keyClicks(caixa(tela, "RESPONSAVEL"), QStringLiteral("Carlos"));
+    QTest::keyClick(caixa(tela, "RESPONSAVEL"), Qt::Key_Return);
+    for (const char* texto : {"Banrisul", "101", "103"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QLatin1String(texto));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    auto* grade = tela.findChild<GradeEdicao*>(QStringLiteral("GradeFolhas"));
+    QCOMPARE(QApplication::focusWidget(), grade);
+    QCOMPARE(grade->model()->rowCount(), 3);
+
+    // Enter anda pela linha; na última célula da última linha sai da grade.
+    grade->setCurrentIndex(grade->model()->index(0, 0));
+    QTest::keyClick(grade, Qt::Key_Return);
+    QCOMPARE(grade->currentIndex(), grade->model()->index(0, 1));
+    QCOMPARE(QApplication::focusWidget(), grade);
+    grade->setCurrentIndex(grade->model()->index(2, grade->model()->columnCount() - 1));
+    QTest::keyClick(grade, Qt::Key_Return);
+    QCOMPARE(nomeDoFoco(), QStringLiteral("Gravar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(valor("SELECT CONCAT(RESPONSAVEL,'|',BANCO,'|',NUMERO_INICIAL,'|',NUMERO_FINAL) FROM taloes").toString(),
+             QStringLiteral("Carlos|Banrisul|101|103"));
+}
+
+void TstTeclado::mascaras_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("aceito");
+    QTest::addColumn<QVariant>("gravado");
+    const QVariant nulo;
+    QTest::newRow("CEP intocado") << "Cliente" << "CEP" << "" << true << nulo;
+    QTest::newRow("CEP em parte") << "Cliente" << "CEP" << "90010" << false << nulo;
+    QTest::newRow("CEP completo") << "Cliente" << "CEP" << "90010000" << true << QVariant("90010-000");
+    QTest::newRow("CNPJ em parte") << "Cliente" << "CNPJ" << "1234567800" << false << nulo;
+    QTest::newRow("CPF em parte") << "Motorista" << "CPF" << "123456" << false << nulo;
+    QTest::newRow("CPF completo") << "Motorista" << "CPF" << "12345678901" << true << QVariant("123.456.789-01");
+    QTest::newRow("fone intocado") << "Cliente" << "FONE" << "" << true << nulo;
+    QTest::newRow("fone em parte") << "Cliente" << "FONE" << "51333" << false << nulo;
+    QTest::newRow("fone fixo") << "Cliente" << "FONE" << "5133334444" << true << QVariant("(51)3333-4444");
+    QTest::newRow("celular de nove dígitos") << "Cliente" << "FONE" << "51999998888" << true
+                                             << QVariant("(51)99999-8888");
+    QTest::newRow("fone já formatado") << "Cliente" << "FONE" << "(51)99999-8888" << true
+                                       << QVariant("(51)99999-8888");
+    QTest::newRow("placa em parte") << "Veiculo" << "PLACA1" << "abc12" << false << nulo;
+    QTest::newRow("placa em maiúsculas") << "Veiculo" << "PLACA1" << "abc1234" << true << QVariant("ABC-1234");
+    QTest::newRow("UF em maiúsculas") << "Cliente" << "UF" << "rs" << true << QVariant("RS");
+}
+
+void TstTeclado::mascaras()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, coluna);
+    QFETCH(QString, digitado);
+    QFETCH(bool, aceito);
+    QFETCH(QVariant, gravado);
+    const TabelaDef* def = definicaoPorNomeCurto(tabela);
+    QVERIFY(def);
+    CampoTela c;
+    c.coluna = coluna;
+    QWidget pai;
+    auto editor = criaEditor(c, def->campo(coluna), &pai);
+    auto* edit = qobject_cast<QLineEdit*>(editor->alvoFoco());
+    QVERIFY(edit);
+    QTest::keyClicks(edit, digitado);
+    QString mensagem;
+    QCOMPARE(editor->valida(&mensagem), aceito);
+    if (!aceito) {
+        QVERIFY2(mensagem.startsWith(editor->rotulo()), qPrintable(mensagem));
+        return;
+    }
+    QCOMPARE(editor->valor().isNull(), gravado.isNull());
+    if (!gravado.isNull()) {
+        QCOMPARE(editor->valor().toString(), gravado.toString());
+        // O banco aceita o que o editor entrega.
+        QVERIFY(textoAtendeMascara(gravado.toString(), def->campo(coluna)->mascara));
+    }
+}
+
+void TstTeclado::maiorValorCabeNoEditor()
+{
+    for (const char* coluna : {"SIMPLES_TRANSP", "PERC_SIMPLES"}) {
+        CampoTela c;
+        c.coluna = QLatin1String(coluna);
+        QWidget pai;
+        auto editor = criaEditor(c, definicaoPorNomeCurto(QStringLiteral("Tabela"))->campo(c.coluna), &pai);
+        auto* edit = qobject_cast<QLineEdit*>(editor->widget());
+        editor->carrega(9999999999.0);
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) + 8 <= edit->width(), qPrintable(edit->text()));
+    }
+}
+
+void TstTeclado::dataRecusadaDizQualDelas()
+{
+    TCadVeiculos tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.incluir();
+    QTest::keyClicks(caixa(tela, "SEGTOT_DATAI"), QStringLiteral("01012024"));
+    QTest::keyClicks(caixa(tela, "SEGTER_DATAF"), QStringLiteral("31022024"));
+    QVERIFY(!tela.gravar());
+    QCOMPARE(m_mensagens.size(), 1);
+    QVERIFY2(m_mensagens.first().endsWith(QStringLiteral("|Data Final Apolice Seguro Terceiro inválida!")),
+             qPrintable(m_mensagens.first()));
+    QCOMPARE(QApplication::focusWidget(), caixa(tela, "SEGTER_DATAF"));
+    QCOMPARE(caixa(tela, "SEGTER_DATAF")->selectedText(), QStringLiteral("31/02/2024"));
+    tela.cancelar();
+}
+
+void TstTeclado::recusaFocaESelecionaCampo()
+{
+    TCadMotoristas tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.incluir();
+    QTest::keyClicks(caixa(tela, "NOME"), QStringLiteral("Pedro Alves"));
+    QTest::keyClicks(caixa(tela, "FONE"), QStringLiteral("67999887766"));
+    QTest::keyClicks(caixa(tela, "CEP"), QStringLiteral("79800"));
+    caixa(tela, "NOME")->setFocus();
+
+    QVERIFY(!tela.gravar());
+    QCOMPARE(m_mensagens.size(), 1);
+    QVERIFY2(m_mensagens.first().endsWith(QStringLiteral("|CEP inválido!")), qPrintable(m_mensagens.first()));
+    QCOMPARE(QApplication::focusWidget(), caixa(tela, "CEP"));
+    QVERIFY(caixa(tela, "CEP")->hasSelectedText());
+
+    // O que se digita substitui o valor recusado; o resto não se perdeu.
+    QTest::keyClicks(caixa(tela, "CEP"), QStringLiteral("79800000"));
+    QVERIFY2(tela.gravar(), qPrintable(m_mensagens.join(QLatin1Char('\n'))));
+    const QString onde = QStringLiteral(" FROM motoristas WHERE NOME = 'Pedro Alves'");
+    QCOMPARE(valor(QStringLiteral("SELECT CEP") + onde).toString(), QStringLiteral("79.800-000"));
+    QCOMPARE(valor(QStringLiteral("SELECT FONE") + onde).toString(), QStringLiteral("(67)99988-7766"));
+    QVERIFY(valor(QStringLiteral("SELECT CPF IS NULL") + onde).toBool());
+}
+
+void TstTeclado::listaMantemOrdemAoIncluir()
+{
+    executa(QStringLiteral("INSERT INTO tabelas (ID_TABELA, DESCRICAO) VALUES (1, 'Alfa'), (2, 'Gama')"));
+    m_amb.resposta = false; // não reprecifica rotas
+    TCadTabelas tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.ordenarPor(QStringLiteral("DESCRICAO"));
+    tela.incluir();
+    QTest::keyClicks(caixa(tela, "DESCRICAO"), QStringLiteral("Beta"));
+    QVERIFY(tela.gravar());
+    const QAbstractItemModel* m = tela.grade()->model();
+    QStringList ordem;
+    for (int r = 0; r < m->rowCount(); ++r)
+        ordem << m->index(r, 1).data().toString();
+    QCOMPARE(ordem, (QStringList{"Alfa", "Beta", "Gama"}));
+    QCOMPARE(tela.dados()->value("DESCRICAO").toString(), QStringLiteral("Beta"));
+    QCOMPARE(tela.grade()->currentIndex().row(), 1);
+}
+
+void TstTeclado::textoPelaAcessibilidadeEGravado()
+{
+    executa(QStringLiteral("INSERT INTO tabelas (ID_TABELA, DESCRICAO) VALUES (1, 'Antiga')"));
+    TCadTabelas tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.abrirManutencao();
+    QAccessibleInterface* acesso = QAccessible::queryAccessibleInterface(caixa(tela, "DESCRICAO"));
+    QVERIFY(acesso);
+    acesso->setText(QAccessible::Value, QStringLiteral("Nova pelo leitor"));
+    QCOMPARE(caixa(tela, "DESCRICAO")->text(), QStringLiteral("Nova pelo leitor"));
+    QVERIFY(tela.gravar());
+    QCOMPARE(valor("SELECT DESCRICAO FROM tabelas WHERE ID_TABELA = 1").toString(), QStringLiteral("Nova pelo leitor"));
+}
+
+void TstTeclado::exclusaoAvisaOndeEUsado()
+{
+    executa(QStringLiteral("INSERT INTO motoristas (ID_MOTORISTA, NOME) VALUES (1, 'Ana'), (2, 'Bia')"));
+    executa(QStringLiteral("INSERT INTO veiculos (ID_VEICULO, PLACA1, ID_MOTORISTA) VALUES "
+                           "(1, 'AAA-1111', 1), (2, 'BBB-2222', 1), (3, 'CCC-3333', 2)"));
+    executa(QStringLiteral("INSERT INTO saldos_cartoes (ID_SALDO_CARTAO, ID_MOTORISTA) VALUES (1, 1)"));
+    TCadMotoristas tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    m_amb.resposta = false;
+    QVERIFY(tela.dados()->locate(QStringLiteral("ID_MOTORISTA"), 1));
+    tela.excluir();
+    QCOMPARE(m_amb.pergunta.value(2), QStringLiteral("Ana - usado em 2 veículos e 1 saldo de cartão"));
+    QVERIFY(tela.dados()->locate(QStringLiteral("ID_MOTORISTA"), 2));
+    tela.excluir();
+    QCOMPARE(m_amb.pergunta.value(2), QStringLiteral("Bia - usado em 1 veículo"));
+    QCOMPARE(valor("SELECT COUNT(*) FROM motoristas").toInt(), 2);
+}
+
+void TstTeclado::pesquisaAbreNoValorAtual()
+{
+    executa(QStringLiteral("INSERT INTO clientes (ID_CLIENTE, RAZAO) VALUES (3, 'Alfa'), (5, 'Beta'), (7, 'Gama')"));
+    TCadRotas tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.incluir();
+    auto* caixa = qobject_cast<CaixaPesquisa*>(tela.editor("ID_CLIENTE")->widget());
+    QTest::keyClicks(caixa->editor(), QStringLiteral("5"));
+    QString linhaVista;
+    auto* relogio = new QTimer(this);
+    relogio->setInterval(10);
+    connect(relogio, &QTimer::timeout, this, [&] {
+        if (auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            relogio->stop();
+            auto* grade = dialogo->findChild<QTableView*>();
+            linhaVista = grade->model()->index(grade->currentIndex().row(), 1).data().toString();
+            dialogo->reject();
+        }
+    });
+    relogio->start();
+    caixa->abreLista();
+    delete relogio;
+    QCOMPARE(linhaVista, QStringLiteral("Beta"));
+    QCOMPARE(caixa->chave().toInt(), 5);
+    tela.cancelar();
+}
+
+QTEST_MAIN(TstTeclado)
+#include "tst_teclado.moc"
