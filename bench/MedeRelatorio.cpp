@@ -51,22 +51,25 @@ QString comDatas(QString sql, const QDate& d1, const QDate& d2)
 void imprimeMedidas(QTextStream& o, const QList<MedidaRelatorio>& medidas, double partidaCliente)
 {
     o << '\n'
-      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
              .arg(QStringLiteral("Relatório"), -40).arg(QStringLiteral("Linhas"), 8).arg(QStringLiteral("Páginas"), 8)
              .arg(QStringLiteral("Gerar+PDF (s)"), 14).arg(QStringLiteral("só PDF (s)"), 11)
-             .arg(QStringLiteral("mariadb (s)"), 12).arg(QStringLiteral("Razão"), 7).arg(QStringLiteral("Pág/s"), 8);
+             .arg(QStringLiteral("mariadb (s)"), 12).arg(QStringLiteral("Razão"), 7).arg(QStringLiteral("Pág/s"), 8)
+             .arg(QStringLiteral("CPU (s)"), 8).arg(QStringLiteral("Memória"), 9);
     for (const MedidaRelatorio& l : medidas) {
         const bool ok = l.nosso.segundos > 0 && l.cliente.segundos > 0;
-        o << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+        o << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
                  .arg(l.nome, -40).arg(l.linhas, 8).arg(l.paginas, 8)
                  .arg(Medicao::formataSegundos(l.nosso.segundos), 14).arg(Medicao::formataSegundos(l.segundosPdf), 11)
                  .arg(Medicao::formataSegundos(l.cliente.segundos), 12)
                  .arg(ok ? QString::number(l.nosso.segundos / l.cliente.segundos, 'f', 2) + QLatin1Char('x') : QStringLiteral("-"), 7)
-                 .arg(l.nosso.segundos > 0 ? QString::number(l.paginas / l.nosso.segundos, 'f', 1) : QStringLiteral("-"), 8);
+                 .arg(l.nosso.segundos > 0 ? QString::number(l.paginas / l.nosso.segundos, 'f', 1) : QStringLiteral("-"), 8)
+                 .arg(Medicao::formataSegundos(l.nosso.cpuSegundos), 8).arg(Medicao::formataMb(l.nosso.memoriaKb), 9);
     }
     o << QStringLiteral("\nTempos: melhor de cada série. Gerar+PDF: da conferência dos filtros ao PDF gravado "
                         "(consulta, páginas e arquivo), sem prévia. O tempo do mariadb inclui partida do processo e "
-                        "conexão (%1 s com \"SELECT 1\"). Linhas: linhas impressas do documento.\n")
+                        "conexão (%1 s com \"SELECT 1\"). CPU e Memória: do nosso processo (CPU da melhor rodada, "
+                        "crescimento do pico de memória residente). Linhas: linhas impressas do documento.\n")
              .arg(Medicao::formataSegundos(partidaCliente));
     o.flush();
 }

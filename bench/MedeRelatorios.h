@@ -6,9 +6,9 @@
 #include "app/TelaMensagem.h"
 #include "bench/BancoBench.h"
 #include "bench/GeradorDados.h"
+#include "bench/MedeRelatorio.h"
 #include "bench/Medicao.h"
 #include "reports/TelaRelatorio.h"
-#include "reports/engine/PintorPagina.h"
 #include "tests/BancoTeste.h"
 
 #include <QApplication>
@@ -26,73 +26,13 @@ inline QTextStream& saida()
     return s;
 }
 
-struct Linha {
-    QString nome;
-    int linhas = 0;
-    int paginas = 0;
-    Medicao::Resultado nosso, cliente;
-    double segundosPdf = -1; // só a gravação do PDF, dentro do tempo total
-};
+using Linha = MedidaRelatorio;
 
 // Mede "Gerar" da janela até o PDF gravado: consulta, páginas e arquivo.
 inline Linha mede(const QString& nome, TRelatorioBase& tela, const QString& arquivo, const QString& sqlCliente,
     const Medicao::Servidor& servidor, int vezes)
 {
-    Linha l{nome};
-    double melhorPdf = -1;
-    TRelatorioBase::defineDestinoPrevia([&](const rel::Documento& d, TRelatorioBase*) {
-        QElapsedTimer relogio;
-        relogio.start();
-        QString erro;
-        if (!rel::gravaPdf(d, arquivo, &erro))
-            saida() << nome << ": PDF falhou: " << erro << '\n';
-        const double s = relogio.nsecsElapsed() / 1e9;
-        if (melhorPdf < 0 || s < melhorPdf)
-            melhorPdf = s;
-        l.linhas = int(d.linhas.size());
-        l.paginas = int(d.paginas.size());
-    });
-    l.nosso = Medicao::melhorDe(vezes, [&] { return tela.gerar(); });
-    l.segundosPdf = melhorPdf;
-    QString erro;
-    l.cliente = Medicao::clienteMariadb(servidor, sqlCliente, vezes, &erro);
-    if (l.cliente.segundos < 0)
-        saida() << nome << ": mariadb falhou: " << erro << '\n';
-    return l;
-}
-
-// A consulta com as datas escritas no lugar dos parâmetros, para o cliente.
-inline QString comDatas(QString sql, const QDate& d1, const QDate& d2)
-{
-    const QString f = QStringLiteral("''yyyy-MM-dd''");
-    return sql.replace(QStringLiteral(":Data1"), d1.toString(f)).replace(QStringLiteral(":Data2"), d2.toString(f));
-}
-
-inline void imprime(const QList<Linha>& linhas, double partidaCliente)
-{
-    QTextStream& o = saida();
-    o << '\n'
-      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
-             .arg(QStringLiteral("Relatório"), -40).arg(QStringLiteral("Linhas"), 8).arg(QStringLiteral("Páginas"), 8)
-             .arg(QStringLiteral("Gerar+PDF (s)"), 14).arg(QStringLiteral("só PDF (s)"), 11)
-             .arg(QStringLiteral("mariadb (s)"), 12).arg(QStringLiteral("Razão"), 7).arg(QStringLiteral("Pág/s"), 8)
-             .arg(QStringLiteral("CPU (s)"), 8).arg(QStringLiteral("Memória"), 9);
-    for (const Linha& l : linhas) {
-        const bool ok = l.nosso.segundos > 0 && l.cliente.segundos > 0;
-        o << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
-                 .arg(l.nome, -40).arg(l.linhas, 8).arg(l.paginas, 8)
-                 .arg(Medicao::formataSegundos(l.nosso.segundos), 14).arg(Medicao::formataSegundos(l.segundosPdf), 11)
-                 .arg(Medicao::formataSegundos(l.cliente.segundos), 12)
-                 .arg(ok ? QString::number(l.nosso.segundos / l.cliente.segundos, 'f', 2) + QLatin1Char('x') : QStringLiteral("-"), 7)
-                 .arg(l.nosso.segundos > 0 ? QString::number(l.paginas / l.nosso.segundos, 'f', 1) : QStringLiteral("-"), 8)
-                 .arg(Medicao::formataSegundos(l.nosso.cpuSegundos), 8).arg(Medicao::formataMb(l.nosso.memoriaKb), 9);
-    }
-    o << QStringLiteral("\nTempos: melhor de cada série. Gerar+PDF: da conferência dos filtros ao PDF gravado "
-                        "(consulta, páginas e arquivo), sem prévia. O tempo do mariadb inclui partida do processo e "
-                        "conexão (%1 s com \"SELECT 1\"). CPU e Memória: do nosso processo (CPU da melhor rodada, "
-                        "crescimento do pico de memória residente). Linhas: linhas impressas do documento.\n")
-             .arg(Medicao::formataSegundos(partidaCliente));
-    o.flush();
+    return medeRelatorio(nome, [&] { return tela.gerar(); }, arquivo, sqlCliente, servidor, vezes);
 }
 
 // Transportador com mais viagens no período (o relatório exige um).
@@ -148,6 +88,7 @@ inline int rodaBench(int argc, char** argv, const QString& descricao, const Mede
     int rc = 0;
     {
         TDados dados;
+        defineDados(&dados); // telas que leem Dados()
         dados.configura(BancoTeste::configuracao(banco));
         if (!dados.conecta()) {
             o << "Não conectou: " << dados.ultimoErro() << '\n';
@@ -169,11 +110,12 @@ inline int rodaBench(int argc, char** argv, const QString& descricao, const Mede
                 const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(banco);
                 const QList<Linha> linhas = medidas(dados, inicio, fim, pasta, servidor, n);
                 const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
-                imprime(linhas, partida.segundos);
+                imprimeMedidas(o, linhas, partida.segundos);
                 if (p.isSet(pdf))
                     o << "PDFs em " << pasta << '\n';
             }
         }
+        defineDados(nullptr);
     }
     return rc;
 }

@@ -5,26 +5,16 @@
 // viagens), Financeiro (pagos por data de pagamento, com atrasados e perdidos)
 // e Contabilidade (os doze meses, um PDF por mês). Ao lado, o cliente mariadb
 // rodando as mesmas consultas na mesma execução.
-#include "app/DadosTabelas.h"
-#include "bench/BancoBench.h"
-#include "bench/GeradorDados.h"
-#include "bench/MedeRelatorio.h"
+#include "bench/MedeRelatorios.h"
 #include "reports/RelatorioContabilidade.h"
 #include "reports/RelatorioFechamento.h"
 #include "reports/RelatorioFinanceiro.h"
 #include "reports/TelaRelMotorista.h"
-#include "tests/BancoTeste.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 namespace {
 QString data(const QDate& d)
@@ -124,56 +114,8 @@ QList<MedidaRelatorio> medeFechamento(TDados& dados, const QDate& d1, const QDat
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Relatórios do fechamento do mês até o PDF contra o cliente mariadb."));
-    p.addHelpOption();
-    const OpcoesMassa massa;
-    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Deixa os PDFs nesta pasta."), QStringLiteral("pasta"));
-    massa.adiciona(p);
-    p.addOption(pdf);
-    p.process(app);
-    QTextStream o(stdout);
-    BancoBench bancoBench;
-    QString erroBanco;
-    if (!bancoBench.prepara(QStringLiteral("bench"), p.value(massa.banco), &erroBanco)) {
-        o << erroBanco << '\n';
-        return BancoTeste::servidorDisponivel() ? 1 : 2;
-    }
-    OpcoesGerador op;
-    op.escala = p.value(massa.escala).toDouble();
-    QTemporaryDir temporaria;
-    const QString pasta = p.isSet(pdf) ? p.value(pdf) : temporaria.path();
-    QDir().mkpath(pasta);
-
-    TDados dados;
-    defineDados(&dados);
-    dados.configura(BancoTeste::configuracao(bancoBench.nome()));
-    if (!dados.conecta()) {
-        o << "Não conectou: " << dados.ultimoErro() << '\n';
-        return 1;
-    }
-    GeradorDados gerador(dados.Conexao(), op);
-    if (bancoBench.descartavel()) {
-        QElapsedTimer relogio;
-        relogio.start();
-        if (!gerador.gera()) {
-            o << "Geração falhou: " << gerador.ultimoErro() << '\n';
-            return 1;
-        }
-        o << "Massa gerada em " << QString::number(relogio.elapsed() / 1000.0, 'f', 1) << " s\n";
-        o.flush();
-    }
-    const QDate fim = gerador.dataFinal(), inicio = fim.addYears(-1).addDays(1);
-    const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(bancoBench.nome());
-    const int n = massa.rodadas(p);
-    const QList<MedidaRelatorio> medidas = medeFechamento(dados, inicio, fim, pasta, servidor, n);
-    const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
-    imprimeMedidas(o, medidas, partida.segundos);
-    if (p.isSet(pdf))
-        o << "PDFs em " << pasta << '\n';
-    defineDados(nullptr);
-    return 0;
+    // O fechamento é mensal: mede o último ano da massa.
+    return rodaBench(argc, argv, QStringLiteral("Relatórios do fechamento do mês até o PDF contra o cliente mariadb."),
+        [](TDados& dados, const QDate&, const QDate& fim, const QString& pasta, const Medicao::Servidor& servidor,
+            int vezes) { return medeFechamento(dados, fim.addYears(-1).addDays(1), fim, pasta, servidor, vezes); });
 }

@@ -4,53 +4,15 @@
 // janela, sem prévia, até o PDF gravado; ao lado, o cliente mariadb rodando a
 // mesma consulta na mesma execução. Com --banco usa um banco já gerado e não o
 // apaga; com --pdf deixa os PDFs nessa pasta.
-#include "app/DadosTabelas.h"
-#include "bench/GeradorDados.h"
-#include "bench/BancoBench.h"
-#include "bench/MedeRelatorio.h"
-#include "bench/Medicao.h"
+#include "bench/MedeRelatorios.h"
 #include "reports/RelatorioListaRotas.h"
 #include "reports/RelatorioVeiculos.h"
-#include "reports/engine/PintorPagina.h"
-#include "tests/BancoTeste.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 namespace {
-QTextStream& saida()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-using Linha = MedidaRelatorio;
-
-Linha mede(const QString& nome, TRelatorioBase& tela, const QString& arquivo, const QString& sqlCliente,
-    const Medicao::Servidor& servidor, int vezes)
-{
-    return medeRelatorio(nome, [&] { return tela.gerar(); }, arquivo, sqlCliente, servidor, vezes);
-}
-
-// Transportador com mais viagens no período (o relatório exige um).
-qint64 transportadorMaisViagens(const QSqlDatabase& db, const QDate& d1, const QDate& d2)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("select id_transportador from lancamentos where data_lancamento>=? and data_lancamento<=?"
-                             " group by id_transportador order by count(*) desc limit 1"));
-    q.addBindValue(d1);
-    q.addBindValue(d2);
-    return q.exec() && q.next() ? q.value(0).toLongLong() : 0;
-}
-
 QList<Linha> medeListagens(TDados& dados, const QDate& d1, const QDate& d2, const QString& pasta,
     const Medicao::Servidor& servidor, int vezes)
 {
@@ -80,63 +42,6 @@ QList<Linha> medeListagens(TDados& dados, const QDate& d1, const QDate& d2, cons
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Lista Rotas e Veículos até o PDF contra o cliente mariadb."));
-    p.addHelpOption();
-    const OpcoesMassa massa;
-    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Deixa os PDFs nesta pasta."), QStringLiteral("pasta"));
-    massa.adiciona(p);
-    p.addOption(pdf);
-    p.process(app);
-    QTextStream& o = saida();
-    BancoBench bancoBench;
-    QString erroBanco;
-    if (!bancoBench.prepara(QStringLiteral("bench"), p.value(massa.banco), &erroBanco)) {
-        o << erroBanco << '\n';
-        return BancoTeste::servidorDisponivel() ? 1 : 2;
-    }
-    const QString banco = bancoBench.nome();
-    const bool descartavel = bancoBench.descartavel();
-
-    OpcoesGerador op;
-    op.escala = p.value(massa.escala).toDouble();
-    const int n = massa.rodadas(p);
-    QTemporaryDir temporaria;
-    const QString pasta = p.isSet(pdf) ? p.value(pdf) : temporaria.path();
-    QDir().mkpath(pasta);
-
-    int rc = 0;
-    {
-        TDados dados;
-        dados.configura(BancoTeste::configuracao(banco));
-        if (!dados.conecta()) {
-            o << "Não conectou: " << dados.ultimoErro() << '\n';
-            rc = 1;
-        } else {
-            GeradorDados gerador(dados.Conexao(), op);
-            if (descartavel) {
-                QElapsedTimer relogio;
-                relogio.start();
-                if (!gerador.gera()) {
-                    o << "Geração falhou: " << gerador.ultimoErro() << '\n';
-                    rc = 1;
-                } else {
-                    o << "Massa gerada em " << QString::number(relogio.elapsed() / 1000.0, 'f', 1) << " s\n";
-                }
-            }
-            if (rc == 0) {
-                const QDate fim = gerador.dataFinal(), inicio = fim.addYears(-op.anos).addDays(1);
-                const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(banco);
-                const QList<Linha> linhas = medeListagens(dados, inicio, fim, pasta, servidor, n);
-                const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
-                imprimeMedidas(o, linhas, partida.segundos);
-                if (p.isSet(pdf))
-                    o << "PDFs em " << pasta << '\n';
-            }
-        }
-    }
-    return rc;
+    return rodaBench(argc, argv, QStringLiteral("Lista Rotas e Veículos até o PDF contra o cliente mariadb."),
+        medeListagens);
 }
