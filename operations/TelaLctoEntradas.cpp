@@ -165,7 +165,7 @@ DeclaracaoCadastro TCadLctoEntradas::declaracaoTela()
                col("CIDADE_DESTINATARIO", "Cidade Dest.", 18),
                col("SITUACAO", "Sit.", 4),
                col("PLACA", "Placa", 9)};
-    // A confirmação fala em "Acerto", como a tela original sempre mostrou.
+    // A confirmação fala em "Acerto", como os usuários sempre a viram.
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Acerto:");
     d.exclusaoColuna2 = kChave;
     return d;

@@ -37,7 +37,7 @@ DeclaracaoCadastro TCadLctoFinanceiro::declaracaoTela()
                                pesquisaTransportadoras()),
                colunaDescricao(QStringLiteral("Financeiro"), 22, kTela, QStringLiteral("ID_FINANCEIRO"), financeiros()),
                col("VALOR", "Valor", 12)};
-    // O texto da confirmação é o da tela original ("Saldo"), mantido como os usuários o conhecem.
+    // A confirmação fala em "Saldo", como os usuários sempre a viram.
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Saldo:");
     d.exclusaoColuna2 = d.chaveProximo;
     return d;
