@@ -7,6 +7,7 @@
 #include "tests/BancoTeste.h"
 
 #include <QThread>
+#include <atomic>
 #include <QtTest>
 #include <functional>
 
@@ -82,6 +83,14 @@ public:
 private:
     Copia& m_copia;
 };
+
+// As duas cópias partem da mesma lista: nenhuma mexe antes de a outra abrir.
+void esperaAsDuas(std::atomic<int>& abertas)
+{
+    ++abertas;
+    while (abertas.load() < 2)
+        QThread::yieldCurrentThread();
+}
 
 void rodaJuntas(Copia& a, Copia& b)
 {
@@ -191,10 +200,13 @@ private slots:
             QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO motoristas (ID_MOTORISTA, NOME) VALUES (%1, 'M%1')").arg(i)));
 
         QSet<int> gravadas, recusadas, excluidas;
+        std::atomic<int> abertas{0};
         Copia a = copia(QStringLiteral("altera"), QStringLiteral("motoristas"));
         Copia b = copia(QStringLiteral("exclui"), QStringLiteral("motoristas"));
         a.trabalho = [&](Copia& c, ClientDataSet& cd) {
-            if (!cd.open()) {
+            const bool aberta = cd.open();
+            esperaAsDuas(abertas);
+            if (!aberta) {
                 c.falha = cd.ultimoErro();
                 return;
             }
@@ -214,7 +226,9 @@ private slots:
             }
         };
         b.trabalho = [&](Copia& c, ClientDataSet& cd) {
-            if (!cd.open()) {
+            const bool aberta = cd.open();
+            esperaAsDuas(abertas);
+            if (!aberta) {
                 c.falha = cd.ultimoErro();
                 return;
             }
