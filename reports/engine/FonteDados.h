@@ -16,7 +16,7 @@ public:
     virtual QVariant valor(int linha, int coluna) const = 0;
 
     // Sem distinção de caixa; -1 quando não existe.
-    int indiceColuna(const QString& nome) const;
+    virtual int indiceColuna(const QString& nome) const;
     QVariant valor(int linha, const QString& coluna) const;
 };
 

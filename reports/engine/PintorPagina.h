@@ -5,11 +5,29 @@
 
 #include <QPointF>
 
+#include <memory>
+
 class QPainter;
+class QPaintDevice;
 
 namespace rel {
 
 QString familiaFonte();
+
+class CacheFontes;
+
+// Pinta as páginas de um documento num mesmo dispositivo, guardando fontes e
+// glifos de uma página para a outra.
+class PintorPaginas {
+public:
+    PintorPaginas(double pxPorMm, const QPaintDevice* dispositivo);
+    ~PintorPaginas();
+    void pinta(QPainter& p, const Pagina& pagina, QPointF origem = {});
+
+private:
+    double m_pxPorMm;
+    std::unique_ptr<CacheFontes> m_fontes;
+};
 
 // `pxPorMm`: unidades do dispositivo por milímetro (inclui o zoom da prévia);
 // `origem`: onde fica o canto do papel, em unidades do dispositivo.

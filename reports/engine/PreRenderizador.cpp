@@ -238,6 +238,9 @@ void novaPagina(Execucao& e)
         fechaPagina(e);
     Pagina p;
     p.papel = e.r->papel();
+    // páginas de um relatório costumam ter o mesmo tanto de itens
+    if (!e.doc->paginas.isEmpty())
+        p.itens.reserve(e.doc->paginas.last().itens.size());
     e.doc->paginas << p;
     e.temPagina = true;
     ++e.paginasDoRelatorio;

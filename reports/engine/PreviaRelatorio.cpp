@@ -222,7 +222,7 @@ void PreviaRelatorio::imprime()
         QMessageBox::warning(this, QStringLiteral("ERRO"), QStringLiteral("Não foi possível iniciar a impressão."));
         return;
     }
-    const double pxPorMm = impressora.resolution() / 25.4;
+    PintorPaginas pintor(impressora.resolution() / 25.4, &impressora);
     bool primeira = true;
     for (int i = 0; i < m_doc.paginas.size(); ++i) {
         if (!faixas.isEmpty() && !faixas.contains(i + 1))
@@ -230,7 +230,7 @@ void PreviaRelatorio::imprime()
         if (!primeira)
             impressora.newPage();
         primeira = false;
-        pintaPagina(p, m_doc.paginas[i], pxPorMm);
+        pintor.pinta(p, m_doc.paginas[i]);
     }
     p.end();
 }

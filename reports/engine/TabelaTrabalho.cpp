@@ -5,12 +5,15 @@
 #include <algorithm>
 
 TabelaTrabalho::TabelaTrabalho(std::initializer_list<Coluna> colunas)
-    : m_colunas(colunas)
 {
+    for (const Coluna& c : colunas)
+        adicionaColuna(c.nome, c.tipo);
 }
 
 void TabelaTrabalho::adicionaColuna(const QString& nome, TipoCampo tipo)
 {
+    if (!m_indices.contains(nome))
+        m_indices.insert(nome, int(m_colunas.size()));
     m_colunas << Coluna{nome, tipo};
     for (auto& linha : m_linhas)
         linha.resize(m_colunas.size());
@@ -114,6 +117,12 @@ QStringList TabelaTrabalho::colunas() const
     for (const Coluna& c : m_colunas)
         nomes << c.nome;
     return nomes;
+}
+
+int TabelaTrabalho::indiceColuna(const QString& nome) const
+{
+    const auto it = m_indices.constFind(nome);
+    return it != m_indices.cend() ? *it : FonteDados::indiceColuna(nome);
 }
 
 QVariant TabelaTrabalho::valor(int linha, int coluna) const

@@ -4,6 +4,8 @@
 #include "reports/engine/FonteDados.h"
 #include "schema/DefinicaoTabelas.h"
 
+#include <QHash>
+
 #include <initializer_list>
 #include <utility>
 
@@ -31,10 +33,13 @@ public:
     int linhas() const override { return int(m_linhas.size()); }
     QVariant valor(int linha, int coluna) const override;
     using FonteDados::valor;
+    int indiceColuna(const QString& nome) const override;
 
 private:
     QVariant converte(int coluna, const QVariant& valor) const;
 
     QVector<Coluna> m_colunas;
+    // Nome como foi declarado -> posição: o preenchimento procura a coluna a cada valor.
+    QHash<QString, int> m_indices;
     QVector<QVector<QVariant>> m_linhas;
 };
