@@ -1,6 +1,7 @@
 #include "reports/RelatorioPorRota.h"
 
 #include "app/Comandos.h"
+#include "reports/SelecaoClientes.h"
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
 #include "app/TelaMensagem.h"
@@ -42,6 +43,18 @@ QTableWidget* tabela(const QStringList& titulos, QWidget* pai)
     return t;
 }
 
+// As duas listas e os botões entre elas, escolhidos também pelos códigos.
+class ListasLocais : public QWidget, public SelecaoPorCodigos {
+public:
+    ListasLocais(TRelPorRota* tela) : QWidget(tela), m_tela(tela) {}
+    QString rotuloSelecao() const override { return QStringLiteral("Locais Selecionados"); }
+    void removeTodos() override { m_tela->removeTodos(); }
+    bool adicionaCodigo(qint64 codigo) override { return m_tela->adicionaCodigo(codigo); }
+
+private:
+    TRelPorRota* m_tela;
+};
+
 void anexaLinha(QTableWidget* t, const QStringList& valores, const QVariant& chave)
 {
     const int l = t->rowCount();
@@ -62,7 +75,7 @@ TRelPorRota::TRelPorRota(QWidget* parent) : TRelatorioBase(QStringLiteral("Relat
     m_rota = adicionaPesquisa(QStringLiteral("Rota:"), CadastroPesquisa::Rotas, 1, QStringLiteral("&Todas"));
     m_placa = adicionaPesquisa(QStringLiteral("Placa Veículo:"), CadastroPesquisa::Veiculos, 1, QStringLiteral("&Todas"));
 
-    auto* listas = new QWidget(this);
+    auto* listas = new ListasLocais(this);
     auto* h = new QHBoxLayout(listas);
     h->setContentsMargins(0, 0, 0, 0);
     auto* esquerda = new QVBoxLayout;
@@ -177,6 +190,19 @@ void TRelPorRota::adicionaCliente()
         if (m_selecao->item(i, 0)->data(Qt::UserRole).toLongLong() == id)
             return;
     anexaLinha(m_selecao, {QString::number(id), m_clientes->item(l, 1)->text().left(40), m_clientes->item(l, 0)->text().left(40)}, id);
+}
+
+bool TRelPorRota::adicionaCodigo(qint64 codigo)
+{
+    if (m_clientes->rowCount() == 0)
+        carregaClientes();
+    for (int l = 0; l < m_clientes->rowCount(); ++l)
+        if (m_clientes->item(l, 0)->data(Qt::UserRole).toLongLong() == codigo) {
+            m_clientes->setCurrentCell(l, 0);
+            adicionaCliente();
+            return true;
+        }
+    return false;
 }
 
 void TRelPorRota::removeCliente()
