@@ -331,7 +331,7 @@ rel::Relatorio TRelPorRota::declaracao(const FonteDados* fonte, const QString& p
     const QString valor = QStringLiteral("####0.00");
 
     rel::Grupo& g = r.agrupaPor({QStringLiteral("id_rota")}, true);
-    g.cabecalho = rel::Banda(52);
+    g.cabecalho = rel::Banda(33);
     rel::Banda& c = g.cabecalho;
     c << rel::rotulo(QStringLiteral("Rota:"), 0, 1, 12).negrito() << rel::campo(QStringLiteral("id_rota"), 12, 1, 20)
       << rel::rotulo(QStringLiteral("Transportador:"), 40, 1, 26).negrito() << rel::rotulo(transportador, 66, 1, 80)
@@ -359,16 +359,17 @@ rel::Relatorio TRelPorRota::declaracao(const FonteDados* fonte, const QString& p
         double largura;
         const char* mascara;
     };
+    // Somadas aos espaços entre elas, cabem na largura útil do retrato.
     const Col colunas[] = {{"Data", "data_referencia", 17, ""}, {"Placa", "placa_frete", 15, ""},
-        {"Local Origem", "origem", 30, ""}, {"Local Destino", "destino", 30, ""}, {"NF", "nota_fiscal", 16, ""},
-        {"CTRC", "ctrc", 12, ""}, {"KM Rod.", "km_cliente", 14, "####0"}, {"Frete R$", "valor_transp", 18, "####0.00"},
-        {"Pedágio Cad", "pedagio_transp", 17, "####0.00"}, {"Pedágio Real", "pedagio_real", 17, "####0.00"}};
+        {"Local Origem", "origem", 27, ""}, {"Local Destino", "destino", 27, ""}, {"NF", "nota_fiscal", 15, ""},
+        {"CTRC", "ctrc", 11, ""}, {"KM Rod.", "km_cliente", 13, "####0"}, {"Frete R$", "valor_transp", 17, "####0.00"},
+        {"Pedágio Cad", "pedagio_transp", 19.5, "####0.00"}, {"Pedágio Real", "pedagio_real", 19.5, "####0.00"}};
     r.detalhe = rel::Banda(a);
     double x = 0;
     QHash<QString, std::pair<double, double>> posicao;
     for (const Col& col : colunas) {
         const QString titulo = QString::fromUtf8(col.titulo), campo = QLatin1String(col.campo);
-        rel::Elemento t = rel::rotulo(titulo, x, 46, col.largura).negrito();
+        rel::Elemento t = rel::rotulo(titulo, x, 27, col.largura).negrito();
         rel::Elemento d = rel::campo(campo, x, 0, col.largura, QLatin1String(col.mascara)).alto(a);
         if (*col.mascara) {
             t.aDireita();
@@ -377,9 +378,9 @@ rel::Relatorio TRelPorRota::declaracao(const FonteDados* fonte, const QString& p
         c << t;
         r.detalhe << d;
         posicao.insert(campo, {x, col.largura});
-        x += col.largura + 1.5;
+        x += col.largura + 1.2;
     }
-    c << rel::linha(0, 51, w, 0.3);
+    c << rel::linha(0, 32, w, 0.3);
 
     const char* somas[] = {"km_cliente", "valor_transp", "pedagio_transp", "pedagio_real"};
     for (const char* s : somas) {
