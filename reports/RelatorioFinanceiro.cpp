@@ -293,6 +293,7 @@ rel::Relatorio TRelFinanceiro::relatorio()
         {"Nota Fiscal", "NOTA_FISCAL", 24, false}, {"Placa", "VEIC_PLACA", 15, false}, {"Motorista", "MOTORISTA", 31, false}};
     const double fonte = 7;
     rel::Grupo& g = r.agrupaPor({QStringLiteral("TIPO_CONHECIMENTO")});
+    g.repeteCabecalho = true;
     g.cabecalho = rel::Banda(7);
     r.detalhe = rel::Banda(7.4);
     double x = 0, xFrete = 0, xPrestacao = 0;

@@ -331,6 +331,7 @@ rel::Relatorio TRelPorRota::declaracao(const FonteDados* fonte, const QString& p
     const QString valor = QStringLiteral("####0.00");
 
     rel::Grupo& g = r.agrupaPor({QStringLiteral("id_rota")}, true);
+    g.repeteCabecalho = true;
     g.cabecalho = rel::Banda(33);
     rel::Banda& c = g.cabecalho;
     c << rel::rotulo(QStringLiteral("Rota:"), 0, 1, 12).negrito() << rel::campo(QStringLiteral("id_rota"), 12, 1, 20)
