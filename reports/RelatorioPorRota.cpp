@@ -81,6 +81,7 @@ TRelPorRota::TRelPorRota(QWidget* parent) : TRelatorioBase(QStringLiteral("Relat
     auto* esquerda = new QVBoxLayout;
     esquerda->addWidget(new QLabel(QStringLiteral("Locais de Faturamento"), listas));
     m_clientes = tabela({QStringLiteral("Cidade"), QStringLiteral("Razão")}, listas);
+    m_clientes->setColumnWidth(0, m_clientes->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 11);
     esquerda->addWidget(m_clientes);
     auto* busca = new QHBoxLayout;
     busca->addWidget(new QLabel(QStringLiteral("Localizar:"), listas));
@@ -107,6 +108,9 @@ TRelPorRota::TRelPorRota(QWidget* parent) : TRelatorioBase(QStringLiteral("Relat
     auto* direita = new QVBoxLayout;
     direita->addWidget(new QLabel(QStringLiteral("Locais Selecionados"), listas));
     m_selecao = tabela({QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("Cidade")}, listas);
+    const int m = m_selecao->fontMetrics().horizontalAdvance(QStringLiteral("M"));
+    m_selecao->setColumnWidth(0, m * 5);
+    m_selecao->setColumnWidth(1, m * 12);
     direita->addWidget(m_selecao);
     h->addLayout(esquerda);
     h->addLayout(meio);
