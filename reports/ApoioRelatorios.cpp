@@ -56,6 +56,7 @@ void colunasNoGrupo(rel::Relatorio& r, rel::Grupo& g)
     }
     g.cabecalho.altura += r.cabecalhoColunas.altura;
     r.cabecalhoColunas = rel::Banda();
+    g.repeteCabecalho = true;
 }
 
 QVariant ColunasConsulta::operator()(const char* nome) const

@@ -34,17 +34,17 @@ const ColunaAcerto kParte1[] = {
 };
 
 const ColunaAcerto kParte2[] = {
-    {"Gerenc. Cavalo", "GERENCIAMENTO_CAVALO", 20, "###,##0.00", true},
-    {"Gerenc. Carreta", "GERENCIAMENTO_CARRETA", 20, "###,##0.00", true},
-    {"Abast. Cavalo", "CAVALO_ABASTECIDAS", 20, "###,##0.00", true},
-    {"Abast. Carreta", "CARRETA_ABASTECIDAS", 20, "###,##0.000", true},
+    {"Gerenc. Cavalo", "GERENCIAMENTO_CAVALO", 23, "###,##0.00", true},
+    {"Gerenc. Carreta", "GERENCIAMENTO_CARRETA", 23, "###,##0.00", true},
+    {"Abast. Cavalo", "CAVALO_ABASTECIDAS", 21, "###,##0.000", true},
+    {"Abast. Carreta", "CARRETA_ABASTECIDAS", 21, "###,##0.000", true},
     {"KM Rodados", "KM_TOTAL", 18, "", true},
     {"Total Litros", "TOTAL_LITROS", 18, "", true},
     {"Média", "MEDIA", 14, "###,##0.000", false},
     {"Total Acerto", "TOTAL_LIQUIDO", 21, "###,##0.00", true},
     {"Motor Receb.", "MOTORISTA_RECEBER", 20, "###,##0.00", true},
     {"Data Saida", "DATA_SAIDA", 17, nullptr, false},
-    {"Data Retorno", "DATA_RETORNO", 17, nullptr, false},
+    {"Data Retorno", "DATA_RETORNO", 21, nullptr, false},
     {"Cavalo", "PLACA_CAVALO", 16, nullptr, false},
     {"Camara", "PLACA_CAMARA", 16, nullptr, false},
 };
@@ -76,7 +76,10 @@ rel::Relatorio parte(const ColunaAcerto (&colunas)[N], const QString& titulo, co
             r.detalhe.elementos[i].aDireita();
             r.cabecalhoColunas.elementos[i].aDireita();
         }
-    r.sumario = rel::Banda(14);
+    // Quando a primeira coluna também soma, os totais descem uma linha para
+    // não cobrirem o rótulo.
+    const double yTotais = colunas[0].soma ? 6 : 1.5;
+    r.sumario = rel::Banda(yTotais + 12.5);
     r.sumario << rel::linha(0, 0.5, r.larguraUtil(), 0.3)
               << rel::rotulo(QStringLiteral("Total Geral:"), 0, 1.5, 40).negrito();
     for (const ColunaAcerto& c : colunas) {
@@ -85,12 +88,12 @@ rel::Relatorio parte(const ColunaAcerto (&colunas)[N], const QString& titulo, co
         const QString campo = QLatin1String(c.campo);
         r.soma(campo, campo);
         const bool livre = !*c.mascara;
-        r.sumario << rel::acumulador(campo, r.xDaColuna(campo), 1.5, r.larguraDaColuna(campo),
+        r.sumario << rel::acumulador(campo, r.xDaColuna(campo), yTotais, r.larguraDaColuna(campo),
                                      livre ? QString() : kValor)
                          .aDireita()
                          .negrito();
     }
-    r.sumario << rel::rotulo(linhaPeriodo, 0, 7, 120);
+    r.sumario << rel::rotulo(linhaPeriodo, 0, yTotais + 5.5, 120);
     return r;
 }
 }

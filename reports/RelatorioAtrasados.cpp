@@ -87,7 +87,7 @@ rel::Relatorio TRelConhecPendentes::relatorio()
         {QStringLiteral("Data Pagto"), QStringLiteral("data_pagamento"), 17},
         {QStringLiteral("Origem"), QStringLiteral("rem_cidade"), 32}, {QStringLiteral("Destino"), QStringLiteral("dest_cidade"), 32},
         {QStringLiteral("Nota Fiscal"), QStringLiteral("nota_fiscal"), 20}, {QStringLiteral("Placa"), QStringLiteral("veic_placa"), 16},
-        {QStringLiteral("Motorista"), QStringLiteral("motorista"), 40}},
+        {QStringLiteral("Motorista"), QStringLiteral("motorista"), 36}},
         1.5, kLinha);
     for (rel::Banda* b : {&r.cabecalhoColunas, &r.detalhe})
         for (rel::Elemento& e : b->elementos)

@@ -89,7 +89,7 @@ rel::Relatorio TRelConferencia::relatorio()
     r.fonte = &m_viagens;
     const QString v2 = apoio::kValor, q0 = apoio::kQuantidade;
     r.defineColunas({{QStringLiteral("Data"), QStringLiteral("data_referencia"), 15},
-        {QStringLiteral("Local Saida"), QStringLiteral("origem"), 26}, {QStringLiteral("Local Destino"), QStringLiteral("destino"), 26},
+        {QStringLiteral("Local Saida"), QStringLiteral("origem"), 25}, {QStringLiteral("Local Destino"), QStringLiteral("destino"), 25},
         {QStringLiteral("Pedágio"), pedagio, 15, v2, {}, QStringLiteral("PEDAGIO")},
         {QStringLiteral("Despesas"), QStringLiteral("valor_Despesas"), 15, v2},
         {QStringLiteral("Peso Liq."), QStringLiteral("peso_liquido"), 15, q0},

@@ -240,6 +240,7 @@ rel::Relatorio TRelContabilidade::relatorio()
     // Colunas: x e largura.
     const double xData = 0, xTipo = 20, xConh = 62, xTipoConh = 84, xFrete = 114, xPrest = 140, xPagto = 168, xContra = 188;
     rel::Grupo& g = r.agrupaPor({QStringLiteral("TIPO_CONHECIMENTO")});
+    g.repeteCabecalho = true;
     g.cabecalho = rel::Banda(8);
     g.cabecalho << rel::rotulo(QStringLiteral("Data Emissão"), xData, 2, 19).negrito().tamanho(fonte)
                 << rel::rotulo(QStringLiteral("Tipo de Carga"), xTipo, 2, 41).negrito().tamanho(fonte)

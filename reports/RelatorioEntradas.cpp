@@ -55,7 +55,7 @@ rel::Relatorio TRelEntradas::relatorio()
     r.defineColunas({{QStringLiteral("Data Emissão"), QStringLiteral("data_lancamento"), 20},
         {QStringLiteral("Data Pagto"), QStringLiteral("data_pagamento"), 20}, {QStringLiteral("RPS"), QStringLiteral("rps"), 14, QStringLiteral("0")},
         {QStringLiteral("Valor R$"), QStringLiteral("valor"), 24, apoio::kValor},
-        {QStringLiteral("Tipo / Descrição"), QStringLiteral("tipo"), 52}, {QStringLiteral("Observações"), QStringLiteral("observacoes"), 54}},
+        {QStringLiteral("Tipo / Descrição"), QStringLiteral("tipo"), 52}, {QStringLiteral("Observações"), QStringLiteral("observacoes"), 52}},
         1.2);
     r.soma(QStringLiteral("VALOR"), QStringLiteral("valor"));
     const double x = r.xDaColuna(QStringLiteral("valor"));

@@ -318,6 +318,7 @@ rel::Relatorio TRelFechamento::declaracao(const FonteDados* fonte, const QString
     }
 
     rel::Grupo& g = r.agrupaPor({QStringLiteral("CLIENTE")}, true);
+    g.repeteCabecalho = true;
     g.cabecalho = rel::Banda(17);
     g.cabecalho << rel::rotulo(QStringLiteral("Cliente:"), 0, 1, 14).negrito()
                 << rel::campo(QStringLiteral("CLIENTE"), 14, 1, 12).negrito()

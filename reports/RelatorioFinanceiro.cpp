@@ -286,13 +286,14 @@ rel::Relatorio TRelFinanceiro::relatorio()
     r.soma(QStringLiteral("t.prestacao"), QStringLiteral("TOTAL_PRESTACAO"), -1);
 
     struct Col { const char* titulo; const char* campo; double largura; bool valor; };
-    const Col cols[] = {{"Data Emissão", "DATA", 16, false}, {"Conhecimento", "CONHECIMENTO", 17, false},
-        {"Tipo Conhecimento", "TIPO_CONHECIMENTO", 27, false}, {"Frete R$", "FRETE_VALOR", 18, true},
+    const Col cols[] = {{"Data Emissão", "DATA", 17.5, false}, {"Conhecimento", "CONHECIMENTO", 18.5, false},
+        {"Tipo Conhecimento", "TIPO_CONHECIMENTO", 24, false}, {"Frete R$", "FRETE_VALOR", 18, true},
         {"Prestação R$", "TOTAL_PRESTACAO", 19, true}, {"Data Pagto", "DATA_PAGAMENTO", 16, false},
         {"Gr.", "ROTA", 8, false}, {"Origem", "REM_CIDADE", 39, false}, {"Destino", "DEST_CIDADE", 39, false},
         {"Nota Fiscal", "NOTA_FISCAL", 24, false}, {"Placa", "VEIC_PLACA", 15, false}, {"Motorista", "MOTORISTA", 31, false}};
     const double fonte = 7;
     rel::Grupo& g = r.agrupaPor({QStringLiteral("TIPO_CONHECIMENTO")});
+    g.repeteCabecalho = true;
     g.cabecalho = rel::Banda(7);
     r.detalhe = rel::Banda(7.4);
     double x = 0, xFrete = 0, xPrestacao = 0;

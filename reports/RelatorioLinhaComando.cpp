@@ -10,6 +10,7 @@
 #include "app/TelaConfirmacao.h"
 #include "app/TelaMensagem.h"
 #include "reports/SelecaoClientes.h"
+#include "settlements/SelecaoMovimento.h"
 #include "reports/TelaRelatorio.h"
 #include "reports/engine/ExportaXlsx.h"
 #include "reports/engine/PintorPagina.h"
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <memory>
@@ -196,8 +198,8 @@ QVector<Filtro> filtrosDa(TRelatorioBase* tela)
                 continue;
             if (auto* caixa = qobject_cast<QGroupBox*>(w)) {
                 leGrupo(&filtros, caixa);
-            } else if (auto* selecao = qobject_cast<SelecaoClientes*>(w)) {
-                adiciona(&filtros, Tipo::Selecao, QStringLiteral("Clientes Selecionados"), {selecao});
+            } else if (auto* selecao = dynamic_cast<SelecaoPorCodigos*>(w)) {
+                adiciona(&filtros, Tipo::Selecao, selecao->rotuloSelecao(), {w});
             } else {
                 QVector<QWidget*> controles;
                 coleta(w, &controles);
@@ -230,7 +232,8 @@ QString tipoTexto(const Filtro& f)
 {
     switch (f.tipo) {
     case Tipo::Periodo: return QStringLiteral("\"dd/mm/aaaa a dd/mm/aaaa\" (ou --%1-de, --%1-ate)").arg(f.nome);
-    case Tipo::Pesquisa: return QStringLiteral("código, ou \"todos\"");
+    case Tipo::Pesquisa:
+        return f.controles.size() > 1 ? QStringLiteral("código, ou \"todos\"") : QStringLiteral("código");
     case Tipo::Texto: return QStringLiteral("texto");
     case Tipo::Intervalo: return QStringLiteral("\"inicial a final\"");
     case Tipo::Opcoes:
@@ -366,7 +369,7 @@ bool aplica(const Filtro& f, const QString& parte, const QString& v, QString* er
         return true;
     }
     case Tipo::Selecao: {
-        auto* selecao = static_cast<SelecaoClientes*>(f.controles[0]);
+        auto* selecao = dynamic_cast<SelecaoPorCodigos*>(f.controles[0]);
         selecao->removeTodos();
         for (const QString& parteCodigo : v.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             qint64 codigo = 0;
@@ -452,6 +455,32 @@ QString idDoRelatorio(const QString& nome)
     return {};
 }
 
+// O caixa ou tanque que a tela de movimento escolheria para os relatórios de
+// movimento; falso quando o código não é inteiro ou não está cadastrado.
+bool escolheCaixaOuTanque(const QString& qual, const QString& valor, QString* erro)
+{
+    const bool caixa = qual == QLatin1String("caixa");
+    qint64 codigo = 0;
+    if (!filtro::leCodigo(valor, &codigo) || codigo <= 0) {
+        *erro = QStringLiteral("Valor inválido para --%1: \"%2\"").arg(qual, valor);
+        return false;
+    }
+    QSqlQuery q(Dados()->Conexao());
+    q.prepare(caixa ? QStringLiteral("select DESCRICAO from caixas where ID_CAIXA = ?")
+                    : QStringLiteral("select DESCRICAO from tanques where ID_TANQUE = ?"));
+    q.addBindValue(codigo);
+    if (!q.exec() || !q.next()) {
+        *erro = QStringLiteral("%1 %2 não cadastrado").arg(caixa ? QStringLiteral("Caixa") : QStringLiteral("Tanque")).arg(codigo);
+        return false;
+    }
+    const Selecionado s{int(codigo), q.value(0).toString()};
+    if (caixa)
+        defineCaixaSelecionado(s);
+    else
+        defineTanqueSelecionado(s);
+    return true;
+}
+
 // Usuário da linha de comando: o mesmo login e a mesma permissão do menu.
 int confereAcesso(const QString& usuario, const QString& id, QTextStream& erros)
 {
@@ -489,6 +518,27 @@ int confereAcesso(const QString& usuario, const QString& id, QTextStream& erros)
 
 } // namespace
 
+bool preencheFiltros(TRelatorioBase* tela, const QStringList& pares, QString* erro)
+{
+    const QVector<Filtro> filtros = filtrosDa(tela);
+    for (int i = 0; i + 1 < pares.size(); i += 2) {
+        QString parte;
+        const Filtro* f = pares[i].startsWith(QLatin1String("--"))
+            ? achaFiltro(filtros, normaliza(pares[i].mid(2)), &parte) : nullptr;
+        if (!f) {
+            *erro = QStringLiteral("Filtro desconhecido: ") + pares[i];
+            return false;
+        }
+        if (!aplica(*f, parte, pares[i + 1], erro))
+            return false;
+    }
+    if (pares.size() % 2 != 0) {
+        *erro = QStringLiteral("Falta o valor de ") + pares.last();
+        return false;
+    }
+    return true;
+}
+
 int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
 {
     if (argumentos.isEmpty()) {
@@ -516,12 +566,17 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
     const QVector<Filtro> filtros = filtrosDa(tela);
 
     QString usuario, pdf, xlsx;
+    QPair<QString, QString> escolhido; // --caixa ou --tanque, o da tela de movimento
     QVector<QPair<const Filtro*, QPair<QString, QString>>> valores;
     for (int i = 1; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         if (a == QLatin1String("--filtros")) {
             out << id << " (" << tela->windowTitle() << ")\n";
             listaFiltros(filtros, out);
+            if (id == QLatin1String("TRelMovCaixa"))
+                out << "  --caixa  código   [o caixa escolhido em Caixa/Vales]\n";
+            if (id == QLatin1String("TRelMovTanque"))
+                out << "  --tanque  código   [o tanque escolhido em Tanques]\n";
             return Ok;
         }
         if (!a.startsWith(QLatin1String("--")) || i + 1 >= argumentos.size()) {
@@ -537,6 +592,8 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
             xlsx = valor;
         else if (opcao == QLatin1String("usuario"))
             usuario = valor;
+        else if (opcao == QLatin1String("caixa") || opcao == QLatin1String("tanque"))
+            escolhido = {opcao, valor};
         else {
             QString parte;
             const Filtro* f = achaFiltro(filtros, normaliza(opcao), &parte);
@@ -555,6 +612,13 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
     Captura captura(erros);
     if (const int r = confereAcesso(usuario, id, erros); r != Ok)
         return r;
+    if (!escolhido.first.isEmpty()) {
+        QString erro;
+        if (!escolheCaixaOuTanque(escolhido.first, escolhido.second, &erro)) {
+            erros << erro << '\n';
+            return Uso;
+        }
+    }
     for (const auto& v : valores) {
         QString erro;
         if (!aplica(*v.first, v.second.first, v.second.second, &erro)) {

@@ -43,6 +43,10 @@ struct Filtro {
 // Filtros da janela na ordem em que aparecem.
 QVector<Filtro> filtrosDa(TRelatorioBase* tela);
 
+// Preenche a janela com pares "--filtro" "valor", como a linha de comando
+// faria; falso com a mensagem em *erro.
+bool preencheFiltros(TRelatorioBase* tela, const QStringList& pares, QString* erro);
+
 // Relatórios disponíveis: (nome curto, id da tela).
 QVector<QPair<QString, QString>> relatoriosDisponiveis();
 

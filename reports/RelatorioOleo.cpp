@@ -41,7 +41,7 @@ rel::Relatorio declaracao(const QString& titulo, const QStringList& linhas, cons
         {QStringLiteral("CTRC"), QStringLiteral("conhecimento"), 13, QStringLiteral("0")},
         {QStringLiteral("Placa"), QStringLiteral("veic_placa"), 15}, {QStringLiteral("Data"), QStringLiteral("data"), 16},
         {QStringLiteral("Origem"), QStringLiteral("rem_cidade"), 25}, {QStringLiteral("Destino"), QStringLiteral("dest_cidade"), 25},
-        {QStringLiteral("Motor"), QStringLiteral("motorista"), 26}, {QStringLiteral("Peso"), QStringLiteral("peso"), 15, v2},
+        {QStringLiteral("Motor"), QStringLiteral("motorista"), 24}, {QStringLiteral("Peso"), QStringLiteral("peso"), 15, v2},
         {QStringLiteral("Vlr. Merc."), QStringLiteral("valor_merc"), 16, v2},
         {QStringLiteral("Tot. Prest."), QStringLiteral("frete_valor"), 16, v2}},
         0.6);

@@ -1,6 +1,7 @@
 #include "reports/RelatorioPorRota.h"
 
 #include "app/Comandos.h"
+#include "reports/SelecaoClientes.h"
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
 #include "app/TelaMensagem.h"
@@ -42,6 +43,18 @@ QTableWidget* tabela(const QStringList& titulos, QWidget* pai)
     return t;
 }
 
+// As duas listas e os botões entre elas, escolhidos também pelos códigos.
+class ListasLocais : public QWidget, public SelecaoPorCodigos {
+public:
+    ListasLocais(TRelPorRota* tela) : QWidget(tela), m_tela(tela) {}
+    QString rotuloSelecao() const override { return QStringLiteral("Locais Selecionados"); }
+    void removeTodos() override { m_tela->removeTodos(); }
+    bool adicionaCodigo(qint64 codigo) override { return m_tela->adicionaCodigo(codigo); }
+
+private:
+    TRelPorRota* m_tela;
+};
+
 void anexaLinha(QTableWidget* t, const QStringList& valores, const QVariant& chave)
 {
     const int l = t->rowCount();
@@ -62,12 +75,13 @@ TRelPorRota::TRelPorRota(QWidget* parent) : TRelatorioBase(QStringLiteral("Relat
     m_rota = adicionaPesquisa(QStringLiteral("Rota:"), CadastroPesquisa::Rotas, 1, QStringLiteral("&Todas"));
     m_placa = adicionaPesquisa(QStringLiteral("Placa Veículo:"), CadastroPesquisa::Veiculos, 1, QStringLiteral("&Todas"));
 
-    auto* listas = new QWidget(this);
+    auto* listas = new ListasLocais(this);
     auto* h = new QHBoxLayout(listas);
     h->setContentsMargins(0, 0, 0, 0);
     auto* esquerda = new QVBoxLayout;
     esquerda->addWidget(new QLabel(QStringLiteral("Locais de Faturamento"), listas));
     m_clientes = tabela({QStringLiteral("Cidade"), QStringLiteral("Razão")}, listas);
+    m_clientes->setColumnWidth(0, m_clientes->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 11);
     esquerda->addWidget(m_clientes);
     auto* busca = new QHBoxLayout;
     busca->addWidget(new QLabel(QStringLiteral("Localizar:"), listas));
@@ -94,6 +108,9 @@ TRelPorRota::TRelPorRota(QWidget* parent) : TRelatorioBase(QStringLiteral("Relat
     auto* direita = new QVBoxLayout;
     direita->addWidget(new QLabel(QStringLiteral("Locais Selecionados"), listas));
     m_selecao = tabela({QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("Cidade")}, listas);
+    const int m = m_selecao->fontMetrics().horizontalAdvance(QStringLiteral("M"));
+    m_selecao->setColumnWidth(0, m * 5);
+    m_selecao->setColumnWidth(1, m * 12);
     direita->addWidget(m_selecao);
     h->addLayout(esquerda);
     h->addLayout(meio);
@@ -177,6 +194,19 @@ void TRelPorRota::adicionaCliente()
         if (m_selecao->item(i, 0)->data(Qt::UserRole).toLongLong() == id)
             return;
     anexaLinha(m_selecao, {QString::number(id), m_clientes->item(l, 1)->text().left(40), m_clientes->item(l, 0)->text().left(40)}, id);
+}
+
+bool TRelPorRota::adicionaCodigo(qint64 codigo)
+{
+    if (m_clientes->rowCount() == 0)
+        carregaClientes();
+    for (int l = 0; l < m_clientes->rowCount(); ++l)
+        if (m_clientes->item(l, 0)->data(Qt::UserRole).toLongLong() == codigo) {
+            m_clientes->setCurrentCell(l, 0);
+            adicionaCliente();
+            return true;
+        }
+    return false;
 }
 
 void TRelPorRota::removeCliente()
@@ -305,7 +335,8 @@ rel::Relatorio TRelPorRota::declaracao(const FonteDados* fonte, const QString& p
     const QString valor = QStringLiteral("####0.00");
 
     rel::Grupo& g = r.agrupaPor({QStringLiteral("id_rota")}, true);
-    g.cabecalho = rel::Banda(52);
+    g.repeteCabecalho = true;
+    g.cabecalho = rel::Banda(33);
     rel::Banda& c = g.cabecalho;
     c << rel::rotulo(QStringLiteral("Rota:"), 0, 1, 12).negrito() << rel::campo(QStringLiteral("id_rota"), 12, 1, 20)
       << rel::rotulo(QStringLiteral("Transportador:"), 40, 1, 26).negrito() << rel::rotulo(transportador, 66, 1, 80)
@@ -333,16 +364,17 @@ rel::Relatorio TRelPorRota::declaracao(const FonteDados* fonte, const QString& p
         double largura;
         const char* mascara;
     };
+    // Somadas aos espaços entre elas, cabem na largura útil do retrato.
     const Col colunas[] = {{"Data", "data_referencia", 17, ""}, {"Placa", "placa_frete", 15, ""},
-        {"Local Origem", "origem", 30, ""}, {"Local Destino", "destino", 30, ""}, {"NF", "nota_fiscal", 16, ""},
-        {"CTRC", "ctrc", 12, ""}, {"KM Rod.", "km_cliente", 14, "####0"}, {"Frete R$", "valor_transp", 18, "####0.00"},
-        {"Pedágio Cad", "pedagio_transp", 17, "####0.00"}, {"Pedágio Real", "pedagio_real", 17, "####0.00"}};
+        {"Local Origem", "origem", 27, ""}, {"Local Destino", "destino", 27, ""}, {"NF", "nota_fiscal", 15, ""},
+        {"CTRC", "ctrc", 11, ""}, {"KM Rod.", "km_cliente", 13, "####0"}, {"Frete R$", "valor_transp", 17, "####0.00"},
+        {"Pedágio Cad", "pedagio_transp", 19.5, "####0.00"}, {"Pedágio Real", "pedagio_real", 19.5, "####0.00"}};
     r.detalhe = rel::Banda(a);
     double x = 0;
     QHash<QString, std::pair<double, double>> posicao;
     for (const Col& col : colunas) {
         const QString titulo = QString::fromUtf8(col.titulo), campo = QLatin1String(col.campo);
-        rel::Elemento t = rel::rotulo(titulo, x, 46, col.largura).negrito();
+        rel::Elemento t = rel::rotulo(titulo, x, 27, col.largura).negrito();
         rel::Elemento d = rel::campo(campo, x, 0, col.largura, QLatin1String(col.mascara)).alto(a);
         if (*col.mascara) {
             t.aDireita();
@@ -351,9 +383,9 @@ rel::Relatorio TRelPorRota::declaracao(const FonteDados* fonte, const QString& p
         c << t;
         r.detalhe << d;
         posicao.insert(campo, {x, col.largura});
-        x += col.largura + 1.5;
+        x += col.largura + 1.2;
     }
-    c << rel::linha(0, 51, w, 0.3);
+    c << rel::linha(0, 32, w, 0.3);
 
     const char* somas[] = {"km_cliente", "valor_transp", "pedagio_transp", "pedagio_real"};
     for (const char* s : somas) {

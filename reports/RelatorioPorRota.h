@@ -33,6 +33,8 @@ public:
     void removeCliente();
     void adicionaTodos();
     void removeTodos();
+    // Escolhe o local de faturamento pelo código do cliente; falso quando não existe.
+    bool adicionaCodigo(qint64 codigo);
     void localizaCidade(const QString& texto);
     // "Conhecimentos": verdadeiro quando a lista dos gerados foi aberta.
     bool conhecimentos();

@@ -17,7 +17,7 @@ struct Coluna {
 
 // Primeira linha de cada veículo e, embaixo, a segunda, nas mesmas colunas.
 const Coluna kLinha1[] = {
-    {"Placa 1", "PLACA1", 0, 17}, {"Marca/Modelo", "MARCA_MODELO", 18, 38}, {"Espécie/Tipo", "ESPECIE_TIPO", 57, 36},
+    {"Placa 1", "PLACA1", 0, 17}, {"Marca/Modelo", "MARCA_MODELO", 18, 38}, {"Espécie/Tipo", "ESPECIE_TIPO", 57, 35},
     {"Chassi", "CHASSI_1", 94, 31}, {"Renavam", "RENAVAM_1", 126, 21}, {"Ano", "ANO", 148, 9},
     {"Cor", "COR", 158, 16}, {"Seguro Total", "SEG_TOTAL", 175, 26}, {"Seguro Terceiro", "SEG_TERCEIRO", 202, 26},
     {"Rastreamento", "RASTREAMENTO", 229, 23}, {"Gerenciamento", "GERENCIAMENTO", 253, 24}};

@@ -128,6 +128,8 @@ void SelecaoClientes::adicionaTodos()
 
 void SelecaoClientes::removeTodos() { m_selecionados->setRowCount(0); }
 
+QString SelecaoClientes::rotuloSelecao() const { return QStringLiteral("Clientes Selecionados"); }
+
 QVector<qint64> SelecaoClientes::codigos() const
 {
     QVector<qint64> c;

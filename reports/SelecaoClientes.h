@@ -7,7 +7,19 @@
 
 class QTableWidget;
 
-class SelecaoClientes : public QWidget {
+// Conjunto escolhido numa janela de relatório que também pode ser preenchido
+// pelos códigos (a linha de comando preenche assim).
+class SelecaoPorCodigos {
+public:
+    virtual ~SelecaoPorCodigos() = default;
+    // Rótulo da lista dos escolhidos, que vira o nome da opção.
+    virtual QString rotuloSelecao() const = 0;
+    virtual void removeTodos() = 0;
+    // Falso quando o código não está entre os que podem ser escolhidos.
+    virtual bool adicionaCodigo(qint64 codigo) = 0;
+};
+
+class SelecaoClientes : public QWidget, public SelecaoPorCodigos {
     Q_OBJECT
 public:
     explicit SelecaoClientes(QWidget* parent = nullptr);
@@ -19,10 +31,11 @@ public:
 
     void adicionaAtual();
     // Adiciona o cliente de código dado; falso quando não está na lista.
-    bool adicionaCodigo(qint64 codigo);
+    bool adicionaCodigo(qint64 codigo) override;
     void removeAtual();
     void adicionaTodos();
-    void removeTodos();
+    void removeTodos() override;
+    QString rotuloSelecao() const override;
     // Códigos selecionados, na ordem em que foram escolhidos.
     QVector<qint64> codigos() const;
 

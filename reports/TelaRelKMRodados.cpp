@@ -30,7 +30,7 @@ struct ColunaViagem {
     const char* mascara;
 };
 const ColunaViagem kColunas[] = {{"Data", "DATA_LANCAMENTO", 0, 15, ""}, {"NF", "NOTA_FISCAL", 15.5, 13, ""},
-    {"Código", "CODIGO", 29, 11, ""}, {"Descrição", "DESCRICAO", 40.5, 25, ""},
+    {"Código", "CODIGO", 29, 11, ""}, {"Descrição", "DESCRICAO", 40.5, 24, ""},
     {"Local Origem", "ORIGEM", 66, 26, ""}, {"Local Destino", "DESTINO", 92.5, 26, ""},
     {"KM Rod", "KM_ROD", 119, 15, ""}, {"KM Cli", "KM_CLI", 134.5, 14, ""},
     {"KM Saida", "KM_SAIDA", 149.5, 12.5, "###,###,##0"}, {"KM Chegada", "KM_CHEGADA", 162.5, 14.5, "###,###,##0"},
@@ -62,10 +62,10 @@ void cabecalhoVeiculo(rel::Banda& b, const QString& periodo)
     const auto valor = [&](const QString& campo, double x, double y, double w) {
         return rel::campo(campo, x, y, w).alto(a);
     };
-    apoio::rotuloEValor(b, s("Transportadora:"), valor(QStringLiteral("NOME"), 22, 0, 70), 22);
+    apoio::rotuloEValor(b, s("Transportadora:"), valor(QStringLiteral("NOME"), 25, 0, 67), 25);
     apoio::rotuloEValor(b, s("Placa Cavalo:"), valor(QStringLiteral("PLACA_CAVALO"), 116, 0, 22), 21);
     apoio::rotuloEValor(b, s("Período:"), rel::rotulo(periodo, 153, 0, 37).alto(a), 13);
-    apoio::rotuloEValor(b, s("Tipo Veículo:"), valor(QStringLiteral("ESPECIE_TIPO"), 22, 4.5, 70), 22);
+    apoio::rotuloEValor(b, s("Tipo Veículo:"), valor(QStringLiteral("ESPECIE_TIPO"), 25, 4.5, 67), 25);
     apoio::rotuloEValor(b, s("Placa Carreta:"),
         rel::expressao([](const rel::Contexto& c) -> QVariant {
             return (c.texto(QStringLiteral("PLACA_FRETE")) + QLatin1Char(' ') + c.texto(QStringLiteral("PLACA2"))).trimmed();

@@ -283,13 +283,13 @@ rel::Relatorio TRelResumoMotorista::relatorio()
     const double fonte = 7;
 
     struct Col { const char* titulo; const char* campo; double largura; const char* mascara; };
-    const Col cols[] = {{"Data", "DATA", 17, nullptr}, {"Local de Saída", "ORIGEM", 31, nullptr},
-        {"Local de Destino", "DESTINO", 31, nullptr}, {"KM Rod", "KM_MOTOR", 12, "###,###,##0"},
+    const Col cols[] = {{"Data", "DATA", 17, nullptr}, {"Local de Saída", "ORIGEM", 32, nullptr},
+        {"Local de Destino", "DESTINO", 32, nullptr}, {"KM Rod", "KM_MOTOR", 12, "###,###,##0"},
         {"Indice", "INDICE", 13, "###0.0000"}, {"R$ Lanc.", "VALOR_MOTOR", 17, "###,##0.00"},
         {"N.F.", "NOTA_FISCAL", 16, nullptr}, {"CTRC", "CTRC", 13, nullptr}, {"Ped.Cad.", "PEDAGIO_TRANSP", 14, "###,##0.00"},
         {"Diária", "DIARIA", 14, "###,###,##0.00"}, {"Desp.", "VALOR_DESPESAS", 14, "###,##0.00"},
-        {"Ped.Real", "PEDAGIO_REAL", 14, "###,##0.00"}, {"Placa Frete", "PLACA_FRETE", 15, nullptr},
-        {"Placa 2", "PLACA2", 15, nullptr}, {"Placa Cavalo", "PLACA_CAVALO", 16, nullptr}};
+        {"Ped.Real", "PEDAGIO_REAL", 14, "###,##0.00"}, {"Placa Frete", "PLACA_FRETE", 17, nullptr},
+        {"Placa 2", "PLACA2", 16, nullptr}, {"Placa Cavalo", "PLACA_CAVALO", 16, nullptr}};
     // Cabeçalho do motorista e das colunas em cada página.
     const filtro::Periodo p = m_periodo->periodo();
     r.cabecalhoColunas = rel::Banda(15);
@@ -306,7 +306,7 @@ rel::Relatorio TRelResumoMotorista::relatorio()
         const QString mascara = c.mascara ? QLatin1String(c.mascara) : QString();
         // Texto logo depois de número alinhado à direita: um respiro entre os dois.
         if (numeroAntes && mascara.isEmpty())
-            x += 2;
+            x += 3;
         numeroAntes = !mascara.isEmpty();
         auto t = rel::rotulo(QString::fromUtf8(c.titulo), x, 8, c.largura).negrito().tamanho(fonte);
         auto d = rel::campo(QLatin1String(c.campo), x, 0, c.largura, mascara).tamanho(fonte);

@@ -29,6 +29,7 @@ struct Execucao {
     bool tituloImpresso = false;
     bool quebraPendente = false;
     int paginasDoRelatorio = 0;
+    int gruposAbertos = 0; // grupos com cabeçalho impresso e rodapé ainda não
 
     struct Pendente {
         int pagina;
@@ -252,6 +253,9 @@ void novaPagina(Execucao& e)
     imprimeBanda(e, e.r->cabecalhoPagina, Papel::Cabecalho, naPlanilha);
     if (e.tituloImpresso)
         imprimeBanda(e, e.r->cabecalhoColunas, Papel::Cabecalho, false);
+    for (int g = 0; g < e.gruposAbertos; ++g)
+        if (e.r->grupos[g].repeteCabecalho)
+            imprimeBanda(e, e.r->grupos[g].cabecalho, Papel::Cabecalho, false);
     e.yInicioConteudo = e.y;
     e.quebraPendente = false;
 }
@@ -296,6 +300,7 @@ QVariant chaveDoGrupo(Execucao& e, const Grupo& g)
 
 void fechaGrupos(Execucao& e, int nivel)
 {
+    e.gruposAbertos = qMin(e.gruposAbertos, nivel);
     for (int g = int(e.r->grupos.size()) - 1; g >= nivel; --g) {
         imprimeBanda(e, e.r->grupos[g].rodape, Papel::Corpo);
         zeraSomas(e, g);
@@ -336,6 +341,7 @@ void executa(Execucao& e, const Relatorio& r)
     e.paginasDoRelatorio = 0;
     e.tituloImpresso = false;
     e.temPagina = false;
+    e.gruposAbertos = 0;
 
     const int n = e.fonte->linhas();
     e.linha = n > 0 ? 0 : -1;
@@ -369,8 +375,11 @@ void executa(Execucao& e, const Relatorio& r)
                 e.linha = i;
             }
         }
-        for (int g = nivel; g < niveis; ++g)
+        for (int g = nivel; g < niveis; ++g) {
+            e.gruposAbertos = g;
             imprimeBanda(e, r.grupos[g].cabecalho, Papel::Corpo, true, r.detalhe.altura);
+        }
+        e.gruposAbertos = niveis;
         chaves = novas;
         if (imprimeBanda(e, r.detalhe, Papel::Corpo))
             acumulaSomas(e);

@@ -7,6 +7,8 @@
 namespace rel {
 
 namespace {
+const double kRespiro = 2; // mm entre um número e o texto da coluna seguinte
+
 Elemento elemento(Elemento::Tipo tipo, const QString& texto, double x, double y, double largura)
 {
     Elemento e;
@@ -119,8 +121,21 @@ void Relatorio::defineColunas(const QVector<Coluna>& colunas, double espaco, dou
     cabecalhoColunas = Banda(alturaLinha + 1.5);
     detalhe = Banda(alturaLinha);
     m_colunas.clear();
+    // Texto logo depois de um número alinhado à direita encostaria nele: um
+    // respiro entre os dois, quando ainda cabe na largura útil.
+    const auto aDireita = [](const Coluna& c) { return !c.mascara.isEmpty(); };
+    double total = 0, respiros = 0;
+    for (int i = 0; i < colunas.size(); ++i) {
+        total += colunas[i].largura + (i > 0 ? espaco : 0);
+        if (i > 0 && aDireita(colunas[i - 1]) && !aDireita(colunas[i]))
+            respiros += kRespiro;
+    }
+    const bool comRespiro = respiros > 0 && total + respiros <= larguraUtil() + 0.01;
     double x = 0;
-    for (const Coluna& c : colunas) {
+    for (int i = 0; i < colunas.size(); ++i) {
+        const Coluna& c = colunas[i];
+        if (comRespiro && i > 0 && aDireita(colunas[i - 1]) && !aDireita(c))
+            x += kRespiro;
         Elemento titulo = rotulo(c.titulo, x, 0.5, c.largura).negrito().alto(alturaLinha);
         Elemento dado = c.expressao ? expressao(c.expressao, x, 0, c.largura, c.mascara)
                                     : campo(c.campo, x, 0, c.largura, c.mascara);

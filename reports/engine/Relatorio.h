@@ -81,6 +81,7 @@ struct Grupo {
     Banda cabecalho;
     Banda rodape;
     bool quebraPagina = false; // nova página depois do rodapé, exceto no último grupo
+    bool repeteCabecalho = false; // o cabeçalho volta no alto de cada página em que o grupo continua
 };
 
 // Soma automática: a cada detalhe impresso soma o campo (ou a expressão, ou 1

@@ -108,6 +108,8 @@ private slots:
     void gruposESomas();
     void quebraDePaginaENumeracao();
     void quebraPorGrupo();
+    void cabecalhoDoGrupoNaContinuacao();
+    void respiroEntreNumeroETexto();
     void duasExecucoesIguais();
     void semLinhas();
     void mascaras_data();
@@ -197,6 +199,37 @@ void TstMotorRelatorio::quebraPorGrupo()
     QVERIFY(contem(d.paginas[1], "11") && contem(d.paginas[1], "155"));
     QVERIFY(!contem(d.paginas[1], "10"));
     QVERIFY(contem(d.paginas[3], "31") && contem(d.paginas[3], "165") && contem(d.paginas[3], "Fim"));
+}
+
+void TstMotorRelatorio::cabecalhoDoGrupoNaContinuacao()
+{
+    // Um grupo de 150 linhas atravessa páginas: com a opção, o cabeçalho dele
+    // volta no alto de cada continuação (só na prévia/PDF, não na planilha).
+    for (const bool repete : {false, true}) {
+        Numerada n(160);
+        Grupo& g = n.r.agrupaPor({}, false);
+        g.chave = [](const Contexto& c) { return c.numero("N") > 150 ? 2 : 1; };
+        g.repeteCabecalho = repete;
+        g.cabecalho = Banda(5);
+        g.cabecalho << expressao([](const Contexto& c) { return c.numero("N") > 150 ? "Grupo B" : "Grupo A"; }, 0, 0, 40);
+        const Documento d = prepara(n.r, kMomento);
+        QVERIFY(d.paginas.size() >= 3);
+        for (int i = 1; i < d.paginas.size(); ++i)
+            QCOMPARE(contem(d.paginas[i], "Grupo A"), repete);
+        QVERIFY(contem(d.paginas.last(), "Grupo B"));
+        QCOMPARE(textosDasLinhas(d).count("Grupo A"), 1);
+    }
+}
+
+void TstMotorRelatorio::respiroEntreNumeroETexto()
+{
+    // Texto depois de número alinhado à direita ganha 2 mm a mais, se couber.
+    Relatorio r;
+    r.defineColunas({{"Valor", "V", 30, "###,##0.00"}, {"Nome", "N", 40}}, 1);
+    QCOMPARE(r.xDaColuna("N"), 33.0);
+    Relatorio cheio;
+    cheio.defineColunas({{"Valor", "V", 100, "###,##0.00"}, {"Nome", "N", 89}}, 1);
+    QCOMPARE(cheio.xDaColuna("N"), 101.0); // 190 mm de largura útil: não cabe
 }
 
 void TstMotorRelatorio::duasExecucoesIguais()

@@ -8,6 +8,7 @@
 #include "reports/RelatorioRotas.h"
 #include "reports/RelatorioVeiculos.h"
 #include "reports/engine/PintorPagina.h"
+#include "settlements/SelecaoMovimento.h"
 #include "tests/AmbienteTelas.h"
 
 #include <QLineEdit>
@@ -47,6 +48,8 @@ private slots:
     void filtrosPelosRotulos();
     void saidas_data();
     void saidas();
+    void escolhasDeListaECaixa_data();
+    void escolhasDeListaECaixa();
     void mesmoPdfQueAJanela();
     void planilha();
 
@@ -197,6 +200,48 @@ void TstRelatorioLinhaComando::saidas()
         QVERIFY(erros.isEmpty());
         QVERIFY(textoPdf(arquivo).contains(QStringLiteral("CARRETAS")));
     }
+}
+
+void TstRelatorioLinhaComando::escolhasDeListaECaixa_data()
+{
+    // Escolhas que a janela não faz por um rótulo: os locais do Por Rota e o
+    // caixa ou tanque que a tela de movimento escolheria.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("texto"); // na saída de erros, ou no PDF quando gerou
+    const QStringList periodo{"--usuario", "admin", "--de", "01/01/2024", "--ate", "31/01/2024"};
+    QTest::newRow("locais") << QStringList{"porrota", "--transportador", "1", "--locais-selecionados", "1"} + periodo
+                            << 0 << "Recebimento e Controle de Pedágios";
+    QTest::newRow("sem locais") << QStringList{"porrota", "--transportador", "1"} + periodo << 1
+                                << "ATENÇÃO: Selecione o Cliente!";
+    QTest::newRow("local inexistente") << QStringList{"porrota", "--transportador", "1", "--locais-selecionados", "99"}
+            + periodo << 2 << "Valor inválido para --locais-selecionados";
+    QTest::newRow("caixa") << QStringList{"movcaixa", "--caixa", "4"} + periodo << 0 << "Caixa: CAIXA MATRIZ";
+    QTest::newRow("sem caixa") << QStringList{"movcaixa"} + periodo << 1 << "ATENÇÃO: Selecione o Caixa!";
+    QTest::newRow("caixa inexistente") << QStringList{"movcaixa", "--caixa", "5"} + periodo << 2 << "Caixa 5 não cadastrado";
+    QTest::newRow("caixa não numérico") << QStringList{"movcaixa", "--caixa", "4x"} + periodo << 2
+                                        << "Valor inválido para --caixa";
+    QTest::newRow("tanque") << QStringList{"movtanque", "--tanque", "2"} + periodo << 0 << "Tanque: DIESEL";
+}
+
+void TstRelatorioLinhaComando::escolhasDeListaECaixa()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, codigo);
+    QFETCH(QString, texto);
+    QSqlQuery q(m_amb.dados->Conexao());
+    QVERIFY_SQL(q, exec(QStringLiteral("insert ignore into caixas (ID_CAIXA, DESCRICAO, TIPO) values (4, 'CAIXA MATRIZ', 'D')")));
+    QVERIFY_SQL(q, exec(QStringLiteral("insert ignore into tanques (ID_TANQUE, DESCRICAO) values (2, 'DIESEL')")));
+    defineCaixaSelecionado({});
+    defineTanqueSelecionado({});
+    const QString arquivo = m_pasta.filePath(QStringLiteral("e.pdf"));
+    QFile::remove(arquivo);
+    QString saida, erros;
+    QCOMPARE(roda(args << QStringLiteral("--pdf") << arquivo, &saida, &erros), codigo);
+    if (codigo == 0)
+        QVERIFY2(textoPdf(arquivo).contains(texto), qPrintable(textoPdf(arquivo)));
+    else
+        QVERIFY2(erros.contains(texto), qPrintable(erros));
 }
 
 void TstRelatorioLinhaComando::mesmoPdfQueAJanela()
