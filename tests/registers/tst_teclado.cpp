@@ -4,6 +4,7 @@
 #include "app/Funcoes.h"
 #include "registers/CaixaPesquisa.h"
 #include "registers/GradeEdicao.h"
+#include "registers/PrecificacaoRotas.h"
 #include "registers/TelaMotoristas.h"
 #include "registers/TelaRotas.h"
 #include "registers/TelaAtualizaTabelas.h"
@@ -31,6 +32,8 @@ private slots:
     void ordemDoFoco_data();
     void ordemDoFoco();
     void gradeDeFolhasSegueParaGravar();
+    void tabelaPreenchidaPeloTeclado();
+    void rotaPreenchidaPeloTeclado();
     void mascaras_data();
     void mascaras();
     void recusaFocaESelecionaCampo();
@@ -46,6 +49,7 @@ private:
     QVariant valor(const QString& sql);
     static QString nomeDoFoco();
     static QLineEdit* caixa(TCadastro& tela, const char* coluna);
+    static void digitaESegue(const QString& campo, const QString& texto, int tecla = Qt::Key_Return);
 
     BancoTeste::AmbienteTelas m_amb;
     std::unique_ptr<TDados>& m_dados = m_amb.dados;
@@ -184,6 +188,111 @@ void TstTeclado::gradeDeFolhasSegueParaGravar()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(valor("SELECT CONCAT(RESPONSAVEL,'|',BANCO,'|',NUMERO_INICIAL,'|',NUMERO_FINAL) FROM taloes").toString(),
              QStringLiteral("Carlos|Banrisul|101|103"));
+}
+
+// Confere que o foco está no campo, digita o texto e tecla para seguir.
+void TstTeclado::digitaESegue(const QString& campo, const QString& texto, int tecla)
+{
+    QCOMPARE(nomeDoFoco(), campo);
+    QTest::keyClicks(QApplication::focusWidget(), texto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla));
+}
+
+void TstTeclado::tabelaPreenchidaPeloTeclado()
+{
+    m_amb.resposta = false; // não reprecifica rotas
+    TCadTabelas tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.incluir();
+    digitaESegue(QStringLiteral("DESCRICAO"), QStringLiteral("Soja safra"));
+    // Cada classe: taxa do transportador, do motorista e percentual, todos diferentes.
+    for (int i = 0; i < Precificacao::kClasses; ++i) {
+        const Precificacao::ColunasClasse& c = Precificacao::colunasClasses()[size_t(i)];
+        const QString transp = QStringLiteral("1%1,123456").arg(i), motor = QStringLiteral("%1,5").arg(i + 2),
+                      perc = QStringLiteral("7%1").arg(i);
+        digitaESegue(QLatin1String(c.taxaTransp), transp);
+        digitaESegue(QLatin1String(c.taxaMotor), motor);
+        digitaESegue(QLatin1String(c.percentual), perc);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    digitaESegue(QStringLiteral("OBSERVACOES"), QStringLiteral("Vale ate abril"), Qt::Key_Tab);
+    QCOMPARE(nomeDoFoco(), QStringLiteral("Gravar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(tela.paginas()->currentIndex(), 0);
+    QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(QLatin1Char('\n'))));
+
+    QCOMPARE(valor("SELECT CONCAT(DESCRICAO, '|', OBSERVACOES) FROM tabelas").toString(),
+             QStringLiteral("Soja safra|Vale ate abril"));
+    for (int i = 0; i < Precificacao::kClasses; ++i) {
+        const Precificacao::ColunasClasse& c = Precificacao::colunasClasses()[size_t(i)];
+        const QString gravado = valor(QStringLiteral("SELECT CONCAT_WS('|', %1, %2, %3) FROM tabelas")
+                                          .arg(QLatin1String(c.taxaTransp), QLatin1String(c.taxaMotor),
+                                               QLatin1String(c.percentual)))
+                                    .toString();
+        const QStringList partes = gravado.split(QLatin1Char('|'));
+        QCOMPARE(partes.size(), 3);
+        QCOMPARE(partes[0].toDouble(), 10 + i + 0.123456);
+        QCOMPARE(partes[1].toDouble(), i + 2.5);
+        QCOMPARE(partes[2].toDouble(), 70.0 + i);
+    }
+}
+
+void TstTeclado::rotaPreenchidaPeloTeclado()
+{
+    executa(QStringLiteral("INSERT INTO clientes (ID_CLIENTE, RAZAO) VALUES (7, 'Cooperativa')"));
+    TCadRotas tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.incluir();
+    const QList<QPair<const char*, const char*>> campos = {
+        {"ID_CLIENTE", "7"},        {"ORIGEM", "Santa Cruz do Sul"}, {"DESTINO", "Rio Grande"},
+        {"ID_LOCAL", "7"},          {"ID_CONSIGNATARIO", "7"},       {"KM_TRANSPORTADOR", "310"},
+        {"KM_MOTORISTA", "305"},    {"KM_CLIENTE", "300"},           {"DIARIA_TRANSP", "150,5"},
+        {"DIARIA_MOTOR", "80"},     {"INDICE_ICM", "12"},            {"ID_TABELA", ""}};
+    for (const auto& [campo, texto] : campos) {
+        digitaESegue(QLatin1String(campo), QString::fromUtf8(texto));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Sem tabela, os fretes digitados valem como estão.
+    for (int i = 0; i < Precificacao::kClasses; ++i) {
+        const Precificacao::ColunasClasse& c = Precificacao::colunasClasses()[size_t(i)];
+        digitaESegue(QLatin1String(c.freteTransp), QString::number((i + 1) * 1000) + QStringLiteral(",25"));
+        digitaESegue(QLatin1String(c.freteMotor), QString::number((i + 1) * 1000) + QStringLiteral(",75"));
+        digitaESegue(QLatin1String(c.pedagio), QStringLiteral("%1,5").arg(i + 1));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    digitaESegue(QStringLiteral("OBS_CONHECIMENTO"), QStringLiteral("Soja a granel"));
+    digitaESegue(QStringLiteral("OBSERVACAO"), QStringLiteral("Descarga no porto"), Qt::Key_Tab);
+    digitaESegue(QStringLiteral("TIPO_FRETE"), QStringLiteral(" "), Qt::Key_Tab);   // marca "A Pagar"
+    digitaESegue(QStringLiteral("IMPRIME_PEDAGIO"), QStringLiteral(" "));           // desmarca o "S" inicial
+    QCOMPARE(nomeDoFoco(), QStringLiteral("Gravar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(tela.paginas()->currentIndex(), 0);
+    QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(QLatin1Char('\n'))));
+
+    QCOMPARE(valor("SELECT CONCAT_WS('|', ID_CLIENTE, ORIGEM, DESTINO, ID_LOCAL, ID_CONSIGNATARIO, KM_TRANSPORTADOR + 0, "
+                   "KM_MOTORISTA + 0, KM_CLIENTE + 0, DIARIA_TRANSP + 0, DIARIA_MOTOR + 0, INDICE_ICM + 0, "
+                   "IFNULL(ID_TABELA, '-'), OBS_CONHECIMENTO, OBSERVACAO, TIPO_FRETE, IMPRIME_PEDAGIO) FROM rotas")
+                 .toString(),
+             QStringLiteral("7|Santa Cruz do Sul|Rio Grande|7|7|310|305|300|150.5|80|12|-|Soja a granel|Descarga no porto|A|N"));
+    for (int i = 0; i < Precificacao::kClasses; ++i) {
+        const Precificacao::ColunasClasse& c = Precificacao::colunasClasses()[size_t(i)];
+        const QStringList partes = valor(QStringLiteral("SELECT CONCAT_WS('|', %1, %2, %3) FROM rotas")
+                                             .arg(QLatin1String(c.freteTransp), QLatin1String(c.freteMotor),
+                                                  QLatin1String(c.pedagio)))
+                                       .toString()
+                                       .split(QLatin1Char('|'));
+        QCOMPARE(partes.size(), 3);
+        QCOMPARE(partes[0].toDouble(), (i + 1) * 1000 + 0.25);
+        QCOMPARE(partes[1].toDouble(), (i + 1) * 1000 + 0.75);
+        QCOMPARE(partes[2].toDouble(), i + 1.5);
+    }
 }
 
 void TstTeclado::mascaras_data()
