@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -34,6 +35,7 @@ private slots:
     void excluir_data();
     void excluir();
     void gradeGravaAoSairDaLinha();
+    void gradeDeDireitosAcompanhaAJanela();
     void somenteLeitura();
     void fecharEmEdicaoRecusado();
 
@@ -330,6 +332,27 @@ void TstTelasAcesso::gradeGravaAoSairDaLinha()
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE modificacao = 'N'")), 2);
     // O conjunto desta execução não muda: vale no próximo login.
     QVERIFY(Permissoes::verifica(primeira));
+}
+
+// As 67 entradas numa grade que rola e cresce com a janela.
+void TstTelasAcesso::gradeDeDireitosAcompanhaAJanela()
+{
+    criaAdmin();
+    TCadUsuarios* tela = abreTela();
+    entraNaManutencao(tela, 1);
+    QTableView* grade = tela->GridPermissoes;
+    QCOMPARE(grade->model()->rowCount(), 67);
+    QVERIFY(grade->verticalScrollBar()->maximum() > 0);
+    const QSize antes = grade->size();
+    tela->resize(tela->width() + 200, tela->height() + 200);
+    QTRY_COMPARE(grade->height(), antes.height() + 200);
+    QCOMPARE(grade->width(), antes.width() + 200);
+    // A descrição ocupa a sobra; as marcas aparecem inteiras.
+    for (int c = 1; c <= 2; ++c)
+        QVERIFY(grade->columnViewportPosition(c) + grade->columnWidth(c) <= grade->viewport()->width());
+    grade->scrollTo(grade->model()->index(66, 0));
+    QVERIFY(grade->visualRect(grade->model()->index(66, 0)).bottom() <= grade->viewport()->height());
+    QCOMPARE(m_mensagens.size(), 0);
 }
 
 void TstTelasAcesso::somenteLeitura()

@@ -2,11 +2,14 @@
 // recusadas antes da gravação, foco e seleção depois de uma recusa, usos na exclusão.
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
+#include "registers/CadastrosSimples.h"
 #include "registers/CaixaPesquisa.h"
 #include "registers/GradeEdicao.h"
+#include "registers/TelaClientes.h"
 #include "registers/PrecificacaoRotas.h"
 #include "registers/TelaMotoristas.h"
 #include "registers/TelaRotas.h"
+#include "registers/TelaSaldosCartoes.h"
 #include "registers/TelaAtualizaTabelas.h"
 #include "registers/TelaTabelas.h"
 #include "registers/TelaTaloes.h"
@@ -17,7 +20,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -38,6 +44,8 @@ private slots:
     void mascaras();
     void recusaFocaESelecionaCampo();
     void maiorValorCabeNoEditor();
+    void colunaMostraOMaiorValor_data();
+    void colunaMostraOMaiorValor();
     void dataRecusadaDizQualDelas();
     void listaMantemOrdemAoIncluir();
     void textoPelaAcessibilidadeEGravado();
@@ -362,6 +370,54 @@ void TstTeclado::maiorValorCabeNoEditor()
         editor->carrega(9999999999.0);
         QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) + 8 <= edit->width(), qPrintable(edit->text()));
     }
+}
+
+void TstTeclado::colunaMostraOMaiorValor_data()
+{
+    QTest::addColumn<QString>("tela");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("semRolar"); // a janela se alarga até a coluna aparecer inteira
+    QTest::newRow("clientes: celular") << "TCadClientes" << "CELULAR" << "(51)99999-8888" << false;
+    QTest::newRow("motoristas: celular") << "TCadMotoristas" << "CELULAR" << "(51)99999-8888" << false;
+    QTest::newRow("transportadores: celular") << "TCadTransportadores" << "CELULAR" << "(51)99999-8888" << false;
+    QTest::newRow("fornecedores: celular") << "TCadFornecedores" << "CELULAR" << "(51)99999-8888" << false;
+    QTest::newRow("saldos: cartão") << "TCadSaldosCartoes" << "NUMERO_CARTAO" << "6033 1234 5678 9012 3456" << true;
+    QTest::newRow("talões: banco") << "TCadTaloes" << "BANCO" << "BANCO DO ESTADO DO RIO GRANDE" << true;
+    QTest::newRow("tabelas: título comprido") << "TCadTabelas" << "ST_TRANSP" << "" << false;
+}
+
+void TstTeclado::colunaMostraOMaiorValor()
+{
+    QFETCH(QString, tela);
+    QFETCH(QString, coluna);
+    QFETCH(QString, texto);
+    QFETCH(bool, semRolar);
+    QMdiArea area;
+    area.resize(1300, 740);
+    area.show();
+    TCadastro* t = criaCadastroSimples(tela, nullptr);
+    if (!t && tela == QLatin1String("TCadClientes"))
+        t = new TCadClientes;
+    else if (!t && tela == QLatin1String("TCadMotoristas"))
+        t = new TCadMotoristas;
+    else if (!t && tela == QLatin1String("TCadSaldosCartoes"))
+        t = new TCadSaldosCartoes;
+    else if (!t && tela == QLatin1String("TCadTaloes"))
+        t = new TCadTaloes;
+    else if (!t)
+        t = new TCadTabelas;
+    QMdiSubWindow* sub = area.addSubWindow(t);
+    sub->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    QTableView* grade = t->grade();
+    const int secao = static_cast<ModeloDataSet*>(grade->model())->secaoDe(coluna);
+    QVERIFY(secao >= 0);
+    const int largura = grade->columnWidth(secao);
+    QVERIFY2(grade->horizontalHeader()->sectionSizeHint(secao) <= largura, qPrintable(QString::number(largura)));
+    QVERIFY2(grade->fontMetrics().horizontalAdvance(texto) + 6 <= largura, qPrintable(QString::number(largura)));
+    if (semRolar)
+        QVERIFY(grade->columnViewportPosition(secao) + largura <= grade->viewport()->width());
 }
 
 void TstTeclado::dataRecusadaDizQualDelas()
