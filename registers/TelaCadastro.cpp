@@ -335,7 +335,7 @@ void TCadastro::ordenaTabulacao()
         setTabOrder(campos[i - 1], campos[i]);
 }
 
-// A janela se alarga (até o espaço disponível) para mostrar todas as colunas da lista.
+// A janela se alarga, se o espaço disponível permite, para mostrar todas as colunas da lista.
 void TCadastro::alargaParaLista()
 {
     if (m_alargada)
@@ -351,7 +351,9 @@ void TCadastro::alargaParaLista()
     QWidget* janela = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     const int disponivel = janela->parentWidget() ? janela->parentWidget()->width()
                                                   : (screen() ? screen()->availableGeometry().width() : janela->width());
-    janela->resize(std::max(janela->width(), std::min(janela->width() + falta, disponivel)), janela->height());
+    // Lista que não caberia inteira nem alargando fica como está, e rola.
+    if (janela->width() + falta <= disponivel)
+        janela->resize(janela->width() + falta, janela->height());
 }
 
 void TCadastro::centraliza()
