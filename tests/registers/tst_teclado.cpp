@@ -57,6 +57,7 @@ private:
     QVariant valor(const QString& sql);
     static QString nomeDoFoco();
     static QLineEdit* caixa(TCadastro& tela, const char* coluna);
+    static bool mostra(QWidget& tela);
     static void digitaESegue(const QString& campo, const QString& texto, int tecla = Qt::Key_Return);
 
     BancoTeste::AmbienteTelas m_amb;
@@ -157,9 +158,7 @@ void TstTeclado::ordemDoFoco()
         t = std::make_unique<TCadRotas>();
     else
         t = std::make_unique<TCadTaloes>();
-    t->setAttribute(Qt::WA_DeleteOnClose, false);
-    t->show();
-    QVERIFY(QTest::qWaitForWindowActive(t.get()));
+    QVERIFY(mostra(*t));
     t->incluir();
     t->editor(de)->alvoFoco()->setFocus();
     QCOMPARE(nomeDoFoco(), de);
@@ -171,9 +170,7 @@ void TstTeclado::ordemDoFoco()
 void TstTeclado::gradeDeFolhasSegueParaGravar()
 {
     TCadTaloes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     QTest::keyClicks(caixa(tela, "RESPONSAVEL"), QStringLiteral("Carlos"));
     QTest::keyClick(caixa(tela, "RESPONSAVEL"), Qt::Key_Return);
@@ -198,6 +195,14 @@ void TstTeclado::gradeDeFolhasSegueParaGravar()
              QStringLiteral("Carlos|Banrisul|101|103"));
 }
 
+// Tela mostrada e ativa, sem se apagar ao fechar (vive na pilha do teste).
+bool TstTeclado::mostra(QWidget& tela)
+{
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    return QTest::qWaitForWindowActive(&tela);
+}
+
 // Confere que o foco está no campo, digita o texto e tecla para seguir.
 void TstTeclado::digitaESegue(const QString& campo, const QString& texto, int tecla)
 {
@@ -210,9 +215,7 @@ void TstTeclado::tabelaPreenchidaPeloTeclado()
 {
     m_amb.resposta = false; // não reprecifica rotas
     TCadTabelas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     digitaESegue(QStringLiteral("DESCRICAO"), QStringLiteral("Soja safra"));
     // Cada classe: taxa do transportador, do motorista e percentual, todos diferentes.
@@ -252,9 +255,7 @@ void TstTeclado::rotaPreenchidaPeloTeclado()
 {
     executa(QStringLiteral("INSERT INTO clientes (ID_CLIENTE, RAZAO) VALUES (7, 'Cooperativa')"));
     TCadRotas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     const QList<QPair<const char*, const char*>> campos = {
         {"ID_CLIENTE", "7"},        {"ORIGEM", "Santa Cruz do Sul"}, {"DESTINO", "Rio Grande"},
@@ -423,9 +424,7 @@ void TstTeclado::colunaMostraOMaiorValor()
 void TstTeclado::dataRecusadaDizQualDelas()
 {
     TCadVeiculos tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     QTest::keyClicks(caixa(tela, "SEGTOT_DATAI"), QStringLiteral("01012024"));
     QTest::keyClicks(caixa(tela, "SEGTER_DATAF"), QStringLiteral("31022024"));
@@ -441,9 +440,7 @@ void TstTeclado::dataRecusadaDizQualDelas()
 void TstTeclado::recusaFocaESelecionaCampo()
 {
     TCadMotoristas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     QTest::keyClicks(caixa(tela, "NOME"), QStringLiteral("Pedro Alves"));
     QTest::keyClicks(caixa(tela, "FONE"), QStringLiteral("67999887766"));
@@ -470,9 +467,7 @@ void TstTeclado::listaMantemOrdemAoIncluir()
     executa(QStringLiteral("INSERT INTO tabelas (ID_TABELA, DESCRICAO) VALUES (1, 'Alfa'), (2, 'Gama')"));
     m_amb.resposta = false; // não reprecifica rotas
     TCadTabelas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.ordenarPor(QStringLiteral("DESCRICAO"));
     tela.incluir();
     QTest::keyClicks(caixa(tela, "DESCRICAO"), QStringLiteral("Beta"));
@@ -490,9 +485,7 @@ void TstTeclado::textoPelaAcessibilidadeEGravado()
 {
     executa(QStringLiteral("INSERT INTO tabelas (ID_TABELA, DESCRICAO) VALUES (1, 'Antiga')"));
     TCadTabelas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.abrirManutencao();
     QAccessibleInterface* acesso = QAccessible::queryAccessibleInterface(caixa(tela, "DESCRICAO"));
     QVERIFY(acesso);
@@ -509,9 +502,7 @@ void TstTeclado::exclusaoAvisaOndeEUsado()
                            "(1, 'AAA-1111', 1), (2, 'BBB-2222', 1), (3, 'CCC-3333', 2)"));
     executa(QStringLiteral("INSERT INTO saldos_cartoes (ID_SALDO_CARTAO, ID_MOTORISTA) VALUES (1, 1)"));
     TCadMotoristas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     m_amb.resposta = false;
     QVERIFY(tela.dados()->locate(QStringLiteral("ID_MOTORISTA"), 1));
     tela.excluir();
@@ -526,9 +517,7 @@ void TstTeclado::pesquisaAbreNoValorAtual()
 {
     executa(QStringLiteral("INSERT INTO clientes (ID_CLIENTE, RAZAO) VALUES (3, 'Alfa'), (5, 'Beta'), (7, 'Gama')"));
     TCadRotas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     auto* caixa = qobject_cast<CaixaPesquisa*>(tela.editor("ID_CLIENTE")->widget());
     QTest::keyClicks(caixa->editor(), QStringLiteral("5"));
