@@ -12,6 +12,7 @@
 #include "registers/GradeEdicao.h"
 #include "tests/BancoTeste.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,7 @@ private slots:
     void excluir();
     void gradeGravaAoSairDaLinha();
     void gradeDeDireitosAcompanhaAJanela();
+    void enterAndaPelosCampos();
     void somenteLeitura();
     void fecharEmEdicaoRecusado();
 
@@ -353,6 +355,25 @@ void TstTelasAcesso::gradeDeDireitosAcompanhaAJanela()
     grade->scrollTo(grade->model()->index(66, 0));
     QVERIFY(grade->visualRect(grade->model()->index(66, 0)).bottom() <= grade->viewport()->height());
     QCOMPARE(m_mensagens.size(), 0);
+}
+
+void TstTelasAcesso::enterAndaPelosCampos()
+{
+    criaAdmin();
+    TCadUsuarios* tela = abreTela();
+    QVERIFY(QTest::qWaitForWindowActive(tela));
+    QTest::mouseClick(tela->botao(QStringLiteral("Incluir")), Qt::LeftButton);
+    QTRY_VERIFY(tela->EdtLogin->hasFocus());
+    QTest::keyClick(tela->EdtLogin, Qt::Key_Return);
+    QVERIFY(tela->EdtSenha->hasFocus());
+    QTest::keyClick(tela->EdtSenha, Qt::Key_Up);
+    QVERIFY(tela->EdtLogin->hasFocus());
+    QTest::keyClick(tela->EdtLogin, Qt::Key_Down);
+    QTest::keyClick(tela->EdtSenha, Qt::Key_Return);
+    QVERIFY(tela->GridPermissoes->hasFocus());
+    QTest::keyClick(tela->GridPermissoes, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tela->botao(QStringLiteral("Gravar")));
+    QTest::mouseClick(tela->botao(QStringLiteral("Cancelar")), Qt::LeftButton);
 }
 
 void TstTelasAcesso::somenteLeitura()
