@@ -7,8 +7,6 @@
 #include "registers/GradeEdicao.h"
 #include "registers/GradeLista.h"
 
-#include <QGridLayout>
-#include <QLabel>
 
 DeclaracaoCadastro TCadTaloes::declaracaoTela()
 {
