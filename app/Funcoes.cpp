@@ -147,6 +147,17 @@ QString mascaraEmBranco(const QString& mascara)
     return s;
 }
 
+QString mascaraPreenchida(const QString& mascara)
+{
+    if (mascara == mascaraFone())
+        return QStringLiteral("(99)99999-9999");
+    QString s = mascara;
+    for (QChar& c : s)
+        if (posicaoDeEntrada(c))
+            c = QStringLiteral("90#").contains(c) ? QLatin1Char('9') : QLatin1Char('M');
+    return s;
+}
+
 bool mascaraIncompleta(const QString& texto, const QString& mascara)
 {
     if (texto.trimmed().isEmpty() || texto == mascaraEmBranco(mascara) || texto.size() != mascara.size())

@@ -60,6 +60,9 @@ inline QString flag(bool sim) { return sim ? QStringLiteral("S") : QStringLitera
 bool textoAtendeMascara(const QString& texto, const QString& mascara);
 // Texto da máscara com as posições de entrada em branco ("(  )    -    ").
 QString mascaraEmBranco(const QString& mascara);
+// O texto mais largo que a máscara mostra: dígitos como "9", letras como "M";
+// o telefone com o celular de nove dígitos ("(99)99999-9999").
+QString mascaraPreenchida(const QString& mascara);
 // Algo digitado numa máscara, mas com posições de entrada ainda em branco ("90010-   ").
 bool mascaraIncompleta(const QString& texto, const QString& mascara);
 

@@ -1,4 +1,5 @@
 #include "app/ModeloDataSet.h"
+#include "app/Funcoes.h"
 
 ModeloDataSet::ModeloDataSet(ClientDataSet* dados, QVector<ColunaLista> colunas, QObject* parent)
     : QAbstractTableModel(parent), m_dados(dados), m_colunas(std::move(colunas))
@@ -59,4 +60,22 @@ int ModeloDataSet::secaoDe(const QString& coluna) const
         if (m_colunas[i].coluna.compare(coluna, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+QString ModeloDataSet::textoMaisLargo(int secao) const
+{
+    const int campo = m_indices.value(secao, -1);
+    if (campo < 0 || m_colunas[secao].calculada)
+        return {};
+    const CampoDef& c = m_dados->definicao().campos[size_t(campo)];
+    if (!c.mascara.isEmpty())
+        return mascaraPreenchida(c.mascara);
+    switch (c.tipo) {
+    case TipoCampo::Data:
+        return QStringLiteral("99/99/9999");
+    case TipoCampo::DataHora:
+        return QStringLiteral("99/99/9999 99:99:99");
+    default:
+        return {};
+    }
 }

@@ -28,6 +28,9 @@ public:
     const QVector<ColunaLista>& colunas() const { return m_colunas; }
     QString colunaDe(int secao) const { return m_colunas.value(secao).coluna; }
     int secaoDe(const QString& coluna) const;
+    // O maior texto que o formato da coluna mostra (máscara, data); vazio quando
+    // só a largura declarada diz quanto cabe.
+    QString textoMaisLargo(int secao) const;
 
 private:
     ClientDataSet* m_dados;

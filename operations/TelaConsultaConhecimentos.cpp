@@ -9,6 +9,7 @@
 #include "operations/GravacaoConhecimento.h"
 #include "operations/ModeloConsultaConhecimentos.h"
 #include "operations/Perguntas.h"
+#include "registers/GradeLista.h"
 #include "operations/QuitacaoConhecimentos.h"
 #include "operations/TelaConhecimento.h"
 
@@ -106,10 +107,7 @@ void TFConsConhecimentos::montaTela()
     m_grade->setModel(m_modelo);
     m_grade->setItemDelegate(new DelegadoConsultaConhecimentos(m_grade));
     m_grade->setAlternatingRowColors(false);
-    const int letra = m_grade->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < m_modelo->columnCount(); ++i)
-        m_grade->setColumnWidth(i, qMax(m_modelo->colunas()[i].largura * letra + 12,
-                                        m_grade->fontMetrics().horizontalAdvance(m_modelo->colunas()[i].titulo) + 14));
+    ajustaLargurasColunas(m_grade);
     m_grade->installEventFilter(this);
     raiz->addWidget(m_grade, 1);
 

@@ -18,9 +18,7 @@ QTableView* criaGradeLista(ModeloDataSet* modelo, QWidget* pai)
     grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 4);
     grade->horizontalHeader()->setHighlightSections(false);
     grade->horizontalHeader()->setStretchLastSection(true);
-    const int zero = grade->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < modelo->colunas().size(); ++i)
-        grade->setColumnWidth(i, zero * modelo->colunas()[i].largura + 12);
+    ajustaLargurasColunas(grade);
 
     ClientDataSet* dados = modelo->dados();
     QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, grade,
@@ -56,4 +54,24 @@ bool setaAndaNaLista(QEvent* evento, ClientDataSet* dados)
     else
         return false;
     return true;
+}
+
+int larguraNecessaria(const QTableView* grade, int secao, int folga)
+{
+    auto* modelo = qobject_cast<const ModeloDataSet*>(grade->model());
+    if (!modelo || secao < 0 || secao >= modelo->colunas().size())
+        return 0;
+    const QFontMetrics medida = grade->fontMetrics();
+    const int declarada = modelo->colunas()[secao].largura;
+    int largura = medida.horizontalAdvance(QLatin1Char('0')) * (declarada > 0 ? declarada : 10) + folga; // 0: automática
+    const QString maior = modelo->textoMaisLargo(secao);
+    if (!maior.isEmpty())
+        largura = std::max(largura, medida.horizontalAdvance(maior) + folga);
+    return std::max(largura, grade->horizontalHeader()->sectionSizeHint(secao));
+}
+
+void ajustaLargurasColunas(QTableView* grade, int folga)
+{
+    for (int i = 0; i < grade->model()->columnCount(); ++i)
+        grade->setColumnWidth(i, larguraNecessaria(grade, i, folga));
 }

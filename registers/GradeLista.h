@@ -15,3 +15,9 @@ void sincronizaGradeLista(QTableView* grade);
 // Setas para baixo e para cima numa caixa de busca andam pela lista;
 // verdadeiro quando o evento foi uma delas.
 bool setaAndaNaLista(QEvent* evento, ClientDataSet* dados);
+
+// Largura de cada coluna da grade (modelo ModeloDataSet): a declarada em
+// caracteres, nunca menor que o título nem que o maior texto que o formato da
+// coluna mostra (celular de nove dígitos, CNPJ, data).
+void ajustaLargurasColunas(QTableView* grade, int folga = 12);
+int larguraNecessaria(const QTableView* grade, int secao, int folga = 12);

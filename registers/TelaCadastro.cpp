@@ -1,4 +1,5 @@
 #include "registers/TelaCadastro.h"
+#include "registers/GradeLista.h"
 #include "app/DadosTabelas.h"
 #include "app/TelaAguardeProcessamento.h"
 #include "app/TelaConfirmacao.h"
@@ -15,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
@@ -52,12 +55,17 @@ QString TCadastro::modificacao()
     return leitorModificacao() ? leitorModificacao()() : QStringLiteral("S");
 }
 
-TCadastro::TCadastro(DeclaracaoCadastro decl, QWidget* parent) : QWidget(parent), m_decl(std::move(decl))
+TCadastro::TCadastro(DeclaracaoCadastro decl, QWidget* parent)
+    : TCadastro(decl, Dados()->cd(decl.nomeCurto), parent)
+{
+}
+
+TCadastro::TCadastro(DeclaracaoCadastro decl, ClientDataSet* dados, QWidget* parent)
+    : QWidget(parent), m_decl(std::move(decl)), m_dados(dados)
 {
     setObjectName(m_decl.classe);
     setWindowTitle(m_decl.titulo);
     setAttribute(Qt::WA_DeleteOnClose);
-    m_dados = Dados()->cd(m_decl.nomeCurto);
     Q_ASSERT_X(m_dados, "TCadastro", "objeto de acesso inexistente");
     m_colunaConsulta = m_decl.colunaConsultaInicial;
     if (m_colunaConsulta.isEmpty() && !m_decl.lista.isEmpty())
@@ -146,10 +154,7 @@ void TCadastro::montaPaginaAcesso(QWidget* pagina)
     m_grade->horizontalHeader()->setHighlightSections(false);
     m_grade->horizontalHeader()->setSectionsClickable(true);
     m_grade->horizontalHeader()->setStretchLastSection(true);
-    for (int i = 0; i < m_decl.lista.size(); ++i)
-        m_grade->setColumnWidth(i, m_decl.lista[i].largura > 0
-                                       ? fontMetrics().horizontalAdvance(QLatin1Char('0')) * m_decl.lista[i].largura + 12
-                                       : 110);
+    ajustaLargurasColunas(m_grade);
     connect(m_grade->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int secao) { ordenarPor(m_modelo->colunaDe(secao)); });
     connect(m_grade, &QTableView::doubleClicked, this, &TCadastro::abrirManutencao);
@@ -254,6 +259,15 @@ void TCadastro::montaCampos()
     m_gradeCampos->setRowStretch(linha + 1, 1);
 }
 
+void TCadastro::poeGradeAbaixoDosCampos(const QString& titulo, QWidget* grade)
+{
+    const int base = m_gradeCampos->rowCount();
+    m_gradeCampos->setRowStretch(base - 1, 0);
+    m_gradeCampos->addWidget(new QLabel(titulo, m_principal), base, 0);
+    m_gradeCampos->addWidget(grade, base + 1, 0);
+    m_gradeCampos->setRowStretch(base + 1, 1);
+}
+
 EditorCampo* TCadastro::registraEditor(std::unique_ptr<EditorCampo> editor)
 {
     EditorCampo* e = editor.get();
@@ -277,6 +291,7 @@ void TCadastro::showEvent(QShowEvent* evento)
         telaAguardePronta();
         return;
     }
+    alargaParaLista();
     centraliza();
     ordenaTabulacao();
     vaiParaPagina(0);
@@ -318,6 +333,27 @@ void TCadastro::ordenaTabulacao()
             campos << b;
     for (int i = 1; i < campos.size(); ++i)
         setTabOrder(campos[i - 1], campos[i]);
+}
+
+// A janela se alarga, se o espaço disponível permite, para mostrar todas as colunas da lista.
+void TCadastro::alargaParaLista()
+{
+    if (m_alargada)
+        return;
+    m_alargada = true;
+    int colunas = 0;
+    for (int i = 0; i < m_modelo->columnCount(); ++i)
+        colunas += larguraNecessaria(m_grade, i);
+    const int falta = colunas + m_grade->verticalScrollBar()->sizeHint().width() + 2 * m_grade->frameWidth()
+                      - m_grade->width();
+    if (falta <= 0)
+        return;
+    QWidget* janela = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const int disponivel = janela->parentWidget() ? janela->parentWidget()->width()
+                                                  : (screen() ? screen()->availableGeometry().width() : janela->width());
+    // Lista que não caberia inteira nem alargando fica como está, e rola.
+    if (janela->width() + falta <= disponivel)
+        janela->resize(janela->width() + falta, janela->height());
 }
 
 void TCadastro::centraliza()

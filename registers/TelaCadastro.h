@@ -26,6 +26,8 @@ class TCadastro : public QWidget {
     Q_OBJECT
 public:
     TCadastro(DeclaracaoCadastro decl, QWidget* parent = nullptr);
+    // Cadastro sobre um objeto de acesso que não está em TDados (usuários).
+    TCadastro(DeclaracaoCadastro decl, ClientDataSet* dados, QWidget* parent = nullptr);
     ~TCadastro() override;
 
     // Direito de modificação atual ("S"/"N"), lido a cada uso.
@@ -79,6 +81,8 @@ protected:
     QTabWidget* paginasManutencao() const { return m_paginasManutencao; }
     QWidget* barraAcesso() const { return m_barraAcesso; }
     QHBoxLayout* barraManutencao() const { return m_barraManutencao; }
+    // Grade de detalhe com o seu título abaixo dos campos; ela fica com a sobra de altura.
+    void poeGradeAbaixoDosCampos(const QString& titulo, QWidget* grade);
     void recarregaCampos();
     virtual void focaPrimeiroCampo();               // ao incluir e ao abrir a manutenção
     void mostraAtencao(const QString& mensagem, QWidget* foco = nullptr);
@@ -93,6 +97,7 @@ private:
     void montaPaginaManutencao(QWidget* pagina);
     void montaCampos();
     EditorCampo* registraEditor(std::unique_ptr<EditorCampo> editor);
+    void alargaParaLista();
     void centraliza();
     void ordenaTabulacao();
     void aplicaDireito();
@@ -123,5 +128,6 @@ private:
     bool m_trocaPorCodigo = false;
     bool m_gravandoEditor = false;
     bool m_tabulacaoOrdenada = false;
+    bool m_alargada = false;
     QString m_ordemLista;      // coluna escolhida para ordenar a lista (vazia: ordem da consulta)
 };

@@ -111,7 +111,10 @@ void TCadRotas::montaManutencao()
 
     // À direita dos fretes: observações, tipo de frete e pedágio no conhecimento.
     auto* lado = new QVBoxLayout;
+    lado->setSpacing(2);
     const auto rotulado = [&](const CampoTela& c) {
+        if (lado->count() > 0)
+            lado->addSpacing(8); // o rótulo fica junto do seu campo, separado do anterior
         EditorCampo* e = criaEditorAvulso(c, pagina);
         if (c.tipo != TipoEditor::Marca && c.tipo != TipoEditor::Opcoes)
             lado->addWidget(new QLabel(e->rotulo(), pagina));

@@ -36,7 +36,7 @@ DeclaracaoCadastro TCadSaldosCartoes::declaracaoTela()
             .toString();
     };
     d.lista = {col("ID_MOTORISTA", "Motor.", 7), nome, col("DATA", "Data", 10), col("VALOR", "Valor", 12),
-               col("NUMERO_CARTAO", "Cartão", 20)};
+               col("NUMERO_CARTAO", "Cartão", 30)};
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Saldo:");
     d.exclusaoColuna2 = QStringLiteral("ID_SALDO_CARTAO");
     d.exclusaoColuna3 = QStringLiteral("DATA");

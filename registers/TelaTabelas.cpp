@@ -94,6 +94,7 @@ void TCadTabelas::montaManutencao()
         EditorCampo* e = criaEditorAvulso(c, pagina);
         e->widget()->setEnabled(false);
         datas->addWidget(new QLabel(QString::fromUtf8(rotulo), pagina));
+        datas->addSpacing(4);
         datas->addWidget(e->widget());
         datas->addSpacing(16);
     }

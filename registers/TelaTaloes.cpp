@@ -5,9 +5,8 @@
 #include "app/TelaConfirmacao.h"
 #include "app/TelaMensagem.h"
 #include "registers/GradeEdicao.h"
+#include "registers/GradeLista.h"
 
-#include <QGridLayout>
-#include <QLabel>
 
 DeclaracaoCadastro TCadTaloes::declaracaoTela()
 {
@@ -22,7 +21,7 @@ DeclaracaoCadastro TCadTaloes::declaracaoTela()
     d.primeiroCampo = QStringLiteral("RESPONSAVEL");
     d.campos = {campo("RESPONSAVEL", "Responsável", true, 40), campo("BANCO", "Banco", true, 30),
                 campo("NUMERO_INICIAL", "Inicial", true, 10), campo("NUMERO_FINAL", "Final", false, 10)};
-    d.lista = {col("BANCO", "Banco", 24), col("NUMERO_INICIAL", "N. Inicial", 10),
+    d.lista = {col("BANCO", "Banco", 30), col("NUMERO_INICIAL", "N. Inicial", 10),
                col("NUMERO_FINAL", "N. Final", 10), col("RESPONSAVEL", "Responsável", 30)};
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Talão:");
     d.exclusaoColuna2 = QStringLiteral("ID_TALAO");
@@ -40,21 +39,14 @@ TCadTaloes::TCadTaloes(QWidget* parent) : TCadastro(declaracaoTela(), parent)
     m_gradeFolhas = new GradeEdicao(paginaPrincipal());
     m_gradeFolhas->setObjectName(QStringLiteral("GradeFolhas"));
     m_gradeFolhas->setModel(m_modeloFolhas);
-    const int digito = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    ajustaLargurasColunas(m_gradeFolhas, 16);
     int larguraTotal = 0;
-    for (int i = 0; i < m_modeloFolhas->colunas().size(); ++i) {
-        m_gradeFolhas->setColumnWidth(i, digito * m_modeloFolhas->colunas()[i].largura + 16);
+    for (int i = 0; i < m_modeloFolhas->colunas().size(); ++i)
         larguraTotal += m_gradeFolhas->columnWidth(i);
-    }
     m_gradeFolhas->setMinimumSize(larguraTotal + 24, 280);
     connect(m_gradeFolhas, &GradeEdicao::exclusaoPedida, this, &TCadTaloes::excluiFolha);
 
-    QGridLayout* grade = gradeCampos();
-    const int base = grade->rowCount();
-    grade->setRowStretch(base - 1, 0);
-    grade->addWidget(new QLabel(QStringLiteral("Folhas"), paginaPrincipal()), base, 0);
-    grade->addWidget(m_gradeFolhas, base + 1, 0);
-    grade->setRowStretch(base + 1, 1);
+    poeGradeAbaixoDosCampos(QStringLiteral("Folhas"), m_gradeFolhas);
     resize(760, 560);
 }
 

@@ -146,14 +146,14 @@ DeclaracaoCadastro TCadVeiculos::declaracaoVeiculos()
     };
     d.campos += camposCusto();
     d.campos << memo("OBSERVACOES", "Observações");
-    ColunaLista nomeMotorista{QString(), QStringLiteral("Motorista"), 18};
+    ColunaLista nomeMotorista{QString(), QStringLiteral("Motorista"), 30};
     nomeMotorista.calculada = [](int linha) {
         const QVariant id = Dados()->cd(QStringLiteral("Veiculo"))->valueAt(linha, QStringLiteral("ID_MOTORISTA"));
         return Dados()->cd(QStringLiteral("Motorista"))->procura(QStringLiteral("ID_MOTORISTA"), id, QStringLiteral("NOME")).toString();
     };
     d.lista = {
         ColunaLista{"ID_VEICULO", "Código", 6},
-        ColunaLista{"NOME_GRUPO", "Grupo", 14},
+        ColunaLista{"NOME_GRUPO", "Grupo", 24},
         ColunaLista{"PLACA1", "Placa 1", 8},
         ColunaLista{"PLACA2", "Placa 2", 8},
         ColunaLista{"ANO", "Ano", 4},

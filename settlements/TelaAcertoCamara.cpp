@@ -7,6 +7,7 @@
 #include "registers/ConstrutoresCampos.h"
 #include "registers/DialogoPesquisa.h"
 #include "registers/GradeEdicao.h"
+#include "registers/GradeLista.h"
 #include "reports/PesquisasRelatorio.h"
 #include "settlements/OperacoesAcerto.h"
 #include "settlements/RegrasAcerto.h"
@@ -159,9 +160,7 @@ QWidget* TCadAcertoCamara::montaGrade(const QString& nomeCurto, const QVector<Co
     g->setObjectName(QStringLiteral("Grade") + nomeCurto);
     g->setModel(modelo);
     g->setToolTip(QStringLiteral("Insert: nova linha   Ctrl+Del: exclui a linha"));
-    const int digito = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < colunas.size(); ++i)
-        g->setColumnWidth(i, digito * colunas[i].largura + 16);
+    ajustaLargurasColunas(g, 16);
     connect(g, &GradeEdicao::inclusaoPedida, this, [this, nomeCurto] { incluiLinha(nomeCurto); });
     connect(g, &GradeEdicao::exclusaoPedida, this, [this, nomeCurto](int linha) { excluiLinhaDetalhe(nomeCurto, linha); });
     m_grades.insert(nomeCurto, g);

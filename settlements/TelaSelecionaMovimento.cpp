@@ -7,6 +7,7 @@
 #include "app/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
 #include "registers/EditoresCampo.h"
+#include "registers/GradeLista.h"
 #include "reports/FiltroRelatorio.h"
 #include "settlements/TelaMovimentoSaldo.h"
 
@@ -38,9 +39,7 @@ TFSelecionaMovimento::TFSelecionaMovimento(Tipo tipo, const QVector<ColunaLista>
     m_grade->verticalHeader()->hide();
     m_grade->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_grade->horizontalHeader()->setStretchLastSection(true);
-    const int digito = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < colunas.size(); ++i)
-        m_grade->setColumnWidth(i, digito * colunas[i].largura + 16);
+    ajustaLargurasColunas(m_grade, 16);
     connect(m_grade, &QTableView::doubleClicked, this, &TFSelecionaMovimento::selecionar);
     connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { m_cadastro->setRecNo(i.row()); });

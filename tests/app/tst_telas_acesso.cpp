@@ -9,11 +9,14 @@
 #include "app/TelaMensagem.h"
 #include "app/TelaSenha.h"
 #include "app/TelaUsuario.h"
+#include "registers/GradeEdicao.h"
 #include "tests/BancoTeste.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -33,6 +36,8 @@ private slots:
     void excluir_data();
     void excluir();
     void gradeGravaAoSairDaLinha();
+    void gradeDeDireitosAcompanhaAJanela();
+    void enterAndaPelosCampos();
     void somenteLeitura();
     void fecharEmEdicaoRecusado();
 
@@ -65,6 +70,7 @@ void TstTelasAcesso::initTestCase()
     m_outra = BancoTeste::conecta(m_banco, QStringLiteral("outra"));
     QVERIFY(m_outra.isOpen());
     ClientDataSet::defineRelatorGlobal(&MostraErro);
+    TCadastro::defineLeitorModificacao(&Permissoes::modificacaoAtual);
     defineObservadorMensagens([this](const QString& titulo, const QStringList& linhas) {
         m_mensagens << (QStringList{titulo} + linhas);
     });
@@ -130,8 +136,8 @@ TCadUsuarios* TstTelasAcesso::abreTela()
 void TstTelasAcesso::entraNaManutencao(TCadUsuarios* tela, int idUsuario)
 {
     QVERIFY(Dados2()->CDUsuario->locate(QStringLiteral("id_usuario"), idUsuario));
-    tela->Paginas->setCurrentIndex(1);
-    QCOMPARE(tela->Paginas->currentIndex(), 1);
+    tela->paginas()->setCurrentIndex(1);
+    QCOMPARE(tela->paginas()->currentIndex(), 1);
 }
 
 void TstTelasAcesso::loginPrimeiroAcessoPeloTeclado()
@@ -203,21 +209,21 @@ void TstTelasAcesso::usuarioSemSenhaRecusado()
 {
     criaAdmin();
     TCadUsuarios* tela = abreTela();
-    QTest::mouseClick(tela->BtnIncluir, Qt::LeftButton);
-    QCOMPARE(tela->Paginas->currentIndex(), 1);
+    QTest::mouseClick(tela->botao(QStringLiteral("Incluir")), Qt::LeftButton);
+    QCOMPARE(tela->paginas()->currentIndex(), 1);
     QTest::keyClicks(tela->EdtLogin, QStringLiteral("joao"));
-    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QTest::mouseClick(tela->botao(QStringLiteral("Gravar")), Qt::LeftButton);
 
     QCOMPARE(m_mensagens.size(), 1);
     QCOMPARE(m_mensagens.first(), (QStringList{QStringLiteral("ERRO"), QStringLiteral("Senha Não Informada!")}));
     QCOMPARE(Dados2()->CDUsuario->state(), ClientDataSet::Estado::Insercao);
-    QCOMPARE(tela->Paginas->currentIndex(), 1);
+    QCOMPARE(tela->paginas()->currentIndex(), 1);
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), 1);
 
     QTest::keyClicks(tela->EdtSenha, QStringLiteral("abc"));
-    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QTest::mouseClick(tela->botao(QStringLiteral("Gravar")), Qt::LeftButton);
     QCOMPARE(m_mensagens.size(), 1);
-    QCOMPARE(tela->Paginas->currentIndex(), 0);
+    QCOMPARE(tela->paginas()->currentIndex(), 0);
     QCOMPARE(valor(QStringLiteral("SELECT nome FROM usuarios WHERE id_usuario = 2")), QStringLiteral("JOAO"));
     const QString guardada = valor(QStringLiteral("SELECT senha FROM usuarios WHERE id_usuario = 2"));
     QVERIFY(senhaConfere(QStringLiteral("ABC"), guardada));
@@ -229,11 +235,11 @@ void TstTelasAcesso::usuarioSemSenhaRecusado()
     entraNaManutencao(tela, 2);
     QCOMPARE(tela->EdtLogin->text(), QStringLiteral("JOAO"));
     QVERIFY(tela->EdtSenha->text().isEmpty());
-    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QTest::mouseClick(tela->botao(QStringLiteral("Gravar")), Qt::LeftButton);
     QCOMPARE(m_mensagens.size(), 2);
     QCOMPARE(Dados2()->CDUsuario->state(), ClientDataSet::Estado::Edicao);
     tela->EdtSenha->setText(QStringLiteral("NOVA"));
-    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QTest::mouseClick(tela->botao(QStringLiteral("Gravar")), Qt::LeftButton);
     QVERIFY(senhaConfere(QStringLiteral("NOVA"), valor(QStringLiteral("SELECT senha FROM usuarios WHERE id_usuario = 2"))));
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 67);
 }
@@ -242,27 +248,27 @@ void TstTelasAcesso::loginRepetidoRecusado()
 {
     criaAdmin();
     TCadUsuarios* tela = abreTela();
-    QTest::mouseClick(tela->BtnIncluir, Qt::LeftButton);
+    QTest::mouseClick(tela->botao(QStringLiteral("Incluir")), Qt::LeftButton);
     QTest::keyClicks(tela->EdtLogin, QStringLiteral("admin"));
     QTest::keyClicks(tela->EdtSenha, QStringLiteral("abc"));
-    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QTest::mouseClick(tela->botao(QStringLiteral("Gravar")), Qt::LeftButton);
     QCOMPARE(m_mensagens.size(), 1);
     QCOMPARE(m_mensagens.first().value(1), QStringLiteral("Usuário Já Cadastrado!"));
-    QCOMPARE(tela->Paginas->currentIndex(), 1);
+    QCOMPARE(tela->paginas()->currentIndex(), 1);
     QTRY_VERIFY(tela->EdtLogin->hasFocus());
     QCOMPARE(tela->EdtLogin->selectedText(), QStringLiteral("ADMIN"));
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), 1);
 
     // Outro nome grava; regravar o próprio usuário com o mesmo nome não é repetição.
     QTest::keyClicks(tela->EdtLogin, QStringLiteral("caixa"));
-    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QTest::mouseClick(tela->botao(QStringLiteral("Gravar")), Qt::LeftButton);
     QCOMPARE(m_mensagens.size(), 1);
     QCOMPARE(valor(QStringLiteral("SELECT nome FROM usuarios WHERE id_usuario = 2")), QStringLiteral("CAIXA"));
     entraNaManutencao(tela, 2);
     tela->EdtSenha->setText(QStringLiteral("NOVA"));
-    QTest::mouseClick(tela->BtnGravar, Qt::LeftButton);
+    QTest::mouseClick(tela->botao(QStringLiteral("Gravar")), Qt::LeftButton);
     QCOMPARE(m_mensagens.size(), 1);
-    QCOMPARE(tela->Paginas->currentIndex(), 0);
+    QCOMPARE(tela->paginas()->currentIndex(), 0);
 }
 
 void TstTelasAcesso::excluir_data()
@@ -287,7 +293,7 @@ void TstTelasAcesso::excluir()
     TCadUsuarios* tela = abreTela();
     entraNaManutencao(tela, 2);
     m_resposta = resposta;
-    QTest::mouseClick(tela->BtnExcluir, Qt::LeftButton);
+    QTest::mouseClick(tela->botao(QStringLiteral("Excluir")), Qt::LeftButton);
     QCOMPARE(m_perguntas, (QStringList{QStringLiteral("Confirma Exclusão do Usuário:"), QStringLiteral("2"),
                                        QStringLiteral("PEDRO")}));
     const int usuarios = resposta ? 1 : 2;
@@ -296,7 +302,7 @@ void TstTelasAcesso::excluir()
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 67);
     QCOMPARE(Dados2()->CDUsuario->recordCount(), usuarios);
     if (resposta)
-        QCOMPARE(tela->Paginas->currentIndex(), 0);
+        QCOMPARE(tela->paginas()->currentIndex(), 0);
     QVERIFY(m_mensagens.isEmpty());
 }
 
@@ -330,22 +336,62 @@ void TstTelasAcesso::gradeGravaAoSairDaLinha()
     QVERIFY(Permissoes::verifica(primeira));
 }
 
+// As 67 entradas numa grade que rola e cresce com a janela.
+void TstTelasAcesso::gradeDeDireitosAcompanhaAJanela()
+{
+    criaAdmin();
+    TCadUsuarios* tela = abreTela();
+    entraNaManutencao(tela, 1);
+    QTableView* grade = tela->GridPermissoes;
+    QCOMPARE(grade->model()->rowCount(), 67);
+    QVERIFY(grade->verticalScrollBar()->maximum() > 0);
+    const QSize antes = grade->size();
+    tela->resize(tela->width() + 200, tela->height() + 200);
+    QTRY_COMPARE(grade->height(), antes.height() + 200);
+    QCOMPARE(grade->width(), antes.width() + 200);
+    // A descrição ocupa a sobra; as marcas aparecem inteiras.
+    for (int c = 1; c <= 2; ++c)
+        QVERIFY(grade->columnViewportPosition(c) + grade->columnWidth(c) <= grade->viewport()->width());
+    grade->scrollTo(grade->model()->index(66, 0));
+    QVERIFY(grade->visualRect(grade->model()->index(66, 0)).bottom() <= grade->viewport()->height());
+    QCOMPARE(m_mensagens.size(), 0);
+}
+
+void TstTelasAcesso::enterAndaPelosCampos()
+{
+    criaAdmin();
+    TCadUsuarios* tela = abreTela();
+    QVERIFY(QTest::qWaitForWindowActive(tela));
+    QTest::mouseClick(tela->botao(QStringLiteral("Incluir")), Qt::LeftButton);
+    QTRY_VERIFY(tela->EdtLogin->hasFocus());
+    QTest::keyClick(tela->EdtLogin, Qt::Key_Return);
+    QVERIFY(tela->EdtSenha->hasFocus());
+    QTest::keyClick(tela->EdtSenha, Qt::Key_Up);
+    QVERIFY(tela->EdtLogin->hasFocus());
+    QTest::keyClick(tela->EdtLogin, Qt::Key_Down);
+    QTest::keyClick(tela->EdtSenha, Qt::Key_Return);
+    QVERIFY(tela->GridPermissoes->hasFocus());
+    QTest::keyClick(tela->GridPermissoes, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tela->botao(QStringLiteral("Gravar")));
+    QTest::mouseClick(tela->botao(QStringLiteral("Cancelar")), Qt::LeftButton);
+}
+
 void TstTelasAcesso::somenteLeitura()
 {
     criaAdmin();
     Permissoes::defineModificacaoAtual(QStringLiteral("N"));
     TCadUsuarios* tela = abreTela();
-    for (QPushButton* b : {tela->BtnIncluir, tela->BtnGravar, tela->BtnCancelar, tela->BtnExcluir})
-        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-    QVERIFY(tela->BtnSair->isEnabled());
-    QVERIFY(!tela->PaginasManut->widget(0)->isEnabled());
+    for (const char* nome : {"Incluir", "Gravar", "Cancelar", "Excluir"})
+        QVERIFY2(!tela->botao(QLatin1String(nome))->isEnabled(), nome);
+    QVERIFY(tela->botao(QStringLiteral("Sair"))->isEnabled());
+    QVERIFY(!tela->findChild<QWidget*>(QStringLiteral("Principal"))->isEnabled());
 
     entraNaManutencao(tela, 1);
     QCOMPARE(Dados2()->CDUsuario->state(), ClientDataSet::Estado::Navegacao);
     QAbstractItemModel* modelo = tela->GridPermissoes->model();
     QVERIFY(!modelo->setData(modelo->index(0, 1), Qt::Unchecked, Qt::CheckStateRole));
-    tela->Paginas->setCurrentIndex(0);
-    QCOMPARE(tela->Paginas->currentIndex(), 0);
+    tela->paginas()->setCurrentIndex(0);
+    QCOMPARE(tela->paginas()->currentIndex(), 0);
     QVERIFY(m_mensagens.isEmpty());
 }
 
@@ -356,15 +402,15 @@ void TstTelasAcesso::fecharEmEdicaoRecusado()
     entraNaManutencao(tela, 1);
     QCOMPARE(Dados2()->CDUsuario->state(), ClientDataSet::Estado::Edicao);
 
-    tela->Paginas->setCurrentIndex(0);
-    QCOMPARE(tela->Paginas->currentIndex(), 1);
+    tela->paginas()->setCurrentIndex(0);
+    QCOMPARE(tela->paginas()->currentIndex(), 1);
     QVERIFY(!tela->close());
     QCOMPARE(m_mensagens.size(), 2);
     QCOMPARE(m_mensagens.last(), (QStringList{QStringLiteral("ATENÇÃO"), QStringLiteral("É Necessário Gravar ou Cancelar!")}));
     QVERIFY(tela->isVisible());
 
-    QTest::mouseClick(tela->BtnCancelar, Qt::LeftButton);
-    QCOMPARE(tela->Paginas->currentIndex(), 0);
+    QTest::mouseClick(tela->botao(QStringLiteral("Cancelar")), Qt::LeftButton);
+    QCOMPARE(tela->paginas()->currentIndex(), 0);
     QVERIFY(tela->close());
     QTRY_VERIFY(!m_tela);
 }

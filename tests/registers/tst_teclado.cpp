@@ -2,10 +2,14 @@
 // recusadas antes da gravação, foco e seleção depois de uma recusa, usos na exclusão.
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
+#include "registers/CadastrosSimples.h"
 #include "registers/CaixaPesquisa.h"
 #include "registers/GradeEdicao.h"
+#include "registers/TelaClientes.h"
+#include "registers/PrecificacaoRotas.h"
 #include "registers/TelaMotoristas.h"
 #include "registers/TelaRotas.h"
+#include "registers/TelaSaldosCartoes.h"
 #include "registers/TelaAtualizaTabelas.h"
 #include "registers/TelaTabelas.h"
 #include "registers/TelaTaloes.h"
@@ -16,7 +20,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,10 +38,14 @@ private slots:
     void ordemDoFoco_data();
     void ordemDoFoco();
     void gradeDeFolhasSegueParaGravar();
+    void tabelaPreenchidaPeloTeclado();
+    void rotaPreenchidaPeloTeclado();
     void mascaras_data();
     void mascaras();
     void recusaFocaESelecionaCampo();
     void maiorValorCabeNoEditor();
+    void colunaMostraOMaiorValor_data();
+    void colunaMostraOMaiorValor();
     void dataRecusadaDizQualDelas();
     void listaMantemOrdemAoIncluir();
     void textoPelaAcessibilidadeEGravado();
@@ -46,6 +57,8 @@ private:
     QVariant valor(const QString& sql);
     static QString nomeDoFoco();
     static QLineEdit* caixa(TCadastro& tela, const char* coluna);
+    static bool mostra(QWidget& tela);
+    static void digitaESegue(const QString& campo, const QString& texto, int tecla = Qt::Key_Return);
 
     BancoTeste::AmbienteTelas m_amb;
     std::unique_ptr<TDados>& m_dados = m_amb.dados;
@@ -145,9 +158,7 @@ void TstTeclado::ordemDoFoco()
         t = std::make_unique<TCadRotas>();
     else
         t = std::make_unique<TCadTaloes>();
-    t->setAttribute(Qt::WA_DeleteOnClose, false);
-    t->show();
-    QVERIFY(QTest::qWaitForWindowActive(t.get()));
+    QVERIFY(mostra(*t));
     t->incluir();
     t->editor(de)->alvoFoco()->setFocus();
     QCOMPARE(nomeDoFoco(), de);
@@ -159,9 +170,7 @@ void TstTeclado::ordemDoFoco()
 void TstTeclado::gradeDeFolhasSegueParaGravar()
 {
     TCadTaloes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     QTest::keyClicks(caixa(tela, "RESPONSAVEL"), QStringLiteral("Carlos"));
     QTest::keyClick(caixa(tela, "RESPONSAVEL"), Qt::Key_Return);
@@ -184,6 +193,115 @@ void TstTeclado::gradeDeFolhasSegueParaGravar()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(valor("SELECT CONCAT(RESPONSAVEL,'|',BANCO,'|',NUMERO_INICIAL,'|',NUMERO_FINAL) FROM taloes").toString(),
              QStringLiteral("Carlos|Banrisul|101|103"));
+}
+
+// Tela mostrada e ativa, sem se apagar ao fechar (vive na pilha do teste).
+bool TstTeclado::mostra(QWidget& tela)
+{
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    return QTest::qWaitForWindowActive(&tela);
+}
+
+// Confere que o foco está no campo, digita o texto e tecla para seguir.
+void TstTeclado::digitaESegue(const QString& campo, const QString& texto, int tecla)
+{
+    QCOMPARE(nomeDoFoco(), campo);
+    QTest::keyClicks(QApplication::focusWidget(), texto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla));
+}
+
+void TstTeclado::tabelaPreenchidaPeloTeclado()
+{
+    m_amb.resposta = false; // não reprecifica rotas
+    TCadTabelas tela;
+    QVERIFY(mostra(tela));
+    tela.incluir();
+    digitaESegue(QStringLiteral("DESCRICAO"), QStringLiteral("Soja safra"));
+    // Cada classe: taxa do transportador, do motorista e percentual, todos diferentes.
+    for (int i = 0; i < Precificacao::kClasses; ++i) {
+        const Precificacao::ColunasClasse& c = Precificacao::colunasClasses()[size_t(i)];
+        const QString transp = QStringLiteral("1%1,123456").arg(i), motor = QStringLiteral("%1,5").arg(i + 2),
+                      perc = QStringLiteral("7%1").arg(i);
+        digitaESegue(QLatin1String(c.taxaTransp), transp);
+        digitaESegue(QLatin1String(c.taxaMotor), motor);
+        digitaESegue(QLatin1String(c.percentual), perc);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    digitaESegue(QStringLiteral("OBSERVACOES"), QStringLiteral("Vale ate abril"), Qt::Key_Tab);
+    QCOMPARE(nomeDoFoco(), QStringLiteral("Gravar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(tela.paginas()->currentIndex(), 0);
+    QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(QLatin1Char('\n'))));
+
+    QCOMPARE(valor("SELECT CONCAT(DESCRICAO, '|', OBSERVACOES) FROM tabelas").toString(),
+             QStringLiteral("Soja safra|Vale ate abril"));
+    for (int i = 0; i < Precificacao::kClasses; ++i) {
+        const Precificacao::ColunasClasse& c = Precificacao::colunasClasses()[size_t(i)];
+        const QString gravado = valor(QStringLiteral("SELECT CONCAT_WS('|', %1, %2, %3) FROM tabelas")
+                                          .arg(QLatin1String(c.taxaTransp), QLatin1String(c.taxaMotor),
+                                               QLatin1String(c.percentual)))
+                                    .toString();
+        const QStringList partes = gravado.split(QLatin1Char('|'));
+        QCOMPARE(partes.size(), 3);
+        QCOMPARE(partes[0].toDouble(), 10 + i + 0.123456);
+        QCOMPARE(partes[1].toDouble(), i + 2.5);
+        QCOMPARE(partes[2].toDouble(), 70.0 + i);
+    }
+}
+
+void TstTeclado::rotaPreenchidaPeloTeclado()
+{
+    executa(QStringLiteral("INSERT INTO clientes (ID_CLIENTE, RAZAO) VALUES (7, 'Cooperativa')"));
+    TCadRotas tela;
+    QVERIFY(mostra(tela));
+    tela.incluir();
+    const QList<QPair<const char*, const char*>> campos = {
+        {"ID_CLIENTE", "7"},        {"ORIGEM", "Santa Cruz do Sul"}, {"DESTINO", "Rio Grande"},
+        {"ID_LOCAL", "7"},          {"ID_CONSIGNATARIO", "7"},       {"KM_TRANSPORTADOR", "310"},
+        {"KM_MOTORISTA", "305"},    {"KM_CLIENTE", "300"},           {"DIARIA_TRANSP", "150,5"},
+        {"DIARIA_MOTOR", "80"},     {"INDICE_ICM", "12"},            {"ID_TABELA", ""}};
+    for (const auto& [campo, texto] : campos) {
+        digitaESegue(QLatin1String(campo), QString::fromUtf8(texto));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Sem tabela, os fretes digitados valem como estão.
+    for (int i = 0; i < Precificacao::kClasses; ++i) {
+        const Precificacao::ColunasClasse& c = Precificacao::colunasClasses()[size_t(i)];
+        digitaESegue(QLatin1String(c.freteTransp), QString::number((i + 1) * 1000) + QStringLiteral(",25"));
+        digitaESegue(QLatin1String(c.freteMotor), QString::number((i + 1) * 1000) + QStringLiteral(",75"));
+        digitaESegue(QLatin1String(c.pedagio), QStringLiteral("%1,5").arg(i + 1));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    digitaESegue(QStringLiteral("OBS_CONHECIMENTO"), QStringLiteral("Soja a granel"));
+    digitaESegue(QStringLiteral("OBSERVACAO"), QStringLiteral("Descarga no porto"), Qt::Key_Tab);
+    digitaESegue(QStringLiteral("TIPO_FRETE"), QStringLiteral(" "), Qt::Key_Tab);   // marca "A Pagar"
+    digitaESegue(QStringLiteral("IMPRIME_PEDAGIO"), QStringLiteral(" "));           // desmarca o "S" inicial
+    QCOMPARE(nomeDoFoco(), QStringLiteral("Gravar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(tela.paginas()->currentIndex(), 0);
+    QVERIFY2(m_mensagens.isEmpty(), qPrintable(m_mensagens.join(QLatin1Char('\n'))));
+
+    QCOMPARE(valor("SELECT CONCAT_WS('|', ID_CLIENTE, ORIGEM, DESTINO, ID_LOCAL, ID_CONSIGNATARIO, KM_TRANSPORTADOR + 0, "
+                   "KM_MOTORISTA + 0, KM_CLIENTE + 0, DIARIA_TRANSP + 0, DIARIA_MOTOR + 0, INDICE_ICM + 0, "
+                   "IFNULL(ID_TABELA, '-'), OBS_CONHECIMENTO, OBSERVACAO, TIPO_FRETE, IMPRIME_PEDAGIO) FROM rotas")
+                 .toString(),
+             QStringLiteral("7|Santa Cruz do Sul|Rio Grande|7|7|310|305|300|150.5|80|12|-|Soja a granel|Descarga no porto|A|N"));
+    for (int i = 0; i < Precificacao::kClasses; ++i) {
+        const Precificacao::ColunasClasse& c = Precificacao::colunasClasses()[size_t(i)];
+        const QStringList partes = valor(QStringLiteral("SELECT CONCAT_WS('|', %1, %2, %3) FROM rotas")
+                                             .arg(QLatin1String(c.freteTransp), QLatin1String(c.freteMotor),
+                                                  QLatin1String(c.pedagio)))
+                                       .toString()
+                                       .split(QLatin1Char('|'));
+        QCOMPARE(partes.size(), 3);
+        QCOMPARE(partes[0].toDouble(), (i + 1) * 1000 + 0.25);
+        QCOMPARE(partes[1].toDouble(), (i + 1) * 1000 + 0.75);
+        QCOMPARE(partes[2].toDouble(), i + 1.5);
+    }
 }
 
 void TstTeclado::mascaras_data()
@@ -255,12 +373,58 @@ void TstTeclado::maiorValorCabeNoEditor()
     }
 }
 
+void TstTeclado::colunaMostraOMaiorValor_data()
+{
+    QTest::addColumn<QString>("tela");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("semRolar"); // a janela se alarga até a coluna aparecer inteira
+    QTest::newRow("clientes: celular") << "TCadClientes" << "CELULAR" << "(51)99999-8888" << false;
+    QTest::newRow("motoristas: celular") << "TCadMotoristas" << "CELULAR" << "(51)99999-8888" << false;
+    QTest::newRow("transportadores: celular") << "TCadTransportadores" << "CELULAR" << "(51)99999-8888" << false;
+    QTest::newRow("fornecedores: celular") << "TCadFornecedores" << "CELULAR" << "(51)99999-8888" << false;
+    QTest::newRow("saldos: cartão") << "TCadSaldosCartoes" << "NUMERO_CARTAO" << "6033 1234 5678 9012 3456" << true;
+    QTest::newRow("talões: banco") << "TCadTaloes" << "BANCO" << "BANCO DO ESTADO DO RIO GRANDE" << true;
+    QTest::newRow("tabelas: título comprido") << "TCadTabelas" << "ST_TRANSP" << "" << false;
+}
+
+void TstTeclado::colunaMostraOMaiorValor()
+{
+    QFETCH(QString, tela);
+    QFETCH(QString, coluna);
+    QFETCH(QString, texto);
+    QFETCH(bool, semRolar);
+    QMdiArea area;
+    area.resize(1300, 740);
+    area.show();
+    TCadastro* t = criaCadastroSimples(tela, nullptr);
+    if (!t && tela == QLatin1String("TCadClientes"))
+        t = new TCadClientes;
+    else if (!t && tela == QLatin1String("TCadMotoristas"))
+        t = new TCadMotoristas;
+    else if (!t && tela == QLatin1String("TCadSaldosCartoes"))
+        t = new TCadSaldosCartoes;
+    else if (!t && tela == QLatin1String("TCadTaloes"))
+        t = new TCadTaloes;
+    else if (!t)
+        t = new TCadTabelas;
+    QMdiSubWindow* sub = area.addSubWindow(t);
+    sub->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    QTableView* grade = t->grade();
+    const int secao = static_cast<ModeloDataSet*>(grade->model())->secaoDe(coluna);
+    QVERIFY(secao >= 0);
+    const int largura = grade->columnWidth(secao);
+    QVERIFY2(grade->horizontalHeader()->sectionSizeHint(secao) <= largura, qPrintable(QString::number(largura)));
+    QVERIFY2(grade->fontMetrics().horizontalAdvance(texto) + 6 <= largura, qPrintable(QString::number(largura)));
+    if (semRolar)
+        QVERIFY(grade->columnViewportPosition(secao) + largura <= grade->viewport()->width());
+}
+
 void TstTeclado::dataRecusadaDizQualDelas()
 {
     TCadVeiculos tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     QTest::keyClicks(caixa(tela, "SEGTOT_DATAI"), QStringLiteral("01012024"));
     QTest::keyClicks(caixa(tela, "SEGTER_DATAF"), QStringLiteral("31022024"));
@@ -276,9 +440,7 @@ void TstTeclado::dataRecusadaDizQualDelas()
 void TstTeclado::recusaFocaESelecionaCampo()
 {
     TCadMotoristas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     QTest::keyClicks(caixa(tela, "NOME"), QStringLiteral("Pedro Alves"));
     QTest::keyClicks(caixa(tela, "FONE"), QStringLiteral("67999887766"));
@@ -305,9 +467,7 @@ void TstTeclado::listaMantemOrdemAoIncluir()
     executa(QStringLiteral("INSERT INTO tabelas (ID_TABELA, DESCRICAO) VALUES (1, 'Alfa'), (2, 'Gama')"));
     m_amb.resposta = false; // não reprecifica rotas
     TCadTabelas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.ordenarPor(QStringLiteral("DESCRICAO"));
     tela.incluir();
     QTest::keyClicks(caixa(tela, "DESCRICAO"), QStringLiteral("Beta"));
@@ -325,9 +485,7 @@ void TstTeclado::textoPelaAcessibilidadeEGravado()
 {
     executa(QStringLiteral("INSERT INTO tabelas (ID_TABELA, DESCRICAO) VALUES (1, 'Antiga')"));
     TCadTabelas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.abrirManutencao();
     QAccessibleInterface* acesso = QAccessible::queryAccessibleInterface(caixa(tela, "DESCRICAO"));
     QVERIFY(acesso);
@@ -344,9 +502,7 @@ void TstTeclado::exclusaoAvisaOndeEUsado()
                            "(1, 'AAA-1111', 1), (2, 'BBB-2222', 1), (3, 'CCC-3333', 2)"));
     executa(QStringLiteral("INSERT INTO saldos_cartoes (ID_SALDO_CARTAO, ID_MOTORISTA) VALUES (1, 1)"));
     TCadMotoristas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     m_amb.resposta = false;
     QVERIFY(tela.dados()->locate(QStringLiteral("ID_MOTORISTA"), 1));
     tela.excluir();
@@ -361,9 +517,7 @@ void TstTeclado::pesquisaAbreNoValorAtual()
 {
     executa(QStringLiteral("INSERT INTO clientes (ID_CLIENTE, RAZAO) VALUES (3, 'Alfa'), (5, 'Beta'), (7, 'Gama')"));
     TCadRotas tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     auto* caixa = qobject_cast<CaixaPesquisa*>(tela.editor("ID_CLIENTE")->widget());
     QTest::keyClicks(caixa->editor(), QStringLiteral("5"));
