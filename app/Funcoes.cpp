@@ -6,24 +6,32 @@
 
 namespace {
 // Decompõe o valor na sua representação decimal curta (15 dígitos
-// significativos) e arredonda em inteiro de unidades de 10^-casas.
+// significativos) e arredonda em inteiro de unidades de 10^-casas. Falso para
+// o que não cabe nessa forma (expoente, grande demais para as casas).
 bool paraUnidades(double valor, int casas, int64_t* unidades)
 {
-    if (!std::isfinite(valor) || std::fabs(valor) >= 1e14)
+    if (!std::isfinite(valor) || std::fabs(valor) >= 1e14 || casas < 0 || std::fabs(valor) * std::pow(10.0, casas) >= 9e18)
         return false;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", std::fabs(valor));
-    const QString s = QString::fromLatin1(buf);
-    if (s.contains(QLatin1Char('e')))
+    const int n = std::snprintf(buf, sizeof buf, "%.15g", std::fabs(valor));
+    if (n <= 0 || n >= int(sizeof buf))
         return false;
-    const int ponto = s.indexOf(QLatin1Char('.'));
-    const QString inteira = ponto < 0 ? s : s.left(ponto);
-    QString fracao = ponto < 0 ? QString() : s.mid(ponto + 1);
-    fracao = fracao.leftJustified(casas + 1, QLatin1Char('0'));
-    int64_t u = inteira.toLongLong();
-    for (int i = 0; i < casas; ++i)
-        u = u * 10 + fracao.at(i).digitValue();
-    if (fracao.at(casas).digitValue() >= 5)
+    const auto digito = [](char c) { return c >= '0' && c <= '9'; };
+    int64_t u = 0;
+    int i = 0;
+    for (; i < n && buf[i] != '.'; ++i) {
+        if (!digito(buf[i]))
+            return false;
+        u = u * 10 + (buf[i] - '0');
+    }
+    const char* fracao = i < n ? buf + i + 1 : buf + n;
+    const int nFracao = int(buf + n - fracao);
+    for (int k = 0; k < nFracao; ++k)
+        if (!digito(fracao[k]))
+            return false;
+    for (int k = 0; k < casas; ++k)
+        u = u * 10 + (k < nFracao ? fracao[k] - '0' : 0);
+    if (casas < nFracao && fracao[casas] >= '5')
         ++u;
     *unidades = valor < 0 ? -u : u;
     return true;
@@ -57,11 +65,43 @@ Fixo4 Fixo4::de(double valor)
     return deUnidades(u);
 }
 
+namespace {
+// Unidades de 10^-casas no formato brasileiro: vírgula decimal, ponto de milhar.
+QString textoDeUnidades(int64_t unidades, int casas, bool milhar)
+{
+    char buf[48];
+    int pos = int(sizeof buf);
+    uint64_t resto = unidades < 0 ? uint64_t(-unidades) : uint64_t(unidades);
+    for (int k = 0; k < casas; ++k) {
+        buf[--pos] = char('0' + resto % 10);
+        resto /= 10;
+    }
+    if (casas > 0)
+        buf[--pos] = ',';
+    int noGrupo = 0;
+    do {
+        if (milhar && noGrupo == 3) {
+            buf[--pos] = '.';
+            noGrupo = 0;
+        }
+        buf[--pos] = char('0' + resto % 10);
+        resto /= 10;
+        ++noGrupo;
+    } while (resto > 0);
+    if (unidades < 0)
+        buf[--pos] = '-';
+    return QString::fromLatin1(buf + pos, int(sizeof buf) - pos);
+}
+}
+
 QString formataNumero(double valor, const QString& mascara)
 {
     const int ponto = mascara.indexOf(QLatin1Char('.'));
     const int casas = ponto < 0 ? 0 : int(mascara.size()) - ponto - 1;
     const bool milhar = mascara.contains(QLatin1Char(','));
+    int64_t unidades = 0;
+    if (casas <= 12 && paraUnidades(valor, casas, &unidades))
+        return textoDeUnidades(unidades, casas, milhar);
     double r = arredonda(valor, casas);
     if (r == 0.0)
         r = 0.0; // sem "-0,00"

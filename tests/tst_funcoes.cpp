@@ -51,6 +51,11 @@ void TstFuncoes::formatos_data()
     QTest::newRow("seis casas") << 1.2345678 << "###,##0.000000" << "1,234568";
     QTest::newRow("inteiro") << 1234.0 << "0" << "1234";
     QTest::newRow("meio zero negativo") << -0.004 << "###,##0.00" << "0,00";
+    QTest::newRow("milhar negativo") << -1234567.005 << "###,##0.00" << "-1.234.567,01";
+    QTest::newRow("milhar inteiro") << 999999.5 << "###,##0" << "1.000.000";
+    QTest::newRow("três casas") << 0.0005 << "###,##0.000" << "0,001";
+    QTest::newRow("minúsculo") << 1e-7 << "###,##0.00" << "0,00";
+    QTest::newRow("fora da forma curta") << 2e14 << "###,##0.00" << "200.000.000.000.000,00";
 }
 
 void TstFuncoes::formatos()
