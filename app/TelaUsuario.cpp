@@ -240,6 +240,7 @@ void TCadUsuarios::depoisGravar()
     EdtSenha->clear();
 }
 
+// Direitos e usuário saem juntos ou nenhum sai.
 bool TCadUsuarios::excluiLinha()
 {
     if (dados()->state() == ClientDataSet::Estado::Insercao) {
@@ -249,15 +250,32 @@ bool TCadUsuarios::excluiLinha()
     const int id = dados()->value(kId).toInt();
     m_permissoes->cancel();
     dados()->cancel();
-    QSqlQuery q = Dados()->QManut();
+    QSqlDatabase db = Dados()->Conexao();
+    if (!db.transaction()) {
+        dados()->reporta(ClientDataSet::textoErroSql(db.lastError()));
+        return false;
+    }
+    QSqlQuery q(db);
     q.prepare(QStringLiteral("delete from permissoes where id_usuario=?"));
     q.addBindValue(id);
     if (!q.exec()) {
-        dados()->reporta(ClientDataSet::textoErroSql(q.lastError()));
+        const QString erro = ClientDataSet::textoErroSql(q.lastError());
+        db.rollback();
+        dados()->reporta(erro);
+        return false;
+    }
+    const bool removeu = dados()->remove(); // recusa já mostrada
+    if (!removeu || !db.commit()) {
+        const QString erro = removeu ? ClientDataSet::textoErroSql(db.lastError()) : QString();
+        db.rollback();
+        if (removeu) {
+            dados()->reporta(erro);
+            dados()->refresh();
+        }
         return false;
     }
     m_permissoes->refresh();
-    return dados()->remove();
+    return true;
 }
 
 void TCadUsuarios::closeEvent(QCloseEvent* evento)

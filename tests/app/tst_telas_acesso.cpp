@@ -274,13 +274,16 @@ void TstTelasAcesso::loginRepetidoRecusado()
 void TstTelasAcesso::excluir_data()
 {
     QTest::addColumn<bool>("resposta");
-    QTest::newRow("&Não") << false;
-    QTest::newRow("&Sim") << true;
+    QTest::addColumn<bool>("apagadoPorOutraCopia");
+    QTest::newRow("&Não") << false << false;
+    QTest::newRow("&Sim") << true << false;
+    QTest::newRow("&Sim, usuário já apagado por outra cópia") << true << true;
 }
 
 void TstTelasAcesso::excluir()
 {
     QFETCH(bool, resposta);
+    QFETCH(bool, apagadoPorOutraCopia);
     criaAdmin();
     QVERIFY(Dados2()->CDUsuario->refresh());
     Dados2()->CDUsuario->append();
@@ -293,9 +296,17 @@ void TstTelasAcesso::excluir()
     TCadUsuarios* tela = abreTela();
     entraNaManutencao(tela, 2);
     m_resposta = resposta;
+    if (apagadoPorOutraCopia)
+        QVERIFY(QSqlQuery(Dados()->Conexao()).exec(QStringLiteral("DELETE FROM usuarios WHERE id_usuario = 2")));
     QTest::mouseClick(tela->botao(QStringLiteral("Excluir")), Qt::LeftButton);
     QCOMPARE(m_perguntas, (QStringList{QStringLiteral("Confirma Exclusão do Usuário:"), QStringLiteral("2"),
                                        QStringLiteral("PEDRO")}));
+    if (apagadoPorOutraCopia) {
+        // a exclusão recusada desfaz a dos direitos: nada some pela metade
+        QCOMPARE(m_mensagens.size(), 1);
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 67);
+        return;
+    }
     const int usuarios = resposta ? 1 : 2;
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), usuarios);
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), resposta ? 0 : 67);
