@@ -2,6 +2,7 @@
 #include "registers/ConstrutoresCampos.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
+#include "app/GravacaoConjunta.h"
 #include "app/TelaConfirmacao.h"
 #include "app/TelaMensagem.h"
 #include "registers/GradeEdicao.h"
@@ -145,17 +146,37 @@ void TCadTaloes::geraFolhas()
     m_gradeFolhas->setUpdatesEnabled(true);
 }
 
-bool TCadTaloes::excluiFolhas()
+// Folhas e talão saem juntos ou nenhum sai: uma recusa no meio não deixa o
+// talão sem folhas nem folhas pela metade.
+bool TCadTaloes::excluiTalaoComFolhas()
 {
+    if (dados()->emEdicao())
+        dados()->cancel();
+    if (dados()->recNo() < 0)
+        return false;
+    const QVariant id = dados()->value(QStringLiteral("ID_TALAO"));
+    abreFolhasDoTalao();
     ClientDataSet* f = folhas();
-    if (f->emEdicao())
-        f->cancel();
-    while (!f->isEmpty()) {
-        f->first();
-        if (!f->remove())
-            return false;
-    }
-    return true;
+    bool talaoSaiu = false;
+    QString erro;
+    const bool ok = gravaJuntas(Dados()->Conexao(), {f, dados()}, [&] {
+        while (!f->isEmpty()) {
+            f->first();
+            if (!f->remove())
+                return false;
+        }
+        talaoSaiu = dados()->remove();
+        return talaoSaiu;
+    }, &erro);
+    if (ok)
+        return true;
+    // Desfeito no servidor: a lista e a grade voltam a mostrar o que ficou lá.
+    if (talaoSaiu && dados()->refresh())
+        dados()->locate(QStringLiteral("ID_TALAO"), id);
+    abreFolhasDoTalao();
+    if (!erro.isEmpty())
+        MostraErro(erro);
+    return false;
 }
 
 void TCadTaloes::aoCancelar()
@@ -164,21 +185,15 @@ void TCadTaloes::aoCancelar()
         return;
     m_novo = false;
     // Nada do talão incluído nesta visita fica no banco.
-    dados()->cancel();
-    abreFolhasDoTalao();
-    if (excluiFolhas())
-        dados()->remove();
+    excluiTalaoComFolhas();
 }
 
 bool TCadTaloes::excluiLinha()
 {
-    if (dados()->emEdicao())
-        dados()->cancel();
-    abreFolhasDoTalao();
-    if (!excluiFolhas())
+    if (!excluiTalaoComFolhas())
         return false;
     m_novo = false;
-    return dados()->remove();
+    return true;
 }
 
 void TCadTaloes::excluiFolha(int linha)

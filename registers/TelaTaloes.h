@@ -31,7 +31,7 @@ protected:
 private:
     ClientDataSet* folhas() const;
     void abreFolhasDoTalao();
-    bool excluiFolhas();
+    bool excluiTalaoComFolhas();
     void excluiFolha(int linha);
 
     GradeEdicao* m_gradeFolhas = nullptr;

@@ -23,6 +23,8 @@ private slots:
     void geraFolhas();
     void cancelarTalaoNovoNaoDeixaNada();
     void cancelarTalaoExistenteMantemFolhas();
+    void talaoRecusadoMantemFolhas_data();
+    void talaoRecusadoMantemFolhas();
     void folhaPreenchidaNaGrade();
     void exclusaoDoSaldoMostraDataECartao();
 
@@ -184,6 +186,55 @@ void TstTaloes::cancelarTalaoExistenteMantemFolhas()
     QCOMPARE(m_pergunta, (QStringList{"Confirma Exclusão do Talão:", "3", "Caixa  10  12"}));
     QCOMPARE(valor("SELECT COUNT(*) FROM taloes").toInt(), 0);
     QCOMPARE(valor("SELECT COUNT(*) FROM taloes_folhas").toInt(), 0);
+}
+
+void TstTaloes::talaoRecusadoMantemFolhas_data()
+{
+    QTest::addColumn<bool>("novo");
+    QTest::newRow("Excluir talão gravado") << false;
+    QTest::newRow("Cancelar talão incluído") << true;
+}
+
+// O servidor recusa apagar o talão: as folhas, apagadas antes dele, voltam.
+void TstTaloes::talaoRecusadoMantemFolhas()
+{
+    QFETCH(bool, novo);
+    if (!novo) {
+        executa(QStringLiteral("INSERT INTO taloes VALUES (1, 'Ana', 'Caixa', 101, 120)"));
+        QString folhas;
+        for (int n = 101; n <= 120; ++n)
+            folhas += QStringLiteral("%1(1, %2, %3)").arg(folhas.isEmpty() ? "" : ",").arg(n - 100).arg(n);
+        executa(QStringLiteral("INSERT INTO taloes_folhas (ID_TALAO, ID_TALAO_FOLHAS, NUMERO) VALUES ") + folhas);
+    }
+    TCadTaloes tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    if (novo) {
+        tela.incluir();
+        digitaNumeros(tela, "101", "120");
+        saiDoFinal(tela);
+    } else {
+        tela.abrirManutencao();
+    }
+    QCOMPARE(valor("SELECT COUNT(*) FROM taloes_folhas").toInt(), 20);
+    executa(QStringLiteral("CREATE TRIGGER recusa_talao BEFORE DELETE ON taloes FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'talao em uso'"));
+    m_mensagens.clear();
+    m_resposta = true;
+    if (novo)
+        tela.cancelar();
+    else
+        tela.excluir();
+    executa(QStringLiteral("DROP TRIGGER recusa_talao"));
+    QCOMPARE(m_mensagens.size(), 1);
+    QVERIFY2(m_mensagens.first().contains(QLatin1String("talao em uso")), qPrintable(m_mensagens.first()));
+    QCOMPARE(valor("SELECT COUNT(*) FROM taloes").toInt(), 1);
+    QCOMPARE(valor("SELECT COUNT(*) FROM taloes_folhas").toInt(), 20);
+    // A lista e a grade mostram o que ficou no servidor.
+    QCOMPARE(tela.dados()->recordCount(), 1);
+    QCOMPARE(tela.dados()->value("ID_TALAO").toInt(), 1);
+    QCOMPARE(tela.gradeFolhas()->model()->rowCount(), 20);
 }
 
 void TstTaloes::folhaPreenchidaNaGrade()
