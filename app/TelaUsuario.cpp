@@ -3,6 +3,7 @@
 #include "app/DadosTabelas.h"
 #include "app/DadosTabelas2.h"
 #include "app/Funcoes.h"
+#include "app/GravacaoConjunta.h"
 #include "app/Login.h"
 #include "app/Maiusculas.h"
 #include "app/ModeloDataSet.h"
@@ -250,28 +251,24 @@ bool TCadUsuarios::excluiLinha()
     const int id = dados()->value(kId).toInt();
     m_permissoes->cancel();
     dados()->cancel();
-    QSqlDatabase db = Dados()->Conexao();
-    if (!db.transaction()) {
-        dados()->reporta(ClientDataSet::textoErroSql(db.lastError()));
-        return false;
-    }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("delete from permissoes where id_usuario=?"));
-    q.addBindValue(id);
-    if (!q.exec()) {
-        const QString erro = ClientDataSet::textoErroSql(q.lastError());
-        db.rollback();
-        dados()->reporta(erro);
-        return false;
-    }
-    const bool removeu = dados()->remove(); // recusa já mostrada
-    if (!removeu || !db.commit()) {
-        const QString erro = removeu ? ClientDataSet::textoErroSql(db.lastError()) : QString();
-        db.rollback();
-        if (removeu) {
-            dados()->reporta(erro);
-            dados()->refresh();
+    bool removeu = false;
+    QString erro;
+    const bool ok = gravaJuntas(Dados()->Conexao(), {dados()}, [&] {
+        QSqlQuery q(Dados()->Conexao());
+        q.prepare(QStringLiteral("delete from permissoes where id_usuario=?"));
+        q.addBindValue(id);
+        if (!q.exec()) {
+            dados()->reporta(ClientDataSet::textoErroSql(q.lastError()));
+            return false;
         }
+        removeu = dados()->remove();
+        return removeu;
+    }, &erro);
+    if (!ok) {
+        if (removeu)
+            dados()->refresh(); // desfeito no servidor: o usuário volta à lista
+        if (!erro.isEmpty())
+            dados()->reporta(erro);
         return false;
     }
     m_permissoes->refresh();

@@ -1,6 +1,7 @@
 #include "settlements/OperacoesAcerto.h"
 #include "app/ClientDataSet.h"
 #include "app/DadosTabelas.h"
+#include "app/GravacaoConjunta.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -124,29 +125,21 @@ bool excluiAcertoCompleto(ClientDataSet& acerto, QString* erro)
     const QVariant id = acerto.value(QStringLiteral("ID_LCTO_ACERTO"));
     if (acerto.recNo() < 0 || id.isNull())
         return false;
-    QSqlDatabase db = Dados()->Conexao();
-    if (!db.transaction()) {
-        *erro = ClientDataSet::textoErroSql(db.lastError());
-        return false;
-    }
-    QSqlQuery q(db);
-    for (const TabelaDetalheAcerto& t : tabelasDetalheAcerto()) {
-        q.prepare(QStringLiteral("delete from %1 where id_lcto_acerto=?").arg(t.tabela));
-        q.addBindValue(id.toInt());
-        if (!q.exec()) {
-            *erro = ClientDataSet::textoErroSql(q.lastError());
-            db.rollback();
-            return false;
+    bool removeu = false;
+    const bool ok = gravaJuntas(Dados()->Conexao(), {&acerto}, [&] {
+        QSqlQuery q(Dados()->Conexao());
+        for (const TabelaDetalheAcerto& t : tabelasDetalheAcerto()) {
+            q.prepare(QStringLiteral("delete from %1 where id_lcto_acerto=?").arg(t.tabela));
+            q.addBindValue(id.toInt());
+            if (!q.exec()) {
+                acerto.reporta(ClientDataSet::textoErroSql(q.lastError()));
+                return false;
+            }
         }
-    }
-    const ClientDataSet::RelatorErro relator = acerto.relatorErro;
-    QString recusa;
-    acerto.relatorErro = [&recusa](const QString& m) { recusa = m; };
-    const bool removeu = acerto.remove();
-    acerto.relatorErro = relator;
-    if (!removeu || !db.commit()) {
-        *erro = removeu ? ClientDataSet::textoErroSql(db.lastError()) : recusa;
-        db.rollback();
+        removeu = acerto.remove();
+        return removeu;
+    }, erro);
+    if (!ok) {
         if (removeu)
             acerto.refresh();
         return false;
