@@ -250,3 +250,13 @@ bool textoAtendeMascara(const QString& texto, const QString& mascara)
     }
     return true;
 }
+
+QString cortaCaracteres(const QString& texto, int largura)
+{
+    if (largura <= 0 || texto.size() <= largura)
+        return texto;
+    const QList<uint> codigos = texto.toUcs4();
+    if (codigos.size() <= largura)
+        return texto;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codigos.constData()), largura);
+}

@@ -49,6 +49,11 @@ QString formataData(const QDate& data);
 // Texto vazio ou só máscara ("  /  /    ") dá data nula com ok=true.
 QDate leData(const QString& texto, bool* ok = nullptr);
 
+// Texto cortado na largura de uma coluna (0 = sem limite), contando caracteres
+// como o banco conta: um caractere fora do plano básico (emoji) vale um e nunca
+// fica pela metade.
+QString cortaCaracteres(const QString& texto, int largura);
+
 // Flags "S"/"N": vazio e nulo contam como não.
 inline bool flagSim(const QVariant& v) { return v.toString() == QLatin1String("S"); }
 inline QString flag(bool sim) { return sim ? QStringLiteral("S") : QStringLiteral("N"); }

@@ -48,14 +48,9 @@ bool leNumeroEstrito(const QString& texto, double* numero)
 
 QString cortaTexto(const QString& texto, int largura, bool* cortado)
 {
-    *cortado = false;
-    if (largura <= 0 || texto.size() <= largura)
-        return texto;
-    int fim = largura;
-    if (texto.at(fim - 1).isHighSurrogate())
-        --fim;
-    *cortado = true;
-    return texto.left(fim);
+    const QString cabe = cortaCaracteres(texto, largura);
+    *cortado = cabe.size() != texto.size();
+    return cabe;
 }
 
 namespace {

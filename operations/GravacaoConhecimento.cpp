@@ -49,7 +49,7 @@ std::optional<QVariant> converte(const Coluna& c, const QString& texto, const Ca
     const QString t = texto.trimmed();
     switch (c.tipo) {
     case Tipo::Texto:
-        return QVariant(def && def->largura > 0 ? texto.left(def->largura) : texto);
+        return QVariant(cortaCaracteres(texto, def ? def->largura : 0));
     case Tipo::Inteiro: {
         if (t.isEmpty())
             return QVariant();

@@ -116,17 +116,6 @@ const QStringList& colunasDuplicadas()
     return c;
 }
 
-QString cortaCaracteres(const QString& texto, int largura)
-{
-    if (largura <= 0 || texto.size() <= largura)
-        return texto;
-    // Conta caracteres, não unidades UTF-16: um emoji não vira metade.
-    const QList<uint> codigos = texto.toUcs4();
-    if (codigos.size() <= largura)
-        return texto;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codigos.constData()), largura);
-}
-
 QVariant cabeNaColuna(const QString& coluna, const QVariant& valor)
 {
     static const TabelaDef* def = definicaoTabela(QStringLiteral("lancamentos"));

@@ -45,6 +45,5 @@ const QStringList& colunasDuplicadas();
 
 // Texto cortado na largura da coluna de `lancamentos`, contando caracteres.
 QVariant cabeNaColuna(const QString& coluna, const QVariant& valor);
-QString cortaCaracteres(const QString& texto, int largura);
 
 }

@@ -50,7 +50,7 @@ void defineCortado(Ficha& f, const QString& chave, const QString& texto)
 {
     static const TabelaDef* def = definicaoTabela(QStringLiteral("conhecimentos"));
     const CampoDef* c = def ? def->campo(chave) : nullptr;
-    f.define(chave, c && c->largura > 0 ? texto.left(c->largura) : texto);
+    f.define(chave, cortaCaracteres(texto, c ? c->largura : 0));
 }
 
 void preencheCliente(Ficha& f, const QString& prefixo, const Registro& cliente, bool completo)

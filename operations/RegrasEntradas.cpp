@@ -40,9 +40,5 @@ const QStringList& colunasDuplicadas()
     return colunas;
 }
 
-QString cabeNaLargura(const QString& texto, int largura)
-{
-    return largura > 0 && texto.size() > largura ? texto.left(largura) : texto;
-}
 
 }

@@ -21,7 +21,4 @@ QString textoSituacao(const QVariant& situacao);
 // Colunas que a duplicação copia (o tipo de carga fica para o usuário escolher).
 const QStringList& colunasDuplicadas();
 
-// Texto cortado na largura da coluna, por caracteres (0 = sem limite).
-QString cabeNaLargura(const QString& texto, int largura);
-
 }

@@ -367,7 +367,7 @@ void TCadLctoEntradas::copiaCliente(const QString& colunaCliente, const QString&
     const TabelaDef& def = dados()->definicao();
     const auto copia = [&](const QString& destino, const QString& origem) {
         const QString texto = clientes->procura(QStringLiteral("ID_CLIENTE"), id, origem).toString();
-        dados()->setValue(destino, Entradas::cabeNaLargura(texto, def.campo(destino)->largura));
+        dados()->setValue(destino, cortaCaracteres(texto, def.campo(destino)->largura));
     };
     copia(colunaNome, QStringLiteral("RAZAO"));
     copia(colunaCidade, QStringLiteral("CIDADE"));

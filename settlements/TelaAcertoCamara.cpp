@@ -588,8 +588,9 @@ void TCadAcertoCamara::aplicaRegraCelula(ClientDataSet& linha, const QString& co
     if (const CampoDef* def = linha.definicao().campo(coluna);
         def && def->tipo == TipoCampo::Texto && def->largura > 0) {
         const QString t = linha.value(coluna).toString();
-        if (t.size() > def->largura)
-            linha.setValue(coluna, t.left(def->largura));
+        const QString cabe = cortaCaracteres(t, def->largura);
+        if (cabe != t)
+            linha.setValue(coluna, cabe);
     }
     const QString nome = linha.definicao().nomeCurto;
     const auto valor = [&linha](const char* c) { return linha.value(QLatin1String(c)).toDouble(); };

@@ -1,6 +1,7 @@
 #include "settlements/TelaMovimentoTanque.h"
 #include "app/Comandos.h"
 #include "app/DadosTabelas.h"
+#include "app/Funcoes.h"
 #include "registers/ConstrutoresCampos.h"
 
 #include <QComboBox>
@@ -215,7 +216,7 @@ void TCadMovTanque::copiaNomeVeiculo()
     const QVariant modelo = Dados()->cd(QStringLiteral("Veiculo"))->procura(
         QStringLiteral("PLACA1"), dados()->value(QStringLiteral("VEICULO")), QStringLiteral("MARCA_MODELO"));
     const int largura = dados()->definicao().campo(QStringLiteral("NOME_VEICULO"))->largura;
-    dados()->setValue(QStringLiteral("NOME_VEICULO"), modelo.isNull() ? QVariant() : QVariant(modelo.toString().left(largura)));
+    dados()->setValue(QStringLiteral("NOME_VEICULO"), modelo.isNull() ? QVariant() : QVariant(cortaCaracteres(modelo.toString(), largura)));
 }
 
 bool TCadMovTanque::antesGravar()

@@ -17,6 +17,8 @@ private slots:
     void mascaras_data();
     void mascaras();
     void embaralhador();
+    void corteNaLargura_data();
+    void corteNaLargura();
 };
 
 void TstFuncoes::arredondamento_data()
@@ -153,6 +155,29 @@ void TstFuncoes::embaralhador()
     QCOMPARE(Criptografa(QStringLiteral("D"), QString()), QString());
     QCOMPARE(Criptografa(QStringLiteral("c"), senha), QString());
     QCOMPARE(Criptografa(QStringLiteral("X"), senha), QString());
+}
+
+void TstFuncoes::corteNaLargura_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("largura");
+    QTest::addColumn<QString>("esperado");
+    const QString caminhao = QString::fromUtf8("🚚");
+    QTest::newRow("cabe") << "AÇÚCAR" << 6 << "AÇÚCAR";
+    QTest::newRow("acentos contam um") << "AÇÚCAR" << 3 << "AÇÚ";
+    QTest::newRow("sem limite") << "AÇÚCAR" << 0 << "AÇÚCAR";
+    QTest::newRow("emoji cabe inteiro") << caminhao.repeated(3) << 3 << caminhao.repeated(3);
+    QTest::newRow("emoji na borda") << QString(2, QLatin1Char('A')) + caminhao + "B" << 3
+                                    << QString(2, QLatin1Char('A')) + caminhao;
+    QTest::newRow("emoji não fica pela metade") << caminhao.repeated(5) << 2 << caminhao.repeated(2);
+}
+
+void TstFuncoes::corteNaLargura()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, largura);
+    QFETCH(QString, esperado);
+    QCOMPARE(cortaCaracteres(texto, largura), esperado);
 }
 
 QTEST_GUILESS_MAIN(TstFuncoes)

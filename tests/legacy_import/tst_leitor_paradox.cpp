@@ -250,6 +250,8 @@ void TstLeitorParadox::conversaoSemLocalizacao_data()
     QTest::newRow("data inválida") << QVariant("31/02/2008") << data << 0 << QVariant() << true;
     QTest::newRow("vazio fica nulo") << QVariant("") << real << 0 << QVariant() << false;
     QTest::newRow("corte por caracteres") << QVariant("AÇÚCAR") << texto << 3 << QVariant("AÇÚ") << false;
+    QTest::newRow("emoji conta um") << QVariant(QString::fromUtf8("🚚🚚🚚X")) << texto << 3
+                                    << QVariant(QString::fromUtf8("🚚🚚🚚")) << false;
 }
 
 void TstLeitorParadox::conversaoSemLocalizacao()
