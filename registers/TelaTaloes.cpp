@@ -150,6 +150,13 @@ void TCadTaloes::geraFolhas()
 // talão sem folhas nem folhas pela metade.
 bool TCadTaloes::excluiTalaoComFolhas()
 {
+    // Talão novo que o servidor recusou: não está no banco e não tem folhas.
+    // Desistir dele só o tira da lista (a linha atual passaria a ser outra).
+    if (dados()->state() == ClientDataSet::Estado::Insercao) {
+        dados()->cancel();
+        abreFolhasDoTalao();
+        return true;
+    }
     if (dados()->emEdicao())
         dados()->cancel();
     if (dados()->recNo() < 0)

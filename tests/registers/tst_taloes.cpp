@@ -25,6 +25,8 @@ private slots:
     void cancelarTalaoExistenteMantemFolhas();
     void talaoRecusadoMantemFolhas_data();
     void talaoRecusadoMantemFolhas();
+    void inclusaoRecusadaNaoApagaOutroTalao_data();
+    void inclusaoRecusadaNaoApagaOutroTalao();
     void folhaPreenchidaNaGrade();
     void exclusaoDoSaldoMostraDataECartao();
 
@@ -235,6 +237,41 @@ void TstTaloes::talaoRecusadoMantemFolhas()
     QCOMPARE(tela.dados()->recordCount(), 1);
     QCOMPARE(tela.dados()->value("ID_TALAO").toInt(), 1);
     QCOMPARE(tela.gradeFolhas()->model()->rowCount(), 20);
+}
+
+void TstTaloes::inclusaoRecusadaNaoApagaOutroTalao_data()
+{
+    QTest::addColumn<bool>("cancelar");
+    QTest::newRow("Cancelar") << true;
+    QTest::newRow("Excluir") << false;
+}
+
+// O talão novo não chegou ao banco (chave tomada por outra cópia, por
+// exemplo): desistir dele não pode levar o talão que estava antes na lista.
+void TstTaloes::inclusaoRecusadaNaoApagaOutroTalao()
+{
+    QFETCH(bool, cancelar);
+    executa(QStringLiteral("INSERT INTO taloes VALUES (3, 'Ana', 'Caixa', 10, 12)"));
+    executa(QStringLiteral("INSERT INTO taloes_folhas (ID_TALAO, ID_TALAO_FOLHAS, NUMERO) VALUES (3, 1, 10), (3, 2, 11)"));
+    executa(QStringLiteral("CREATE TRIGGER recusa_talao BEFORE INSERT ON taloes FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'chave tomada'"));
+    TCadTaloes tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    tela.incluir();
+    executa(QStringLiteral("DROP TRIGGER recusa_talao"));
+    QCOMPARE(m_mensagens.size(), 1);
+    QCOMPARE(tela.dados()->state(), ClientDataSet::Estado::Insercao);
+    m_resposta = true;
+    if (cancelar)
+        tela.cancelar();
+    else
+        tela.excluir();
+    QCOMPARE(valor("SELECT COUNT(*) FROM taloes WHERE ID_TALAO = 3").toInt(), 1);
+    QCOMPARE(valor("SELECT COUNT(*) FROM taloes_folhas").toInt(), 2);
+    QCOMPARE(tela.dados()->recordCount(), 1);
+    QVERIFY(!tela.dados()->emEdicao());
 }
 
 void TstTaloes::folhaPreenchidaNaGrade()
