@@ -499,8 +499,17 @@ void TCadAcertoCamara::aoIncluir()
     dados()->edit();
     m_novo = true;
     abreDetalhesAcerto(dados()->value(QStringLiteral("ID_LCTO_ACERTO")).toInt());
-    if (!postaLinhasPadrao(&erro))
+    if (!postaLinhasPadrao(&erro)) {
+        // Faltando uma linha padrão (a da comissão, por exemplo) os totais sairiam
+        // errados sem aviso: desiste da inclusão, com o acerto e as linhas já gravadas.
+        m_novo = false;
+        QString erroExclusao;
+        const bool desfeito = excluiAcertoCompleto(*dados(), &erroExclusao);
         MostraErro(erro);
+        if (!desfeito && !erroExclusao.isEmpty())
+            MostraErro(erroExclusao);
+        return;
+    }
     for (GradeEdicao* g : std::as_const(m_grades))
         g->scrollToTop();
 }

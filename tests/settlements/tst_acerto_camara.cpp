@@ -23,6 +23,7 @@ private slots:
     void init();
     void incluirGravaAcertoELinhasPadrao();
     void numeroDisputadoTomaNumeroNovo();
+    void linhaPadraoRecusadaDesisteDoAcerto();
     void totaisAcompanhamLinhasETipoDeCarga();
     void gravarComErroDeCalculoFicaEmEdicao();
     void cancelar();
@@ -216,6 +217,29 @@ void TstAcertoCamara::numeroDisputadoTomaNumeroNovo()
     QVERIFY(!erro.isEmpty());
     executa(QStringLiteral("ALTER TABLE lcto_acertos DROP CONSTRAINT placa_curta"));
     acerto->cancel();
+}
+
+// Sem todas as linhas padrão (a da comissão, por exemplo) os totais sairiam
+// errados sem aviso: a inclusão desiste inteira, sem acerto nem linha.
+void TstAcertoCamara::linhaPadraoRecusadaDesisteDoAcerto()
+{
+    executa(QStringLiteral("CREATE TRIGGER recusa_linha BEFORE INSERT ON lcto_acertos_despesas1 FOR EACH ROW "
+                           "IF NEW.DESCRICAO = 'Comissão sobre o Frete' THEN "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'linha recusada'; END IF"));
+    TCadAcertoCamara tela;
+    incluiNaTela(tela);
+    executa(QStringLiteral("DROP TRIGGER recusa_linha"));
+    QVERIFY(!m_mensagens.isEmpty());
+    QVERIFY2(m_mensagens.last().contains(QLatin1String("linha recusada")), qPrintable(m_mensagens.join('\n')));
+    QCOMPARE(valor("SELECT COUNT(*) FROM lcto_acertos").toInt(), 0);
+    int linhas = 0;
+    for (const TabelaDetalheAcerto& t : tabelasDetalheAcerto())
+        linhas += valor(QStringLiteral("SELECT COUNT(*) FROM ") + t.tabela).toInt();
+    QCOMPARE(linhas, 0);
+    QVERIFY(!tela.dados()->emEdicao());
+    QVERIFY(!tela.acertoNovo());
+    QCOMPARE(tela.dados()->recordCount(), 0);
+    QCOMPARE(tela.paginas()->currentIndex(), 0);
 }
 
 void TstAcertoCamara::totaisAcompanhamLinhasETipoDeCarga()
