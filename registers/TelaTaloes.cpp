@@ -9,6 +9,18 @@
 #include "registers/GradeLista.h"
 
 
+namespace {
+bool excluiTodas(ClientDataSet& linhas)
+{
+    while (!linhas.isEmpty()) {
+        linhas.first();
+        if (!linhas.remove())
+            return false;
+    }
+    return true;
+}
+}
+
 DeclaracaoCadastro TCadTaloes::declaracaoTela()
 {
     DeclaracaoCadastro d;
@@ -125,7 +137,8 @@ void TCadTaloes::geraFolhas()
     }
     const int idTalao = dados()->value(QStringLiteral("ID_TALAO")).toInt();
     m_gradeFolhas->setUpdatesEnabled(false);
-    for (int numero = inicial; numero <= final_; ++numero) {
+    bool completo = true;
+    for (int numero = inicial; numero <= final_ && completo; ++numero) {
         f->append();
         try {
             f->setValue(QStringLiteral("ID_TALAO_FOLHAS"),
@@ -133,17 +146,34 @@ void TCadTaloes::geraFolhas()
         } catch (const ErroBanco& e) {
             f->cancel();
             MostraErro(e.mensagem);
+            completo = false;
             break;
         }
         f->setValue(QStringLiteral("ID_TALAO"), idTalao);
         f->setValue(QStringLiteral("NUMERO"), numero);
         if (!f->post()) {
             f->cancel(); // recusa já mostrada; não adianta seguir
-            break;
+            completo = false;
         }
     }
+    // Talão pela metade não teria como receber as folhas que faltam: as
+    // geradas agora saem, e a próxima saída do "Final" gera todas de novo.
+    if (!completo)
+        desfazFolhasGeradas();
     f->first();
     m_gradeFolhas->setUpdatesEnabled(true);
+}
+
+void TCadTaloes::desfazFolhasGeradas()
+{
+    ClientDataSet* f = folhas();
+    QString erro;
+    const bool ok = gravaJuntas(Dados()->Conexao(), {f}, [f] { return excluiTodas(*f); }, &erro);
+    if (!ok) {
+        abreFolhasDoTalao();
+        if (!erro.isEmpty())
+            MostraErro(erro);
+    }
 }
 
 // Folhas e talão saem juntos ou nenhum sai: uma recusa no meio não deixa o
@@ -167,11 +197,8 @@ bool TCadTaloes::excluiTalaoComFolhas()
     bool talaoSaiu = false;
     QString erro;
     const bool ok = gravaJuntas(Dados()->Conexao(), {f, dados()}, [&] {
-        while (!f->isEmpty()) {
-            f->first();
-            if (!f->remove())
-                return false;
-        }
+        if (!excluiTodas(*f))
+            return false;
         talaoSaiu = dados()->remove();
         return talaoSaiu;
     }, &erro);

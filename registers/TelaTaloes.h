@@ -32,6 +32,7 @@ private:
     ClientDataSet* folhas() const;
     void abreFolhasDoTalao();
     bool excluiTalaoComFolhas();
+    void desfazFolhasGeradas();
     void excluiFolha(int linha);
 
     GradeEdicao* m_gradeFolhas = nullptr;

@@ -27,6 +27,7 @@ private slots:
     void talaoRecusadoMantemFolhas();
     void inclusaoRecusadaNaoApagaOutroTalao_data();
     void inclusaoRecusadaNaoApagaOutroTalao();
+    void folhaRecusadaNaoDeixaTalaoPelaMetade();
     void folhaPreenchidaNaGrade();
     void exclusaoDoSaldoMostraDataECartao();
 
@@ -272,6 +273,28 @@ void TstTaloes::inclusaoRecusadaNaoApagaOutroTalao()
     QCOMPARE(valor("SELECT COUNT(*) FROM taloes_folhas").toInt(), 2);
     QCOMPARE(tela.dados()->recordCount(), 1);
     QVERIFY(!tela.dados()->emEdicao());
+}
+
+// Uma folha recusada no meio da geração: as já gravadas saem, e a saída
+// seguinte do "Final" gera o talão inteiro.
+void TstTaloes::folhaRecusadaNaoDeixaTalaoPelaMetade()
+{
+    executa(QStringLiteral("CREATE TRIGGER recusa_folha BEFORE INSERT ON taloes_folhas FOR EACH ROW "
+                           "IF NEW.NUMERO = 110 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'folha recusada'; END IF"));
+    TCadTaloes tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    tela.incluir();
+    digitaNumeros(tela, "101", "120");
+    saiDoFinal(tela);
+    executa(QStringLiteral("DROP TRIGGER recusa_folha"));
+    QCOMPARE(m_mensagens.size(), 1);
+    QCOMPARE(valor("SELECT COUNT(*) FROM taloes_folhas").toInt(), 0);
+    QCOMPARE(tela.gradeFolhas()->model()->rowCount(), 0);
+    saiDoFinal(tela);
+    QCOMPARE(valor("SELECT COUNT(*) FROM taloes_folhas WHERE ID_TALAO = 1").toInt(), 20);
+    QVERIFY(tela.gravar());
 }
 
 void TstTaloes::folhaPreenchidaNaGrade()
