@@ -36,6 +36,7 @@ private:
     QVariant valor(const QString& sql);
     void digitaNumeros(TCadTaloes& tela, const QString& inicial, const QString& final_);
     void saiDoFinal(TCadTaloes& tela);
+    static bool mostra(QWidget& tela);
 
     BancoTeste::AmbienteTelas m_amb;
     QString& m_banco = m_amb.banco;
@@ -92,6 +93,13 @@ void TstTaloes::digitaNumeros(TCadTaloes& tela, const QString& inicial, const QS
     QTest::keyClicks(tela.editor("NUMERO_FINAL")->alvoFoco(), final_);
 }
 
+bool TstTaloes::mostra(QWidget& tela)
+{
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    return QTest::qWaitForWindowExposed(&tela);
+}
+
 void TstTaloes::saiDoFinal(TCadTaloes& tela)
 {
     QFocusEvent saida(QEvent::FocusOut);
@@ -117,9 +125,7 @@ void TstTaloes::geraFolhas()
     QFETCH(int, folhas);
     executa(QStringLiteral("INSERT INTO taloes_folhas (ID_TALAO, ID_TALAO_FOLHAS, NUMERO) VALUES (99, 40, 1)"));
     TCadTaloes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     // O talão já está no banco, com a sua chave, antes de qualquer digitação.
     QCOMPARE(valor("SELECT COUNT(*) FROM taloes").toInt(), 1);
@@ -150,9 +156,7 @@ void TstTaloes::geraFolhas()
 void TstTaloes::cancelarTalaoNovoNaoDeixaNada()
 {
     TCadTaloes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     digitaNumeros(tela, "101", "120");
     saiDoFinal(tela);
@@ -170,9 +174,7 @@ void TstTaloes::cancelarTalaoExistenteMantemFolhas()
     executa(QStringLiteral("INSERT INTO taloes VALUES (3, 'Ana', 'Caixa', 10, 12)"));
     executa(QStringLiteral("INSERT INTO taloes_folhas (ID_TALAO, ID_TALAO_FOLHAS, NUMERO) VALUES (3, 1, 10), (3, 2, 11)"));
     TCadTaloes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QVERIFY(mostra(tela));
     tela.abrirManutencao();
     QVERIFY(!tela.talaoNovo());
     QCOMPARE(tela.gradeFolhas()->model()->rowCount(), 2);
@@ -191,17 +193,25 @@ void TstTaloes::cancelarTalaoExistenteMantemFolhas()
     QCOMPARE(valor("SELECT COUNT(*) FROM taloes_folhas").toInt(), 0);
 }
 
+// Desistir pelo "&Cancelar" ou pelo "&Excluir".
+static void cancelarOuExcluir()
+{
+    QTest::addColumn<bool>("cancelar");
+    QTest::newRow("Cancelar") << true;
+    QTest::newRow("Excluir") << false;
+}
+
 void TstTaloes::talaoRecusadoMantemFolhas_data()
 {
-    QTest::addColumn<bool>("novo");
-    QTest::newRow("Excluir talão gravado") << false;
-    QTest::newRow("Cancelar talão incluído") << true;
+    cancelarOuExcluir();
 }
 
 // O servidor recusa apagar o talão: as folhas, apagadas antes dele, voltam.
+// Cancelar desiste de um talão incluído agora; Excluir, de um já gravado.
 void TstTaloes::talaoRecusadoMantemFolhas()
 {
-    QFETCH(bool, novo);
+    QFETCH(bool, cancelar);
+    const bool novo = cancelar;
     if (!novo) {
         executa(QStringLiteral("INSERT INTO taloes VALUES (1, 'Ana', 'Caixa', 101, 120)"));
         QString folhas;
@@ -210,9 +220,7 @@ void TstTaloes::talaoRecusadoMantemFolhas()
         executa(QStringLiteral("INSERT INTO taloes_folhas (ID_TALAO, ID_TALAO_FOLHAS, NUMERO) VALUES ") + folhas);
     }
     TCadTaloes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QVERIFY(mostra(tela));
     if (novo) {
         tela.incluir();
         digitaNumeros(tela, "101", "120");
@@ -225,7 +233,7 @@ void TstTaloes::talaoRecusadoMantemFolhas()
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'talao em uso'"));
     m_mensagens.clear();
     m_resposta = true;
-    if (novo)
+    if (cancelar)
         tela.cancelar();
     else
         tela.excluir();
@@ -242,9 +250,7 @@ void TstTaloes::talaoRecusadoMantemFolhas()
 
 void TstTaloes::inclusaoRecusadaNaoApagaOutroTalao_data()
 {
-    QTest::addColumn<bool>("cancelar");
-    QTest::newRow("Cancelar") << true;
-    QTest::newRow("Excluir") << false;
+    cancelarOuExcluir();
 }
 
 // O talão novo não chegou ao banco (chave tomada por outra cópia, por
@@ -257,9 +263,7 @@ void TstTaloes::inclusaoRecusadaNaoApagaOutroTalao()
     executa(QStringLiteral("CREATE TRIGGER recusa_talao BEFORE INSERT ON taloes FOR EACH ROW "
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'chave tomada'"));
     TCadTaloes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     executa(QStringLiteral("DROP TRIGGER recusa_talao"));
     QCOMPARE(m_mensagens.size(), 1);
@@ -282,9 +286,7 @@ void TstTaloes::folhaRecusadaNaoDeixaTalaoPelaMetade()
     executa(QStringLiteral("CREATE TRIGGER recusa_folha BEFORE INSERT ON taloes_folhas FOR EACH ROW "
                            "IF NEW.NUMERO = 110 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'folha recusada'; END IF"));
     TCadTaloes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     digitaNumeros(tela, "101", "120");
     saiDoFinal(tela);
@@ -300,9 +302,7 @@ void TstTaloes::folhaRecusadaNaoDeixaTalaoPelaMetade()
 void TstTaloes::folhaPreenchidaNaGrade()
 {
     TCadTaloes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QVERIFY(mostra(tela));
     tela.incluir();
     digitaNumeros(tela, "101", "120");
     saiDoFinal(tela);
@@ -334,9 +334,7 @@ void TstTaloes::exclusaoDoSaldoMostraDataECartao()
     executa(QStringLiteral("INSERT INTO motoristas (ID_MOTORISTA, NOME) VALUES (4, 'João')"));
     executa(QStringLiteral("INSERT INTO saldos_cartoes VALUES (8, 4, '2026-03-05', '6012-77', 310.5)"));
     TCadSaldosCartoes tela;
-    tela.setAttribute(Qt::WA_DeleteOnClose, false);
-    tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QVERIFY(mostra(tela));
     QCOMPARE(tela.grade()->model()->index(0, 1).data().toString(), QStringLiteral("João"));
     m_resposta = false;
     tela.abrirManutencao();
