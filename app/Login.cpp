@@ -2,6 +2,7 @@
 #include "app/Catalogo.h"
 #include "app/DadosTabelas.h"
 #include "app/DadosTabelas2.h"
+#include "app/GravacaoConjunta.h"
 #include "app/Permissoes.h"
 #include "app/Senhas.h"
 
@@ -41,11 +42,24 @@ ResultadoLogin criaPrimeiroUsuario(TDados2& d2, const QString& nome, const QStri
     u->setValue(kId, 1);
     u->setValue(kNome, nome);
     u->setValue(kSenha, guardada);
-    if (!u->post()) {
-        u->cancel();
+    // Usuário e direitos juntos: um primeiro usuário sem parte dos direitos (sem
+    // "Usuários", por exemplo) ficaria sem ter como corrigi-los.
+    bool postou = false;
+    QString erro;
+    const bool ok = gravaJuntas(Dados()->Conexao(), {u, d2.CDPermissao}, [&] {
+        postou = u->post();
+        return postou && d2.CriaPermissoes();
+    }, &erro);
+    if (!ok) {
+        if (u->emEdicao())
+            u->cancel();
+        else if (postou)
+            u->refresh(); // desfeito no servidor: volta a ser o primeiro acesso
+        d2.CDPermissao->close();
+        if (!erro.isEmpty())
+            u->reporta(erro);
         return ResultadoLogin::Falhou;
     }
-    d2.CriaPermissoes();
     registraLogin(d2, nome, 1);
     return ResultadoLogin::Entrou;
 }

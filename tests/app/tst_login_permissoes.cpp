@@ -22,6 +22,7 @@ private slots:
     void checagemDeDireitos();
     void criaPermissoesNaoDuplica();
     void primeiroUsuarioCriadoPorOutraCopia();
+    void direitoRecusadoDesfazPrimeiroUsuario();
     void colunaEstreitaNaoCortaSenha();
     void nomeDeUsuarioRepetido_data();
     void nomeDeUsuarioRepetido();
@@ -296,6 +297,28 @@ void TstLoginPermissoes::primeiroUsuarioCriadoPorOutraCopia()
     QVERIFY(!Permissoes::usuarioLogado());
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes")), 0);
     QCOMPARE(valor(QStringLiteral("SELECT nome FROM usuarios")), QStringLiteral("OUTRO"));
+}
+
+// Um direito recusado pelo servidor: nem usuário nem direitos ficam, e o
+// próximo login volta a ser o primeiro acesso, que cria tudo.
+void TstLoginPermissoes::direitoRecusadoDesfazPrimeiroUsuario()
+{
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec(QStringLiteral("CREATE TRIGGER recusa_direito BEFORE INSERT ON permissoes FOR EACH ROW "
+                                       "IF NEW.cadastro = 'Usuários' THEN "
+                                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'direito recusado'; END IF")));
+    const ResultadoLogin recusado = efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO"));
+    QVERIFY_SQL(q, exec(QStringLiteral("DROP TRIGGER recusa_direito")));
+    QCOMPARE(recusado, ResultadoLogin::Falhou);
+    QCOMPARE(m_erros.size(), 1);
+    QVERIFY2(m_erros.first().contains(QLatin1String("direito recusado")), qPrintable(m_erros.first()));
+    QVERIFY(!Permissoes::usuarioLogado());
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), 0);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes")), 0);
+
+    QVERIFY(primeiroAcesso(*m_dados2));
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 67);
 }
 
 void TstLoginPermissoes::colunaEstreitaNaoCortaSenha()
