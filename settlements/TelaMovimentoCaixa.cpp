@@ -149,7 +149,8 @@ void TCadMovCaixa::copiaNomeMotorista()
     const QVariant nome = Dados()->cd(QStringLiteral("Motorista"))->procura(QStringLiteral("ID_MOTORISTA"), id,
                                                                            QStringLiteral("NOME"));
     const int largura = dados()->definicao().campo(QStringLiteral("NOME_MOTORISTA"))->largura;
-    dados()->setValue(QStringLiteral("NOME_MOTORISTA"), nome.isNull() ? QVariant() : QVariant(cortaCaracteres(nome.toString(), largura)));
+    dados()->setValue(QStringLiteral("NOME_MOTORISTA"),
+                      nome.isNull() ? QVariant() : QVariant(cortaCaracteres(nome.toString(), largura)));
 }
 
 void TCadMovCaixa::aoSairCampo(const QString& coluna)

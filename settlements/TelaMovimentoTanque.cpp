@@ -216,7 +216,8 @@ void TCadMovTanque::copiaNomeVeiculo()
     const QVariant modelo = Dados()->cd(QStringLiteral("Veiculo"))->procura(
         QStringLiteral("PLACA1"), dados()->value(QStringLiteral("VEICULO")), QStringLiteral("MARCA_MODELO"));
     const int largura = dados()->definicao().campo(QStringLiteral("NOME_VEICULO"))->largura;
-    dados()->setValue(QStringLiteral("NOME_VEICULO"), modelo.isNull() ? QVariant() : QVariant(cortaCaracteres(modelo.toString(), largura)));
+    dados()->setValue(QStringLiteral("NOME_VEICULO"),
+                      modelo.isNull() ? QVariant() : QVariant(cortaCaracteres(modelo.toString(), largura)));
 }
 
 bool TCadMovTanque::antesGravar()

@@ -284,7 +284,8 @@ void TstTaloes::inclusaoRecusadaNaoApagaOutroTalao()
 void TstTaloes::folhaRecusadaNaoDeixaTalaoPelaMetade()
 {
     executa(QStringLiteral("CREATE TRIGGER recusa_folha BEFORE INSERT ON taloes_folhas FOR EACH ROW "
-                           "IF NEW.NUMERO = 110 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'folha recusada'; END IF"));
+                           "IF NEW.NUMERO = 110 THEN "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'folha recusada'; END IF"));
     TCadTaloes tela;
     QVERIFY(mostra(tela));
     tela.incluir();
