@@ -5,6 +5,9 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
 
 class BancoBench {
 public:
@@ -54,3 +57,12 @@ struct OpcoesMassa {
     void adiciona(QCommandLineParser& p) const { p.addOptions({escala, banco, vezes}); }
     int rodadas(const QCommandLineParser& p) const { return std::max(1, p.value(vezes).toInt()); }
 };
+
+// Comando da preparação de um benchmark; falho, o comando e o erro vão para a saída de erros.
+inline bool executa(QSqlQuery& q, const QString& sql)
+{
+    if (q.exec(sql))
+        return true;
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
+    return false;
+}

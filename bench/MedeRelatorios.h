@@ -4,8 +4,7 @@
 // o programa (opções, banco gerado ou dado).
 #include "app/DadosTabelas.h"
 #include "app/TelaMensagem.h"
-#include "bench/BancoBench.h"
-#include "bench/GeradorDados.h"
+#include "bench/MassaBench.h"
 #include "bench/MedeRelatorio.h"
 #include "bench/Medicao.h"
 #include "reports/TelaRelatorio.h"
@@ -69,53 +68,22 @@ inline int rodaBench(int argc, char** argv, const QString& descricao, const Mede
     defineObservadorMensagens([&o](const QString& titulo, const QStringList& linhas) {
         o << titulo << ": " << linhas.join(QLatin1Char(' ')) << '\n';
     });
-    BancoBench bancoBench;
-    QString erroBanco;
-    if (!bancoBench.prepara(QStringLiteral("bench"), p.value(massa.banco), &erroBanco)) {
-        o << erroBanco << '\n';
-        return BancoTeste::servidorDisponivel() ? 1 : 2;
-    }
-    const QString banco = bancoBench.nome();
-    const bool descartavel = bancoBench.descartavel();
-
-    OpcoesGerador op;
-    op.escala = p.value(massa.escala).toDouble();
     const int n = massa.rodadas(p);
     QTemporaryDir temporaria;
     const QString pasta = p.isSet(pdf) ? p.value(pdf) : temporaria.path();
     QDir().mkpath(pasta);
 
-    int rc = 0;
-    {
-        TDados dados;
-        defineDados(&dados); // telas que leem Dados()
-        dados.configura(BancoTeste::configuracao(banco));
-        if (!dados.conecta()) {
-            o << "Não conectou: " << dados.ultimoErro() << '\n';
-            rc = 1;
-        } else {
-            GeradorDados gerador(dados.Conexao(), op);
-            if (descartavel) {
-                QElapsedTimer relogio;
-                relogio.start();
-                if (!gerador.gera()) {
-                    o << "Geração falhou: " << gerador.ultimoErro() << '\n';
-                    rc = 1;
-                } else {
-                    o << "Massa gerada em " << QString::number(relogio.elapsed() / 1000.0, 'f', 1) << " s\n";
-                }
-            }
-            if (rc == 0) {
-                const QDate fim = gerador.dataFinal(), inicio = fim.addYears(-op.anos).addDays(1);
-                const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(banco);
-                const QList<Linha> linhas = medidas(dados, inicio, fim, pasta, servidor, n);
-                const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
-                imprimeMedidas(o, linhas, partida.segundos);
-                if (p.isSet(pdf))
-                    o << "PDFs em " << pasta << '\n';
-            }
-        }
-        defineDados(nullptr);
+    MassaBench m;
+    defineDados(&m.dados()); // telas que leem Dados()
+    if (m.prepara(massa, p, o)) {
+        const QDate fim = m.gerador().dataFinal(), inicio = fim.addYears(-m.opcoes().anos).addDays(1);
+        const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(m.banco());
+        const QList<Linha> linhas = medidas(m.dados(), inicio, fim, pasta, servidor, n);
+        const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
+        imprimeMedidas(o, linhas, partida.segundos);
+        if (p.isSet(pdf))
+            o << "PDFs em " << pasta << '\n';
     }
-    return rc;
+    defineDados(nullptr);
+    return m.codigoSaida();
 }

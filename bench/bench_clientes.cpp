@@ -24,14 +24,6 @@ constexpr int kClientes = 10000;
 constexpr int kSemCidade = 2000;
 constexpr int kVezes = 5;
 
-bool executa(QSqlQuery& q, const QString& sql)
-{
-    if (q.exec(sql))
-        return true;
-    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
-    return false;
-}
-
 // "PORTO ALEGRE" -> "Porto Alegre": como os clientes antigos vinham digitados.
 QString comoDigitado(const QString& nome)
 {

@@ -5,8 +5,7 @@
 // execução. Com --banco usa um banco já gerado e não o apaga.
 #include "app/ClientDataSet.h"
 #include "app/DadosTabelas.h"
-#include "bench/BancoBench.h"
-#include "bench/GeradorDados.h"
+#include "bench/MassaBench.h"
 #include "bench/Medicao.h"
 #include "operations/QuitacaoConhecimentos.h"
 #include "operations/TelaConsultaConhecimentos.h"
@@ -126,34 +125,11 @@ int main(int argc, char** argv)
     const OpcoesMassa massa;
     massa.adiciona(p);
     p.process(app);
-    QTextStream& o = saida();
-    BancoBench bancoBench;
-    QString erroBanco;
-    if (!bancoBench.prepara(QStringLiteral("bench"), p.value(massa.banco), &erroBanco)) {
-        o << erroBanco << '\n';
-        return BancoTeste::servidorDisponivel() ? 1 : 2;
-    }
-    OpcoesGerador op;
-    op.escala = p.value(massa.escala).toDouble();
-    TDados dados;
-    dados.configura(BancoTeste::configuracao(bancoBench.nome()));
-    if (!dados.conecta()) {
-        o << "Não conectou: " << dados.ultimoErro() << '\n';
-        return 1;
-    }
-    GeradorDados gerador(dados.Conexao(), op);
-    if (bancoBench.descartavel()) {
-        QElapsedTimer relogio;
-        relogio.start();
-        if (!gerador.gera()) {
-            o << "Geração falhou: " << gerador.ultimoErro() << '\n';
-            return 1;
-        }
-        o << "Massa gerada em " << QString::number(relogio.elapsed() / 1000.0, 'f', 1) << " s\n";
-        o.flush();
-    }
-    const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(bancoBench.nome());
-    const QList<Linha> linhas = mede(dados, gerador.dataFinal(), servidor, massa.rodadas(p));
+    MassaBench m;
+    if (!m.prepara(massa, p, saida()))
+        return m.codigoSaida();
+    const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(m.banco());
+    const QList<Linha> linhas = mede(m.dados(), m.gerador().dataFinal(), servidor, massa.rodadas(p));
     const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), massa.rodadas(p));
     imprime(linhas, partida.segundos);
     return 0;

@@ -4,8 +4,7 @@
 // ao lado do cliente mariadb rodando a mesma consulta. Com --banco usa um
 // banco já gerado e não o apaga.
 #include "app/DadosTabelas.h"
-#include "bench/GeradorDados.h"
-#include "bench/BancoBench.h"
+#include "bench/MassaBench.h"
 #include "bench/Medicao.h"
 #include "tests/BancoTeste.h"
 
@@ -159,68 +158,33 @@ int main(int argc, char** argv)
     const OpcoesMassa massa;
     massa.adiciona(p);
     p.process(app);
-    QTextStream& o = saida();
-    BancoBench bancoBench;
-    QString erroBanco;
-    if (!bancoBench.prepara(QStringLiteral("bench"), p.value(massa.banco), &erroBanco)) {
-        o << erroBanco << '\n';
-        return BancoTeste::servidorDisponivel() ? 1 : 2;
-    }
-    const QString banco = bancoBench.nome();
-    const bool descartavel = bancoBench.descartavel();
-
-    OpcoesGerador op;
-    op.escala = p.value(massa.escala).toDouble();
+    MassaBench m;
+    if (!m.prepara(massa, p, saida(), {}, true))
+        return m.codigoSaida();
+    const QString banco = m.banco();
     const int n = massa.rodadas(p);
-
-    int rc = 0;
-    {
-        TDados dados;
-        dados.configura(BancoTeste::configuracao(banco));
-        if (!dados.conecta()) {
-            o << "Não conectou: " << dados.ultimoErro() << '\n';
-            rc = 1;
-        } else {
-            GeradorDados gerador(dados.Conexao(), op);
-            if (descartavel) {
-                QElapsedTimer relogio;
-                relogio.start();
-                if (!gerador.gera()) {
-                    o << "Geração falhou: " << gerador.ultimoErro() << '\n';
-                    rc = 1;
-                } else {
-                    o << "Massa gerada em " << QString::number(relogio.elapsed() / 1000.0, 'f', 1) << " s:";
-                    for (const auto& [tabela, linhas] : gerador.linhasGravadas())
-                        if (linhas >= 1000)
-                            o << ' ' << tabela << '=' << linhas;
-                    o << '\n';
-                }
-            }
-            if (rc == 0) {
-                const QDate fim = gerador.dataFinal(), inicio = fim.addYears(-1).addDays(1);
-                const QString sqlViagens = QStringLiteral("select * from lancamentos where DATA_LANCAMENTO>=:Data1 and "
-                                                          "DATA_LANCAMENTO<=:data2 order by id_lancamento");
-                QString sqlViagensCliente = sqlViagens;
-                sqlViagensCliente.replace(QStringLiteral(":Data1"), inicio.toString(QStringLiteral("''yyyy-MM-dd''")))
-                    .replace(QStringLiteral(":data2"), fim.toString(QStringLiteral("''yyyy-MM-dd''")));
-                const QString sqlCtos = definicaoPorNomeCurto(QStringLiteral("Conhecimento"))->selecaoPadrao;
-                const QList<Caso> casos{
-                    {QStringLiteral("CDLancamento, um ano de viagens"), QStringLiteral("Lancamento"), sqlViagens,
-                     sqlViagensCliente, inicio, fim},
-                    {QStringLiteral("CDConhecimento, todas as linhas"), QStringLiteral("Conhecimento"), sqlCtos, sqlCtos,
-                     QDate(), QDate()}};
-                const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(banco);
-                QList<Linha> linhas;
-                for (const Caso& c : casos) {
-                    linhas << mede(dados, c, servidor, n);
-                    if (c.cd == QLatin1String("Conhecimento"))
-                        medeOperacoesLocais(dados.cd(c.cd), n);
-                    dados.cd(c.cd)->close();
-                }
-                const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
-                imprime(linhas, partida);
-            }
-        }
+    TDados& dados = m.dados();
+    const QDate fim = m.gerador().dataFinal(), inicio = fim.addYears(-1).addDays(1);
+    const QString sqlViagens = QStringLiteral("select * from lancamentos where DATA_LANCAMENTO>=:Data1 and "
+                                              "DATA_LANCAMENTO<=:data2 order by id_lancamento");
+    QString sqlViagensCliente = sqlViagens;
+    sqlViagensCliente.replace(QStringLiteral(":Data1"), inicio.toString(QStringLiteral("''yyyy-MM-dd''")))
+        .replace(QStringLiteral(":data2"), fim.toString(QStringLiteral("''yyyy-MM-dd''")));
+    const QString sqlCtos = definicaoPorNomeCurto(QStringLiteral("Conhecimento"))->selecaoPadrao;
+    const QList<Caso> casos{
+        {QStringLiteral("CDLancamento, um ano de viagens"), QStringLiteral("Lancamento"), sqlViagens,
+         sqlViagensCliente, inicio, fim},
+        {QStringLiteral("CDConhecimento, todas as linhas"), QStringLiteral("Conhecimento"), sqlCtos, sqlCtos,
+         QDate(), QDate()}};
+    const Medicao::Servidor servidor = Medicao::Servidor::doAmbiente(banco);
+    QList<Linha> linhas;
+    for (const Caso& c : casos) {
+        linhas << mede(dados, c, servidor, n);
+        if (c.cd == QLatin1String("Conhecimento"))
+            medeOperacoesLocais(dados.cd(c.cd), n);
+        dados.cd(c.cd)->close();
     }
-    return rc;
+    const Medicao::Resultado partida = Medicao::clienteMariadb(servidor, QStringLiteral("SELECT 1"), n);
+    imprime(linhas, partida);
+    return 0;
 }

@@ -7,8 +7,7 @@
 #include "app/DadosConsultas.h"
 #include "app/DadosTabelas.h"
 #include "app/Funcoes.h"
-#include "bench/BancoBench.h"
-#include "bench/GeradorDados.h"
+#include "bench/MassaBench.h"
 #include "bench/Medicao.h"
 #include "operations/BuscarRotas.h"
 #include "operations/TelaLancamentos.h"
@@ -173,37 +172,16 @@ int main(int argc, char** argv)
     massa.adiciona(p);
     p.addOption(precos);
     p.process(app);
-    QTextStream& o = saida();
-    BancoBench bancoBench;
-    QString erroBanco;
-    if (!bancoBench.prepara(QStringLiteral("bench"), p.value(massa.banco), &erroBanco)) {
-        o << erroBanco << '\n';
-        return BancoTeste::servidorDisponivel() ? 1 : 2;
-    }
-    const QString banco = bancoBench.nome();
     OpcoesGerador op;
-    op.escala = p.value(massa.escala).toDouble();
     op.dataFinal = QDate::currentDate(); // o período padrão da tela cai sobre viagens
+    MassaBench m;
+    if (!m.prepara(massa, p, saida(), op))
+        return m.codigoSaida();
+    const QString banco = m.banco();
     const int n = massa.rodadas(p);
-
-    TDados dados;
-    dados.configura(BancoTeste::configuracao(banco));
-    if (!dados.conecta()) {
-        o << "Não conectou: " << dados.ultimoErro() << '\n';
-        return 1;
-    }
+    TDados& dados = m.dados();
     TConsultas consultas;
     TCadastro::defineLeitorModificacao([] { return QStringLiteral("S"); });
-    GeradorDados gerador(dados.Conexao(), op);
-    if (bancoBench.descartavel()) {
-        QElapsedTimer relogio;
-        relogio.start();
-        if (!gerador.gera()) {
-            o << "Geração falhou: " << gerador.ultimoErro() << '\n';
-            return 1;
-        }
-        o << "Massa gerada em " << QString::number(relogio.elapsed() / 1000.0, 'f', 1) << " s\n";
-    }
     QSqlQuery q = dados.QManut();
     const QDate fim = q.exec(QStringLiteral("select max(data_lancamento) from lancamentos")) && q.next()
                           ? q.value(0).toDate()

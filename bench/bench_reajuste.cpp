@@ -18,14 +18,6 @@ namespace {
 constexpr int kRotas = 5000;
 constexpr int kRodadas = 3;
 
-bool executa(QSqlQuery& q, const QString& sql)
-{
-    if (q.exec(sql))
-        return true;
-    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
-    return false;
-}
-
 bool populaBanco(TDados& dados)
 {
     QSqlQuery q = dados.QManut();

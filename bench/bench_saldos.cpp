@@ -19,14 +19,6 @@ constexpr int kDias = 2000;
 constexpr int kRodadas = 3;
 const QDate kInicio(2020, 1, 1);
 
-bool executa(QSqlQuery& q, const QString& sql)
-{
-    if (q.exec(sql))
-        return true;
-    std::fprintf(stderr, "%s\n%s\n", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
-    return false;
-}
-
 bool populaBanco(TDados& dados)
 {
     QSqlQuery q = dados.QManut();

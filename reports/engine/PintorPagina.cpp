@@ -71,7 +71,6 @@ public:
         QFont fonte;
         QRawFont bruta;
         QHash<char16_t, QPair<quint32, double>> glifos;
-        double reticencias = -1;
 
         // Glifo e avanço de `c`; falso quando a fonte não o tem (o texto vai pelo caminho comum).
         bool glifo(char16_t c, quint32* indice, double* avanco)
