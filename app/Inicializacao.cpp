@@ -1,7 +1,7 @@
 #include "app/Inicializacao.h"
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 #include "app/TelaInicio.h"
-#include "app/TelaMensagem.h"
+#include "ui/TelaMensagem.h"
 
 #include <QApplication>
 #include <QFileInfo>

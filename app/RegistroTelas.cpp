@@ -1,5 +1,5 @@
 // Telas prontas: uma linha X(Classe) por tela que define RF_TELA(Classe).
-#include "app/Comandos.h"
+#include "ui/Comandos.h"
 
 #define RF_TELAS_PRONTAS(X) \
     X(TCadClientes) \

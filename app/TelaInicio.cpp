@@ -1,5 +1,5 @@
 #include "app/TelaInicio.h"
-#include "app/Localizacao.h"
+#include "ui/Localizacao.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "app/TelaPrincipal.h"
-#include "app/BarraNavegacao.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
+#include "ui/BarraNavegacao.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
 #include "app/Inicializacao.h"
-#include "app/Localizacao.h"
+#include "ui/Localizacao.h"
 #include "app/MenuPrincipal.h"
-#include "app/Permissoes.h"
-#include "app/TelaAguardeProcessamento.h"
-#include "app/TelaMensagem.h"
+#include "core/Permissoes.h"
+#include "ui/TelaAguardeProcessamento.h"
+#include "ui/TelaMensagem.h"
 #include "app/TelaSenha.h"
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 #include <QApplication>
 #include <QCloseEvent>

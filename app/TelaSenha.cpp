@@ -1,8 +1,8 @@
 #include "app/TelaSenha.h"
-#include "app/DadosTabelas2.h"
-#include "app/Login.h"
-#include "app/Maiusculas.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas2.h"
+#include "core/Login.h"
+#include "ui/Maiusculas.h"
+#include "ui/TelaMensagem.h"
 
 #include <QComboBox>
 #include <QFrame>

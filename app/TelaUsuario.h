@@ -2,7 +2,7 @@
 // Cadastro de usuários sobre a tela de cadastro padrão: lista, login, nova
 // senha e a grade de direitos do usuário (acesso e modificação por entrada do
 // catálogo).
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class GradeEdicao;
 class QLineEdit;

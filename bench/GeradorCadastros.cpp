@@ -1,6 +1,6 @@
 // Cadastros: transportadores, motoristas, clientes, fornecedores, veículos,
 // tabelas de faturamento e rotas precificadas a partir delas.
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 #include "bench/GeradorInterno.h"
 #include "bench/NomesBrasileiros.h"
 

@@ -1,6 +1,6 @@
 #include "bench/GeradorDados.h"
 #include "bench/GeradorInterno.h"
-#include "app/InsercaoLote.h"
+#include "core/InsercaoLote.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // Operações: três anos de viagens (cada conhecimento nasce de uma viagem, com o
 // mesmo veículo, motorista, rota e data), movimentos de caixa e saldos diários.
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 #include "bench/GeradorInterno.h"
-#include "app/InsercaoLote.h"
+#include "core/InsercaoLote.h"
 #include "bench/NomesBrasileiros.h"
 
 #include <QSqlError>

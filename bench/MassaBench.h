@@ -2,7 +2,7 @@
 // Banco de um benchmark pronto para medir: o de --banco ou um descartável com
 // o esquema, a conexão aberta e, no descartável, a massa gerada. Os membros
 // saem de cena na ordem certa: gerador, conexão e, por último, o banco.
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 #include "bench/BancoBench.h"
 #include "bench/GeradorDados.h"
 

@@ -2,8 +2,8 @@
 // Partes comuns dos benchmarks de relatórios: "Gerar" da janela medido até o
 // PDF gravado, a mesma consulta no cliente mariadb, a tabela de resultados e
 // o programa (opções, banco gerado ou dado).
-#include "app/DadosTabelas.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaMensagem.h"
 #include "bench/MassaBench.h"
 #include "bench/MedeRelatorio.h"
 #include "bench/Medicao.h"

@@ -3,8 +3,8 @@
 // mesma execução; e o lote de cidades (F5) sobre 2.000 clientes sem cidade,
 // em linhas por segundo.
 #include "bench/BancoBench.h"
-#include "app/DadosTabelas.h"
-#include "app/TelaConfirmacao.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaConfirmacao.h"
 #include "bench/Medicao.h"
 #include "registers/TelaClientes.h"
 #include "tests/BancoTeste.h"

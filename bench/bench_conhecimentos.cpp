@@ -3,8 +3,8 @@
 // escala 1): abrir em "Todos", filtrar um mês e marcar os atrasados de todas
 // as linhas; ao lado, o cliente mariadb rodando os mesmos comandos na mesma
 // execução. Com --banco usa um banco já gerado e não o apaga.
-#include "app/ClientDataSet.h"
-#include "app/DadosTabelas.h"
+#include "core/ClientDataSet.h"
+#include "core/DadosTabelas.h"
 #include "bench/MassaBench.h"
 #include "bench/Medicao.h"
 #include "operations/QuitacaoConhecimentos.h"

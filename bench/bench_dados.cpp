@@ -3,7 +3,7 @@
 // de CDLancamento (um ano de viagens) e de CDConhecimento (todas as linhas)
 // ao lado do cliente mariadb rodando a mesma consulta. Com --banco usa um
 // banco já gerado e não o apaga.
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 #include "bench/MassaBench.h"
 #include "bench/Medicao.h"
 #include "tests/BancoTeste.h"

@@ -1,6 +1,6 @@
 // Importação das tabelas Paradox antigas ("TUDO") contra LOAD DATA das mesmas
 // linhas nas mesmas tabelas, pelo cliente mariadb, na mesma execução.
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 #include "bench/BancoBench.h"
 #include "bench/GeradorParadox.h"
 #include "bench/Medicao.h"

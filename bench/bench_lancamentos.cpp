@@ -4,9 +4,9 @@
 // "Atualizar" com um ano inteiro e o preço de 1.000 viagens saindo da caixa de
 // rota. Ao lado, o cliente mariadb rodando as mesmas seleções e leituras na
 // mesma execução. Com --banco usa um banco já gerado e não o apaga.
-#include "app/DadosConsultas.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "core/DadosConsultas.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "bench/MassaBench.h"
 #include "bench/Medicao.h"
 #include "operations/BuscarRotas.h"

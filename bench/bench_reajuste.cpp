@@ -1,9 +1,9 @@
 // Reprecificação das rotas de uma tabela (5.000 rotas) contra o cliente
 // `mariadb` mandando os mesmos 5.000 UPDATE de uma linha, na mesma execução.
 #include "bench/BancoBench.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
-#include "registers/Progresso.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "ui/Progresso.h"
 #include "registers/ReajusteTabelas.h"
 #include "tests/BancoTeste.h"
 

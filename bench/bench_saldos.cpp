@@ -2,7 +2,7 @@
 // história (passada para a frente nos dias seguintes) e a reconstrução (F5),
 // contra o cliente `mariadb` rodando os comandos equivalentes na mesma execução.
 #include "bench/BancoBench.h"
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 #include "settlements/SaldosDiarios.h"
 #include "tests/BancoTeste.h"
 

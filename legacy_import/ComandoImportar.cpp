@@ -1,11 +1,11 @@
 #include "legacy_import/ComandoImportar.h"
 
-#include "app/ClientDataSet.h"
-#include "app/Configuracao.h"
-#include "app/DadosTabelas.h"
+#include "core/ClientDataSet.h"
+#include "core/Configuracao.h"
+#include "core/DadosTabelas.h"
 #include "app/Inicializacao.h"
-#include "app/Localizacao.h"
-#include "app/TelaMensagem.h"
+#include "ui/Localizacao.h"
+#include "ui/TelaMensagem.h"
 #include "legacy_import/MotorImportacao.h"
 #include "legacy_import/TelaImportacao.h"
 

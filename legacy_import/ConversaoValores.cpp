@@ -1,6 +1,6 @@
 #include "legacy_import/ConversaoValores.h"
 
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "legacy_import/MotorImportacao.h"
 
-#include "app/DadosTabelas.h"
-#include "app/InsercaoLote.h"
+#include "core/DadosTabelas.h"
+#include "core/InsercaoLote.h"
 #include "legacy_import/ConversaoValores.h"
 #include "legacy_import/RtfTexto.h"
 #include "legacy_import/TabelaParadox.h"

@@ -1,12 +1,12 @@
 #include "operations/BuscarRotas.h"
-#include "app/ClientDataSet.h"
-#include "app/DadosConsultas.h"
-#include "app/DadosTabelas.h"
-#include "app/Maiusculas.h"
-#include "app/ModeloDataSet.h"
-#include "app/TelaMensagem.h"
-#include "app/TextosPesquisa.h"
-#include "registers/GradeLista.h"
+#include "core/ClientDataSet.h"
+#include "core/DadosConsultas.h"
+#include "core/DadosTabelas.h"
+#include "ui/Maiusculas.h"
+#include "core/ModeloDataSet.h"
+#include "ui/TelaMensagem.h"
+#include "core/TextosPesquisa.h"
+#include "ui/GradeLista.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

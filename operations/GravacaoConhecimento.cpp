@@ -1,8 +1,8 @@
 #include "operations/GravacaoConhecimento.h"
 
-#include "app/ClientDataSet.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "core/ClientDataSet.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "operations/ValoresConhecimento.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "operations/ModeloConsultaConhecimentos.h"
 
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "ui/TelaMensagem.h"
 #include "operations/FichaConhecimento.h"
 #include "operations/QuitacaoConhecimentos.h"
 

@@ -2,7 +2,7 @@
 // Modelo da grade da consulta de conhecimentos: marcas como caixas de
 // seleção ("S" marcada, vazia desmarcada; "Contra" com S/N), cores das linhas,
 // colunas travadas pelos direitos e a descrição do tipo de carga.
-#include "registers/GradeEdicao.h"
+#include "ui/GradeEdicao.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,5 +1,5 @@
 #include "operations/PrecificacaoLancamento.h"
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 #include "registers/PrecificacaoRotas.h"
 #include "schema/DefinicaoTabelas.h"
 

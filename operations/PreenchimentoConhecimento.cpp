@@ -1,7 +1,7 @@
 #include "operations/PreenchimentoConhecimento.h"
 
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "operations/ValoresConhecimento.h"
 #include "schema/DefinicaoTabelas.h"
 

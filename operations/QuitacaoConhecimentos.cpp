@@ -1,7 +1,7 @@
 #include "operations/QuitacaoConhecimentos.h"
 
-#include "app/ClientDataSet.h"
-#include "app/Funcoes.h"
+#include "core/ClientDataSet.h"
+#include "core/Funcoes.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,5 +1,5 @@
 #include "operations/RegrasEntradas.h"
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 
 namespace Entradas {
 

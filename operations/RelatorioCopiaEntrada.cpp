@@ -1,5 +1,5 @@
 #include "operations/RelatorioCopiaEntrada.h"
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 #include "operations/RegrasEntradas.h"
 
 #include <QSqlError>

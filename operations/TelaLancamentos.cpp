@@ -1,12 +1,12 @@
 #include "operations/TelaLancamentos.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
-#include "app/TelaConfirmacao.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "ui/TelaConfirmacao.h"
 #include "operations/BuscarRotas.h"
 #include "operations/PrecificacaoLancamento.h"
-#include "registers/CaixaPesquisa.h"
-#include "registers/ConstrutoresCampos.h"
+#include "ui/CaixaPesquisa.h"
+#include "ui/ConstrutoresCampos.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>

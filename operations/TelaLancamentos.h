@@ -1,7 +1,7 @@
 #pragma once
 // Lançamento de viagens: cada viagem de caminhão próprio ou de terceiro, com o
 // preço tirado da rota e da classe do veículo ao sair da caixa de rota.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class QLineEdit;
 class QPushButton;

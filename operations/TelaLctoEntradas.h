@@ -3,7 +3,7 @@
 // clientes, valor, RPS ou nota, motorista e veículo, remetente e destinatário,
 // tipo de entrada e de carga, situação) com o pagamento na mesma linha, a
 // duplicação de um lançamento e a cópia impressa.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 #include "reports/engine/Documento.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "operations/TelaMostraConhecimentos.h"
 
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 #include "operations/TelaConhecimento.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // Dinheiro do conhecimento: leitura dos valores digitados (vírgula decimal,
 // pontos de milhar ignorados), soma em ponto fixo de quatro casas, o
 // "por dentro" do ICMS (total = soma ÷ (1 − alíquota ÷ 100)) e o valor do ICMS.
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 
 #include <QString>
 #include <QStringList>

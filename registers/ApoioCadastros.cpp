@@ -1,6 +1,6 @@
 #include "registers/ApoioCadastros.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "reports/PesquisasRelatorio.h"
 
 CampoTela campoPesquisa(const QString& coluna, const QString& rotulo, DeclaracaoPesquisa pesquisa, bool novaLinha)

@@ -2,7 +2,7 @@
 // Peças comuns das telas sobre a tela de cadastro: caixas de pesquisa em
 // outros cadastros, colunas de lista com o nome do cadastro referido e a
 // abertura dos cadastros de apoio.
-#include "registers/DeclaracaoCadastro.h"
+#include "ui/DeclaracaoCadastro.h"
 
 // Caixa de pesquisa (código com o nome ao lado) sobre a declaração dada.
 CampoTela campoPesquisa(const QString& coluna, const QString& rotulo, DeclaracaoPesquisa pesquisa,

@@ -1,7 +1,7 @@
 #include "registers/CadastrosSimples.h"
-#include "registers/ConstrutoresCampos.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
+#include "ui/ConstrutoresCampos.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
 
 namespace {
 // Campos comuns: código e descrição.

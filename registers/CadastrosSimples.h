@@ -1,6 +1,6 @@
 #pragma once
 // Os doze cadastros simples: só declaração sobre a tela de cadastro padrão.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 #define RF_CADASTRO_SIMPLES(Classe)                                   \
     class Classe : public TCadastro {                                 \

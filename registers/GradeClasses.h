@@ -1,7 +1,7 @@
 #pragma once
 // Grupo "Valores - Fretes": uma linha por classe de caminhão (Simples ...
 // Vanderléia) com uma caixa por coluna; a tabulação corre ao longo da linha.
-#include "registers/EditoresCampo.h"
+#include "ui/EditoresCampo.h"
 
 #include <QStringList>
 #include <functional>

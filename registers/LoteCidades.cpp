@@ -1,5 +1,5 @@
 #include "registers/LoteCidades.h"
-#include "app/ClientDataSet.h"
+#include "core/ClientDataSet.h"
 
 #include <QSqlError>
 #include <QVariant>

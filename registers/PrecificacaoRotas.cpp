@@ -1,6 +1,6 @@
 #include "registers/PrecificacaoRotas.h"
-#include "app/ClientDataSet.h"
-#include "app/Funcoes.h"
+#include "core/ClientDataSet.h"
+#include "core/Funcoes.h"
 
 namespace Precificacao {
 

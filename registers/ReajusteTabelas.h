@@ -2,7 +2,7 @@
 // Reajuste das tabelas de faturamento e reprecificação das rotas que as usam.
 // Cada tabela e cada rota é gravada na hora: uma execução interrompida deixa
 // prontas as que já passaram e intactas as demais.
-#include "app/DadosTabelas2.h"
+#include "core/DadosTabelas2.h"
 #include "registers/PrecificacaoRotas.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "registers/TelaAtualizaTabelas.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/TelaMensagem.h"
-#include "registers/Progresso.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaMensagem.h"
+#include "ui/Progresso.h"
 #include "registers/ReajusteTabelas.h"
 
 #include <QAbstractTableModel>

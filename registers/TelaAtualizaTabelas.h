@@ -1,7 +1,7 @@
 #pragma once
 // Janela "Atualização de Tabelas": escolhe tabelas de faturamento, aplica um
 // acréscimo ou desconto percentual às taxas e, se pedido, reprecifica as rotas.
-#include "app/DadosTabelas2.h"
+#include "core/DadosTabelas2.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "registers/TelaBuscaClientes.h"
-#include "app/ClientDataSet.h"
-#include "app/DadosConsultas.h"
-#include "app/Maiusculas.h"
-#include "app/ModeloDataSet.h"
-#include "registers/GradeLista.h"
+#include "core/ClientDataSet.h"
+#include "core/DadosConsultas.h"
+#include "ui/Maiusculas.h"
+#include "core/ModeloDataSet.h"
+#include "ui/GradeLista.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "registers/TelaBuscaVeiculos.h"
-#include "app/DadosTabelas.h"
-#include "app/ModeloDataSet.h"
-#include "app/TextosPesquisa.h"
+#include "core/DadosTabelas.h"
+#include "core/ModeloDataSet.h"
+#include "core/TextosPesquisa.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

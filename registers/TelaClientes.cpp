@@ -1,10 +1,10 @@
 #include "registers/TelaClientes.h"
-#include "registers/ConstrutoresCampos.h"
-#include "app/ClientDataSet.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/TelaConfirmacao.h"
-#include "app/untPesquisaCidade.h"
+#include "ui/ConstrutoresCampos.h"
+#include "core/ClientDataSet.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaConfirmacao.h"
+#include "registers/TelaPesquisaCidade.h"
 
 #include <QApplication>
 #include <QCloseEvent>

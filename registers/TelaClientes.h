@@ -3,7 +3,7 @@
 // tabela de cidades (figura ao lado ou F1) e, com F5, o lote que liga os
 // clientes antigos à tabela de cidades.
 #include "registers/LoteCidades.h"
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class QLineEdit;
 class QToolButton;

@@ -1,6 +1,6 @@
 #include "registers/TelaMotoristas.h"
-#include "registers/ConstrutoresCampos.h"
-#include "app/Comandos.h"
+#include "ui/ConstrutoresCampos.h"
+#include "ui/Comandos.h"
 
 DeclaracaoCadastro TCadMotoristas::declaracaoMotoristas()
 {

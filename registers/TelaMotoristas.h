@@ -1,6 +1,6 @@
 #pragma once
 // Cadastro de motoristas: tela de cadastro padrão, só com a declaração.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class TCadMotoristas : public TCadastro {
     Q_OBJECT

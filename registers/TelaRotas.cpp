@@ -1,7 +1,7 @@
 #include "registers/TelaRotas.h"
-#include "registers/ConstrutoresCampos.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
+#include "ui/ConstrutoresCampos.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
 #include "registers/GradeClasses.h"
 #include "registers/PrecificacaoRotas.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Cadastro de rotas: origem e destino de um cliente, distâncias, diárias e os
 // fretes por classe de caminhão, preenchidos pela tabela de faturamento.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class TCadRotas : public TCadastro {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "registers/TelaSaldosCartoes.h"
-#include "registers/ConstrutoresCampos.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "ui/ConstrutoresCampos.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,6 +1,6 @@
 #pragma once
 // Saldos dos cartões de combustível dos motoristas, por data.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class TCadSaldosCartoes : public TCadastro {
     Q_OBJECT

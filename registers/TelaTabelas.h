@@ -1,7 +1,7 @@
 #pragma once
 // Cadastro de tabelas de faturamento: taxas por km de cada classe, com a
 // reprecificação das rotas da tabela ao gravar e o reajuste por percentual.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 #include <QPointer>
 

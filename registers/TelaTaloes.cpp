@@ -1,12 +1,12 @@
 #include "registers/TelaTaloes.h"
-#include "registers/ConstrutoresCampos.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/GravacaoConjunta.h"
-#include "app/TelaConfirmacao.h"
-#include "app/TelaMensagem.h"
-#include "registers/GradeEdicao.h"
-#include "registers/GradeLista.h"
+#include "ui/ConstrutoresCampos.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "core/GravacaoConjunta.h"
+#include "ui/TelaConfirmacao.h"
+#include "ui/TelaMensagem.h"
+#include "ui/GradeEdicao.h"
+#include "ui/GradeLista.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Cadastro de talões de cheques: o talão é gravado ao incluir, as folhas são
 // geradas ao sair do número final e preenchidas na grade, no lugar.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class GradeEdicao;
 class ModeloEdicaoDataSet;

@@ -1,9 +1,9 @@
 #include "registers/TelaVeiculos.h"
-#include "registers/ConstrutoresCampos.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
+#include "ui/ConstrutoresCampos.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
 #include "registers/ApoioCadastros.h"
-#include "registers/CaixaPesquisa.h"
+#include "ui/CaixaPesquisa.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

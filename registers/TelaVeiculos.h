@@ -2,7 +2,7 @@
 // Cadastro de veículos: tela de cadastro padrão com pesquisas de grupo,
 // transportador e motorista, a grade de custos e a cópia do nome do grupo
 // na linha do veículo a cada gravação.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class CaixaPesquisa;
 class QGridLayout;

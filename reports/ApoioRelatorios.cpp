@@ -1,6 +1,6 @@
 #include "reports/ApoioRelatorios.h"
 
-#include "app/TelaMensagem.h"
+#include "ui/TelaMensagem.h"
 #include "reports/TelaRelatorio.h"
 
 #include <QLabel>

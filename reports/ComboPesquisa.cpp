@@ -1,8 +1,8 @@
 #include "reports/ComboPesquisa.h"
 
-#include "app/DadosTabelas.h"
-#include "app/Maiusculas.h"
-#include "registers/DialogoPesquisa.h"
+#include "core/DadosTabelas.h"
+#include "ui/Maiusculas.h"
+#include "ui/DialogoPesquisa.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "reports/GeracaoPorRota.h"
 
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 #include "operations/ValoresConhecimento.h"
 
 #include <algorithm>

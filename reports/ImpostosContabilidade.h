@@ -1,6 +1,6 @@
 #pragma once
 // Impostos sobre o faturamento do mês e seus vencimentos, sem tela.
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "reports/PesquisasRelatorio.h"
-#include "registers/ConstrutoresCampos.h"
+#include "ui/ConstrutoresCampos.h"
 
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 
 namespace {
 PesquisaRelatorio pesquisa(const char* nomeCurto, const char* chave, const char* descricao, const char* titulo,

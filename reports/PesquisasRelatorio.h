@@ -2,7 +2,7 @@
 // As caixas de pesquisa das janelas de relatório: sobre qual cadastro cada uma
 // lista, a chave que devolve, as colunas e a ordem da lista e a mensagem de
 // quando falta o valor.
-#include "registers/DeclaracaoCadastro.h"
+#include "ui/DeclaracaoCadastro.h"
 
 enum class CadastroPesquisa {
     Transportadores,

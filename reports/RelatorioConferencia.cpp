@@ -1,8 +1,8 @@
 #include "reports/RelatorioConferencia.h"
 
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "reports/ApoioRelatorios.h"
 
 #include <QButtonGroup>

@@ -1,9 +1,9 @@
 #include "reports/RelatorioContabilidade.h"
 
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/TelaMensagem.h"
-#include "registers/EditoresCampo.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaMensagem.h"
+#include "ui/EditoresCampo.h"
 #include "reports/CamposConsulta.h"
 #include "reports/ImpostosContabilidade.h"
 

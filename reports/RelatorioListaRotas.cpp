@@ -1,7 +1,7 @@
 #include "reports/RelatorioListaRotas.h"
 
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #include "reports/RelatorioMovCaixa.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
 #include "settlements/SaldosDiarios.h"
 
 RF_TELA(TRelMovCaixa)

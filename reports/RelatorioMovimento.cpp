@@ -1,7 +1,7 @@
 #include "reports/RelatorioMovimento.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "ui/TelaMensagem.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>

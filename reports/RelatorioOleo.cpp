@@ -1,8 +1,8 @@
 #include "reports/RelatorioOleo.h"
 
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/TelaMensagem.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaMensagem.h"
 #include "reports/ApoioRelatorios.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "reports/RelatorioPorRota.h"
 
-#include "app/Comandos.h"
+#include "ui/Comandos.h"
 #include "reports/SelecaoClientes.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "ui/TelaMensagem.h"
 #include "operations/TelaMostraConhecimentos.h"
 
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "reports/RelatorioRotas.h"
 
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
-#include "app/TelaMensagem.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "ui/TelaMensagem.h"
 #include "reports/engine/PreRenderizador.h"
 
 #include <QCheckBox>

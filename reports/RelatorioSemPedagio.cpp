@@ -1,7 +1,7 @@
 #include "reports/RelatorioSemPedagio.h"
 
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
 #include "reports/ApoioRelatorios.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "reports/RelatorioVeiculos.h"
 
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
 
 #include <QButtonGroup>
 #include <QSqlQuery>

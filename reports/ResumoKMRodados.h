@@ -2,7 +2,7 @@
 // Contas do relatório de KM rodados, sem widgets: observação sem as quebras
 // finais, célula de km que cai para o valor, preço por km da classe do
 // veículo, nome da unidade de destino e o resumo por unidade de uma seção.
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 
 #include <QString>
 #include <QVariant>

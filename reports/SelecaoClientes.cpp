@@ -1,7 +1,7 @@
 #include "reports/SelecaoClientes.h"
 
-#include "app/DadosTabelas.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaMensagem.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
 #include "reports/TelaRelatorio.h"
 
-#include "app/ClientDataSet.h"
-#include "app/Comandos.h"
-#include "app/TelaAguardeProcessamento.h"
-#include "app/TelaMensagem.h"
-#include "registers/EditoresCampo.h"
+#include "core/ClientDataSet.h"
+#include "ui/Comandos.h"
+#include "ui/TelaAguardeProcessamento.h"
+#include "ui/TelaMensagem.h"
+#include "ui/EditoresCampo.h"
 #include "reports/engine/PreRenderizador.h"
 #include "reports/engine/PreviaRelatorio.h"
 

@@ -1,5 +1,5 @@
 #include "settlements/Extenso.h"
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 
 #include <QStringList>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "settlements/OperacoesAcerto.h"
-#include "app/ClientDataSet.h"
-#include "app/DadosTabelas.h"
-#include "app/GravacaoConjunta.h"
+#include "core/ClientDataSet.h"
+#include "core/DadosTabelas.h"
+#include "core/GravacaoConjunta.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #include "settlements/RegrasAcerto.h"
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 
 std::optional<int> diasDaViagem(const QDate& saida, const QDate& retorno)
 {

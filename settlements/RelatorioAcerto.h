@@ -2,7 +2,7 @@
 // Impresso do acerto da câmara fria: o extrato do acerto (linhas com valor,
 // totais e o resultado da viagem) seguido, no mesmo trabalho, do recibo que o
 // motorista assina.
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 #include "reports/engine/Documento.h"
 #include "reports/engine/FonteDados.h"
 

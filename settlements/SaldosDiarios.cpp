@@ -1,7 +1,7 @@
 #include "settlements/SaldosDiarios.h"
-#include "app/ClientDataSet.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "core/ClientDataSet.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

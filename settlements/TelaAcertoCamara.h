@@ -1,7 +1,7 @@
 #pragma once
 // Acerto da câmara fria: o acerto é gravado ao incluir, já com as linhas
 // padrão; cada linha de detalhe vai ao banco na hora e os totais acompanham.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Itens do acerto de motorista: transportador, motorista, datas de lançamento
 // e de referência, o tipo de acerto (crédito ou dedução) e o valor.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class TCadLctoAcertoMotorista : public TCadastro {
     Q_OBJECT

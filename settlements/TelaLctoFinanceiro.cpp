@@ -1,7 +1,7 @@
 #include "settlements/TelaLctoFinanceiro.h"
-#include "app/Comandos.h"
+#include "ui/Comandos.h"
 #include "registers/ApoioCadastros.h"
-#include "registers/ConstrutoresCampos.h"
+#include "ui/ConstrutoresCampos.h"
 
 #include <QDate>
 

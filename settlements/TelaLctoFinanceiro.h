@@ -1,7 +1,7 @@
 #pragma once
 // Lançamentos financeiros: valores debitados ou creditados a um transportador,
 // classificados pelo cadastro de financeiro.
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 
 class TCadLctoFinanceiro : public TCadastro {
     Q_OBJECT

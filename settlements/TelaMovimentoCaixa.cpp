@@ -1,10 +1,10 @@
 #include "settlements/TelaMovimentoCaixa.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
-#include "app/TelaConfirmacao.h"
-#include "app/TelaMensagem.h"
-#include "registers/ConstrutoresCampos.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "ui/TelaConfirmacao.h"
+#include "ui/TelaMensagem.h"
+#include "ui/ConstrutoresCampos.h"
 
 #include <QApplication>
 #include <QHeaderView>

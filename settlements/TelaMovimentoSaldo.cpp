@@ -1,9 +1,9 @@
 #include "settlements/TelaMovimentoSaldo.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "ui/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
-#include "registers/EditoresCampo.h"
+#include "ui/EditoresCampo.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // com a data do movimento na barra da lista, a gravação e a exclusão que
 // atualizam o saldo diário do caixa/tanque escolhido numa só transação, o
 // botão do relatório e a aba "Saldos".
-#include "registers/TelaCadastro.h"
+#include "ui/TelaCadastro.h"
 #include "settlements/SaldosDiarios.h"
 #include "settlements/SelecaoMovimento.h"
 

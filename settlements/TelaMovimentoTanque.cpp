@@ -1,8 +1,8 @@
 #include "settlements/TelaMovimentoTanque.h"
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
-#include "registers/ConstrutoresCampos.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "ui/ConstrutoresCampos.h"
 
 #include <QComboBox>
 #include <QGridLayout>

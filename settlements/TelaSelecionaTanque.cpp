@@ -1,6 +1,6 @@
 #include "settlements/TelaSelecionaTanque.h"
-#include "app/Comandos.h"
-#include "app/ModeloDataSet.h"
+#include "ui/Comandos.h"
+#include "core/ModeloDataSet.h"
 
 RF_TELA(TFSelecionaTanque)
 

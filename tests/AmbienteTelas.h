@@ -1,9 +1,9 @@
 #pragma once
 // Ambiente comum dos testes de telas: banco novo, TDados conectado e as
 // mensagens, perguntas e respostas de confirmação capturadas em vez de janelas.
-#include "app/DadosTabelas.h"
-#include "app/TelaConfirmacao.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaConfirmacao.h"
+#include "ui/TelaMensagem.h"
 #include "tests/BancoTeste.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // Banco de dados de teste: cada suíte cria um banco novo no servidor que
 // scripts/test sobe (variáveis RF_TEST_HOST, RF_TEST_PORT, RF_TEST_USER,
 // RF_TEST_PASSWORD) e o apaga ao final.
-#include "app/Configuracao.h"
+#include "core/Configuracao.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 // Esquema do banco: as tabelas criadas por schema/*.sql conferem com a
 // declaração única de tabelas, a tabela de municípios vem preenchida e os
 // arquivos podem ser reaplicados sem efeito.
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 #include "schema/DefinicaoTabelas.h"
 #include "tests/BancoTeste.h"
 

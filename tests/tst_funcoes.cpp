@@ -1,5 +1,5 @@
-#include "app/Criptografia.h"
-#include "app/Funcoes.h"
+#include "core/Criptografia.h"
+#include "core/Funcoes.h"
 
 #include <QtTest>
 

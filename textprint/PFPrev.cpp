@@ -1,6 +1,6 @@
 #include "textprint/PFPrev.h"
 
-#include "app/TelaMensagem.h"
+#include "ui/TelaMensagem.h"
 #include "textprint/PFLocaliza.h"
 #include "textprint/PortaImpressao.h"
 #include "textprint/RotasImpressao.h"

@@ -1,6 +1,6 @@
 #include "textprint/printfast.h"
 
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 #include "textprint/CodificacaoImpressora.h"
 #include "textprint/PortaImpressao.h"
 #include "textprint/RotasImpressao.h"

@@ -1,7 +1,7 @@
 #pragma once
 // O que um gancho ou uma expressão de relatório enxerga durante a preparação
 // das páginas: a linha corrente, os acumuladores e as legendas dos elementos.
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "reports/engine/FonteDados.h"
 
-#include "app/ClientDataSet.h"
+#include "core/ClientDataSet.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 #include "reports/engine/Relatorio.h"
 
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 
 #include <QDateTime>
 

@@ -2,7 +2,7 @@
 // com a sua conexão e o seu objeto de acesso, numa thread própria, fazendo o
 // que a tela faz (ProximoCodigo antes do post; recusado, pega outro e grava de
 // novo). Nenhuma linha some, nenhuma se mistura, nada recusado passa por gravado.
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 #include "schema/DefinicaoTabelas.h"
 #include "tests/BancoTeste.h"
 

@@ -1,9 +1,9 @@
 // Acesso a registros e módulo de dados sobre um banco real.
-#include "app/Configuracao.h"
-#include "app/DadosTabelas.h"
+#include "core/Configuracao.h"
+#include "core/DadosTabelas.h"
 #include "app/Inicializacao.h"
-#include "app/LeituraRapida.h"
-#include "app/TelaMensagem.h"
+#include "core/LeituraRapida.h"
+#include "ui/TelaMensagem.h"
 #include "tests/BancoTeste.h"
 
 #include <QFile>

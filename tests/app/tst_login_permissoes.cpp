@@ -1,10 +1,10 @@
 // Login, catálogo de permissões e checagem de direitos sobre um banco real.
-#include "app/Catalogo.h"
-#include "app/DadosTabelas.h"
-#include "app/DadosTabelas2.h"
-#include "app/Login.h"
-#include "app/Permissoes.h"
-#include "app/Senhas.h"
+#include "core/Catalogo.h"
+#include "core/DadosTabelas.h"
+#include "core/DadosTabelas2.h"
+#include "core/Login.h"
+#include "core/Permissoes.h"
+#include "core/Senhas.h"
 #include "tests/BancoTeste.h"
 
 class TstLoginPermissoes : public QObject {

@@ -1,7 +1,7 @@
 // Busca de rotas: localização pela origem, ordem, setas e a entrega da rota
 // escolhida a quem abriu (não modal ou modal).
-#include "app/ClientDataSet.h"
-#include "app/DadosConsultas.h"
+#include "core/ClientDataSet.h"
+#include "core/DadosConsultas.h"
 #include "operations/BuscarRotas.h"
 #include "tests/AmbienteTelas.h"
 

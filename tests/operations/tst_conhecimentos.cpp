@@ -1,9 +1,9 @@
 // Tela do conhecimento, gravação, consulta/quitação e a geração por rota,
 // sobre um banco novo com poucas linhas.
-#include "app/DadosConsultas.h"
-#include "app/DadosTabelas2.h"
+#include "core/DadosConsultas.h"
+#include "core/DadosTabelas2.h"
 #include "operations/BuscarRotas.h"
-#include "app/Permissoes.h"
+#include "core/Permissoes.h"
 #include "operations/ModeloConsultaConhecimentos.h"
 #include "operations/Perguntas.h"
 #include "operations/QuitacaoConhecimentos.h"

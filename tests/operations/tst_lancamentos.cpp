@@ -1,8 +1,8 @@
 // Tela de lançamento de viagens: período, preço ao sair da rota (só quando o
 // usuário move o foco), busca de rotas, duplicação, exclusão e direitos.
-#include "app/DadosConsultas.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "core/DadosConsultas.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "operations/BuscarRotas.h"
 #include "operations/TelaLancamentos.h"
 #include "tests/AmbienteTelas.h"

@@ -1,8 +1,8 @@
 // Lançamentos de entradas: regras ao sair dos campos, direitos, duplicação e
 // a cópia impressa gravar-e-imprimir.
-#include "app/Comandos.h"
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "ui/Comandos.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "operations/TelaLctoEntradas.h"
 #include "tests/AmbienteTelas.h"
 

@@ -1,6 +1,6 @@
 // Preço de uma viagem pela rota e pela classe do veículo, KM rodados e o corte
 // de textos na largura das colunas da viagem.
-#include "app/Funcoes.h"
+#include "core/Funcoes.h"
 #include "operations/PrecificacaoLancamento.h"
 
 #include <QtTest>

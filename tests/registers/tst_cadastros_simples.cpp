@@ -1,7 +1,7 @@
 // Regras de estado da tela de cadastro padrão, rodadas sobre os doze cadastros simples.
-#include "app/DadosTabelas.h"
-#include "app/TelaConfirmacao.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaConfirmacao.h"
+#include "ui/TelaMensagem.h"
 #include "registers/CadastrosSimples.h"
 #include "tests/AmbienteTelas.h"
 

@@ -1,10 +1,10 @@
 // Cadastro de clientes: cidade pela pesquisa, lote de cidades (F5), busca de
 // clientes do conhecimento e gravação com máscaras.
-#include "app/DadosConsultas.h"
-#include "app/DadosTabelas.h"
-#include "app/TelaConfirmacao.h"
-#include "app/TelaMensagem.h"
-#include "app/untPesquisaCidade.h"
+#include "core/DadosConsultas.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaConfirmacao.h"
+#include "ui/TelaMensagem.h"
+#include "registers/TelaPesquisaCidade.h"
 #include "registers/LoteCidades.h"
 #include "registers/TelaBuscaClientes.h"
 #include "registers/TelaClientes.h"

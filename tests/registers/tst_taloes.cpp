@@ -1,9 +1,9 @@
 // Talões de cheques: folhas geradas ao sair do número final, grade editável,
 // cancelamento do talão novo; prompt de exclusão dos saldos de cartões.
-#include "app/DadosTabelas.h"
-#include "app/TelaConfirmacao.h"
-#include "app/TelaMensagem.h"
-#include "registers/GradeEdicao.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaConfirmacao.h"
+#include "ui/TelaMensagem.h"
+#include "ui/GradeEdicao.h"
 #include "registers/TelaSaldosCartoes.h"
 #include "registers/TelaTaloes.h"
 #include "tests/AmbienteTelas.h"

@@ -1,10 +1,10 @@
 // Digitação só pelo teclado nas telas de cadastro: ordem de Enter/Tab, máscaras
 // recusadas antes da gravação, foco e seleção depois de uma recusa, usos na exclusão.
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "registers/CadastrosSimples.h"
-#include "registers/CaixaPesquisa.h"
-#include "registers/GradeEdicao.h"
+#include "ui/CaixaPesquisa.h"
+#include "ui/GradeEdicao.h"
 #include "registers/TelaClientes.h"
 #include "registers/PrecificacaoRotas.h"
 #include "registers/TelaMotoristas.h"

@@ -1,7 +1,7 @@
 // Moldura das janelas de relatório e as listagens de rotas, tabelas e veículos,
 // sobre um banco novo com poucas linhas.
-#include "app/DadosTabelas.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaMensagem.h"
 #include "reports/RelatorioListaRotas.h"
 #include "reports/RelatorioRotas.h"
 #include "reports/RelatorioTabelas.h"

@@ -1,11 +1,11 @@
 // Relatórios pela janela principal: cada item do menu "Relatórios" e cada
 // botão de relatório da barra abre a sua janela de relatório; alguns geram
 // páginas a partir do menu, com os filtros preenchidos como na linha de comando.
-#include "app/DadosConsultas.h"
-#include "app/DadosTabelas2.h"
-#include "app/Login.h"
+#include "core/DadosConsultas.h"
+#include "core/DadosTabelas2.h"
+#include "core/Login.h"
 #include "app/MenuPrincipal.h"
-#include "app/TelaAguardeProcessamento.h"
+#include "ui/TelaAguardeProcessamento.h"
 #include "app/TelaPrincipal.h"
 #include "reports/RelatorioLinhaComando.h"
 #include "reports/TelaRelatorio.h"

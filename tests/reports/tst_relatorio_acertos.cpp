@@ -1,7 +1,7 @@
 // Relatório da câmara fria: as duas partes encadeadas, deitadas, com os totais
 // gerais; filtro por câmara; km e litros somados sem resíduo de ponto flutuante.
-#include "app/DadosTabelas.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaMensagem.h"
 #include "reports/RelatorioAcertos.h"
 #include "tests/AmbienteTelas.h"
 

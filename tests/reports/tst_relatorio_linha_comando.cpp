@@ -1,8 +1,8 @@
 // Relatórios pela linha de comando: filtros achados pelos rótulos da janela,
 // códigos de saída, mensagens da janela na saída de erros, login e permissão.
-#include "app/DadosTabelas2.h"
-#include "app/Login.h"
-#include "app/Senhas.h"
+#include "core/DadosTabelas2.h"
+#include "core/Login.h"
+#include "core/Senhas.h"
 #include "reports/RelatorioLinhaComando.h"
 #include "reports/RelatorioListaRotas.h"
 #include "reports/RelatorioRotas.h"

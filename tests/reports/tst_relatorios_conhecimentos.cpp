@@ -1,9 +1,9 @@
 // Listas de conhecimentos atrasados, perdidos e sem pedágio, lançamentos de
 // entrada, óleo vegetal e protocolo de entrega, sobre poucas linhas.
-#include "app/DadosTabelas.h"
-#include "app/DadosTabelas2.h"
-#include "app/Login.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "core/DadosTabelas2.h"
+#include "core/Login.h"
+#include "ui/TelaMensagem.h"
 #include "reports/RelatorioAtrasados.h"
 #include "reports/RelatorioEntradas.h"
 #include "reports/RelatorioLinhaComando.h"

@@ -1,6 +1,6 @@
 // Relatórios de movimento de caixa e de tanque: saldo inicial, totais e saldo
 // de cada dia, cabeçalhos, e o caixa/tanque vindo da seleção.
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 #include "reports/RelatorioMovCaixa.h"
 #include "reports/RelatorioMovTanque.h"
 #include "tests/AmbienteTelas.h"

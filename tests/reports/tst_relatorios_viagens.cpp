@@ -1,8 +1,8 @@
 // Relatórios sobre as viagens: KM rodados, estatísticas por cliente/veículo e
 // por local de faturamento, conferência e pedágios, com números conferidos a
 // mão sobre poucas linhas.
-#include "app/DadosTabelas.h"
-#include "app/TelaMensagem.h"
+#include "core/DadosTabelas.h"
+#include "ui/TelaMensagem.h"
 #include "reports/RelatorioClienteFaturamento.h"
 #include "reports/RelatorioClienteVeiculo.h"
 #include "reports/RelatorioConferencia.h"

@@ -2,8 +2,8 @@
 // números disputados por dois usuários, totais depois de cada linha e na
 // gravação, cancelamento, exclusão numa transação, regras das grades e o
 // impresso (extrato e recibo) concordando com o que foi gravado.
-#include "app/DadosTabelas.h"
-#include "registers/GradeEdicao.h"
+#include "core/DadosTabelas.h"
+#include "ui/GradeEdicao.h"
 #include "settlements/OperacoesAcerto.h"
 #include "settlements/RelatorioAcerto.h"
 #include "settlements/TelaAcertoCamara.h"

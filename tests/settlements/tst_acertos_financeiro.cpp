@@ -1,8 +1,8 @@
 // Itens de acerto de motorista e lançamentos financeiros: inclusão com a data
 // de hoje, numeração pelo próximo código, lista com nomes e formatos
 // brasileiros e as linhas da confirmação de exclusão.
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "settlements/TelaAcertoMotorista.h"
 #include "settlements/TelaLctoFinanceiro.h"
 #include "tests/AmbienteTelas.h"

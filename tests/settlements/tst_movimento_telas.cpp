@@ -1,7 +1,7 @@
 // Telas de movimento de caixa e de tanque: seleção do caixa/tanque e do
 // período, movimento começado pela data, gravação e exclusão com o saldo,
 // direito de modificação, aba "Saldos", F5 e os painéis do tanque.
-#include "app/DadosTabelas.h"
+#include "core/DadosTabelas.h"
 #include "settlements/TelaMovimentoCaixa.h"
 #include "settlements/TelaMovimentoTanque.h"
 #include "settlements/TelaSelecionaCaixa.h"

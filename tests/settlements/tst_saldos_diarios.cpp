@@ -2,8 +2,8 @@
 // da tela, recusas que não deixam rastro no saldo, reconstrução (F5), totais
 // da aba "Saldos", duas conexões gravando no mesmo caixa ao mesmo tempo e o
 // preço por litro do tanque.
-#include "app/DadosTabelas.h"
-#include "app/Funcoes.h"
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
 #include "settlements/SaldosDiarios.h"
 #include "tests/AmbienteTelas.h"
 

@@ -1,4 +1,4 @@
-#include "app/TelaMensagem.h"
+#include "ui/TelaMensagem.h"
 #include "textprint/PFLocaliza.h"
 #include "textprint/PFPrev.h"
 #include "textprint/printfast.h"

@@ -1,0 +1,68 @@
+#include "core/Configuracao.h"
+#include "core/Criptografia.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+QString Configuracao::host() const
+{
+    const int p = hostName.lastIndexOf(QLatin1Char(':'));
+    return p < 0 ? hostName : hostName.left(p);
+}
+
+int Configuracao::porta() const
+{
+    const int p = hostName.lastIndexOf(QLatin1Char(':'));
+    if (p < 0)
+        return 3306;
+    bool ok = false;
+    const int n = hostName.mid(p + 1).toInt(&ok);
+    return ok && n > 0 && n < 65536 ? n : 3306;
+}
+
+QString caminhoArquivoConfiguracao()
+{
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    return exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
+}
+
+Configuracao configuracaoPadraoInstalacao()
+{
+    Configuracao c;
+    c.hostName = qEnvironmentVariable("RODAFRETE_HOSTNAME");
+    c.dataBase = qEnvironmentVariable("RODAFRETE_DATABASE");
+    c.userName = qEnvironmentVariable("RODAFRETE_USER_NAME");
+    c.passWord = qEnvironmentVariable("RODAFRETE_PASSWORD");
+    return c;
+}
+
+bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg)
+{
+    QFile f(caminho);
+    // Cria já restrito ao dono antes de escrever a senha.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto secao = [&f](const char* nome, const QString& valor) {
+        f.write(QByteArray("[") + nome + "]\r\n" + nome + "=" + valor.toUtf8() + "\r\n\r\n");
+    };
+    secao("HostName", cfg.hostName);
+    secao("DataBase", cfg.dataBase);
+    secao("User_Name", cfg.userName);
+    secao("PassWord", Criptografa(QStringLiteral("C"), cfg.passWord));
+    return f.error() == QFileDevice::NoError;
+}
+
+Configuracao leConfiguracao(const QString& caminho)
+{
+    QSettings ini(caminho, QSettings::IniFormat);
+    Configuracao c;
+    c.hostName = ini.value(QStringLiteral("HostName/HostName")).toString();
+    c.dataBase = ini.value(QStringLiteral("DataBase/DataBase")).toString();
+    c.userName = ini.value(QStringLiteral("User_Name/User_Name")).toString();
+    c.passWord = Criptografa(QStringLiteral("D"), ini.value(QStringLiteral("PassWord/PassWord")).toString());
+    return c;
+}
