@@ -59,8 +59,11 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("FPrincipal"));
     setWindowTitle(titulo());
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
-    if (!g_principal)
+    if (!g_principal) {
         g_principal = this;
+        defineNavegacao({[this](const QString& id) { executa(id, false); },
+                         [this](const QString& id) { return tela(id); }});
+    }
     inicializaRecursos();
     registraTelasProntas();
     TCadastro::defineLeitorModificacao(&Permissoes::modificacaoAtual);
@@ -84,8 +87,10 @@ TFPrincipal::TFPrincipal(QWidget* parent) : QMainWindow(parent)
 
 TFPrincipal::~TFPrincipal()
 {
-    if (g_principal == this)
+    if (g_principal == this) {
         g_principal = nullptr;
+        defineNavegacao({});
+    }
 }
 
 void TFPrincipal::montaMenu()

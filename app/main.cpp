@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     if (relatorio)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
-        return comandoImportar(argc, argv);
+        return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
     QApplication::setApplicationDisplayName(QStringLiteral("Rodafrete"));

@@ -3,7 +3,6 @@
 #include "core/ClientDataSet.h"
 #include "core/Configuracao.h"
 #include "core/DadosTabelas.h"
-#include "app/Inicializacao.h"
 #include "ui/Localizacao.h"
 #include "ui/TelaMensagem.h"
 #include "legacy_import/MotorImportacao.h"
@@ -74,7 +73,7 @@ QString le(const QStringList& args, Pedido* p)
     return {};
 }
 
-int abreJanela(int argc, char** argv, const QString& pasta)
+int abreJanela(int argc, char** argv, const QString& pasta, const std::function<bool(TDados&)>& conectaComAbertura)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
@@ -82,7 +81,7 @@ int abreJanela(int argc, char** argv, const QString& pasta)
     ClientDataSet::defineRelatorGlobal(&MostraErro);
     TDados dados;
     defineDados(&dados);
-    if (!DataModuleCreate(dados))
+    if (!conectaComAbertura(dados))
         return 1;
     TFImportacao janela(nullptr, QDir::toNativeSeparators(QFileInfo(pasta).absoluteFilePath()));
     janela.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -146,7 +145,7 @@ int copiaSemJanela(int argc, char** argv, const Pedido& p)
 }
 }
 
-int comandoImportar(int argc, char** argv)
+int comandoImportar(int argc, char** argv, const std::function<bool(TDados&)>& conectaComAbertura)
 {
     QStringList args;
     for (int i = 2; i < argc; ++i)
@@ -155,5 +154,5 @@ int comandoImportar(int argc, char** argv)
     const QString motivo = le(args, &p);
     if (!motivo.isEmpty())
         return uso(motivo);
-    return p.janela ? abreJanela(argc, argv, p.pasta) : copiaSemJanela(argc, argv, p);
+    return p.janela ? abreJanela(argc, argv, p.pasta, conectaComAbertura) : copiaSemJanela(argc, argv, p);
 }

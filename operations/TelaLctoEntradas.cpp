@@ -10,7 +10,7 @@
 #include "registers/ApoioCadastros.h"
 #include "ui/ConstrutoresCampos.h"
 #include "ui/DialogoPesquisa.h"
-#include "reports/PesquisasRelatorio.h"
+#include "registers/PesquisasRelatorio.h"
 #include "reports/engine/PreRenderizador.h"
 #include "reports/engine/PreviaRelatorio.h"
 

@@ -1,7 +1,7 @@
 #include "registers/ApoioCadastros.h"
 #include "core/DadosTabelas.h"
 #include "core/Funcoes.h"
-#include "reports/PesquisasRelatorio.h"
+#include "registers/PesquisasRelatorio.h"
 
 CampoTela campoPesquisa(const QString& coluna, const QString& rotulo, DeclaracaoPesquisa pesquisa, bool novaLinha)
 {

@@ -3,7 +3,7 @@
 // da linha escolhida na lista do cadastro. A seta abre a lista; F2 arma a
 // caixa para que a lista abra já localizando o que for digitado (e desarma
 // quando a lista fecha).
-#include "reports/PesquisasRelatorio.h"
+#include "registers/PesquisasRelatorio.h"
 
 #include <QComboBox>
 

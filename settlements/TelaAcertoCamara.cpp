@@ -8,7 +8,7 @@
 #include "ui/DialogoPesquisa.h"
 #include "ui/GradeEdicao.h"
 #include "ui/GradeLista.h"
-#include "reports/PesquisasRelatorio.h"
+#include "registers/PesquisasRelatorio.h"
 #include "settlements/OperacoesAcerto.h"
 #include "settlements/RegrasAcerto.h"
 #include "settlements/RelatorioAcerto.h"

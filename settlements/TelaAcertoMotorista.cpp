@@ -2,7 +2,7 @@
 #include "ui/Comandos.h"
 #include "registers/ApoioCadastros.h"
 #include "ui/ConstrutoresCampos.h"
-#include "reports/PesquisasRelatorio.h"
+#include "registers/PesquisasRelatorio.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
 #include "settlements/TelaMovimentoSaldo.h"
 #include "core/DadosTabelas.h"
 #include "core/Funcoes.h"
+#include "ui/Comandos.h"
 #include "ui/TelaMensagem.h"
-#include "app/TelaPrincipal.h"
 #include "ui/EditoresCampo.h"
 
 #include <QApplication>
@@ -198,6 +198,5 @@ void TCadMovimentoSaldo::mostraAguarde(bool visivel)
 
 void TCadMovimentoSaldo::abreRelatorio()
 {
-    if (TFPrincipal* principal = Principal())
-        principal->executa(m_tipo.relatorio, false);
+    executaComando(m_tipo.relatorio);
 }

@@ -5,7 +5,6 @@
 #include "core/ModeloDataSet.h"
 #include "ui/TelaAguardeProcessamento.h"
 #include "ui/TelaMensagem.h"
-#include "app/TelaPrincipal.h"
 #include "ui/EditoresCampo.h"
 #include "ui/GradeLista.h"
 #include "reports/FiltroRelatorio.h"
@@ -138,11 +137,9 @@ bool TFSelecionaMovimento::selecionar()
     saldos->setCommandText(m_tipo.consultaSaldos + numero + m_tipo.restoSaldos);
     saldos->open();
     m_tipo.define({codigo, m_cadastro->value(QStringLiteral("DESCRICAO")).toString()});
-    if (TFPrincipal* principal = Principal()) {
-        principal->executa(m_tipo.tela, false);
-        if (auto* tela = qobject_cast<TCadMovimentoSaldo*>(principal->tela(m_tipo.tela)))
-            tela->atualizaSelecao();
-    }
+    executaComando(m_tipo.tela);
+    if (auto* tela = qobject_cast<TCadMovimentoSaldo*>(telaAberta(m_tipo.tela)))
+        tela->atualizaSelecao();
     fechaTela(this);
     return true;
 }

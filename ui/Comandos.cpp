@@ -16,7 +16,23 @@ QHash<QString, FabricaTela>& fabricas()
     static QHash<QString, FabricaTela> f;
     return f;
 }
+
+Navegacao& navegacao()
+{
+    static Navegacao n;
+    return n;
 }
+}
+
+void defineNavegacao(Navegacao nova) { navegacao() = std::move(nova); }
+
+void executaComando(const QString& id)
+{
+    if (navegacao().executa)
+        navegacao().executa(id);
+}
+
+QWidget* telaAberta(const QString& id) { return navegacao().tela ? navegacao().tela(id) : nullptr; }
 
 const QVector<Comando>& comandos()
 {

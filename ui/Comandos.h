@@ -51,6 +51,18 @@ void registraTelasProntas();
 // Fábrica com corpo próprio (quando a tela precisa de mais que `new Classe(pai)`).
 #define RF_TELA_FABRICA(id) QWidget* rfCriaTela_##id(QWidget* pai)
 
+// Navegação pela janela principal, para as telas que abrem outra tela: a
+// janela principal se registra ao nascer e se retira ao morrer.
+struct Navegacao {
+    std::function<void(const QString& id)> executa; // como pelo menu
+    std::function<QWidget*(const QString& id)> tela; // tela aberta do comando, ou nula
+};
+void defineNavegacao(Navegacao navegacao);
+// Abre (ou traz para frente) a tela do comando, como o menu; sem janela principal, nada.
+void executaComando(const QString& id);
+// Tela aberta do comando; nula quando fechada ou sem janela principal.
+QWidget* telaAberta(const QString& id);
+
 // Funções de apoio às telas abertas pela janela principal.
 // Fecha a tela (ou a janela filha que a contém).
 void fechaTela(QWidget* tela);

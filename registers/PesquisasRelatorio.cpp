@@ -1,4 +1,4 @@
-#include "reports/PesquisasRelatorio.h"
+#include "registers/PesquisasRelatorio.h"
 #include "ui/ConstrutoresCampos.h"
 
 #include "core/DadosTabelas.h"
