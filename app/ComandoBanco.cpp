@@ -1,12 +1,13 @@
 #include "app/ComandoBanco.h"
 
 #include "core/Configuracao.h"
+#include "core/DadosTabelas.h"
 #include "core/EsquemaBanco.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QTextStream>
+#include <memory>
 
 namespace {
 enum Saida { Ok = 0, Falha = 1, Pendente = 2, MaisNovo = 3, Irreconhecivel = 4 };
@@ -79,21 +80,18 @@ Configuracao configuracao(const Pedido& p)
     return cfg;
 }
 
-QSqlDatabase conecta(const Configuracao& cfg, const Pedido& p, QString& falha)
+// Com --admin-usuario, a conta de administrador; sem ela, a do .ini, pelo
+// mesmo módulo de dados da partida.
+QSqlDatabase conecta(const Configuracao& cfg, const Pedido& p, std::unique_ptr<TDados>& dados, QString& falha)
 {
     if (!p.admin.isEmpty())
         return esquema::abreConexaoAdmin(cfg, p.admin, qEnvironmentVariable("RODAFRETE_ADMIN_SENHA"),
                                          QLatin1String(kConexao), &falha);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QLatin1String(kConexao));
-    db.setHostName(cfg.host());
-    db.setPort(cfg.porta());
-    db.setDatabaseName(cfg.dataBase);
-    db.setUserName(cfg.userName);
-    db.setPassword(cfg.passWord);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-    if (!db.open())
-        falha = db.lastError().text();
-    return db;
+    dados = std::make_unique<TDados>();
+    dados->configura(cfg);
+    if (!dados->conecta())
+        falha = dados->ultimoErro();
+    return dados->Conexao();
 }
 
 int codigoDoEstado(const esquema::Estado& e)
@@ -138,15 +136,17 @@ int executaComandoBanco(const QStringList& args)
         return uso(QStringLiteral("defina RODAFRETE_ADMIN_SENHA com a senha de ") + p.admin);
     int codigo = Falha;
     {
+        std::unique_ptr<TDados> dados;
         QString falha;
-        QSqlDatabase db = conecta(configuracao(p), p, falha);
+        QSqlDatabase db = conecta(configuracao(p), p, dados, falha);
         if (db.isOpen())
             codigo = executa(db, p);
         else
             erro() << "Não foi possível conectar ao banco de dados: " << falha << Qt::endl;
-        db.close();
+        db = QSqlDatabase();
     }
-    QSqlDatabase::removeDatabase(QLatin1String(kConexao));
+    if (QSqlDatabase::contains(QLatin1String(kConexao)))
+        QSqlDatabase::removeDatabase(QLatin1String(kConexao));
     return codigo;
 }
 

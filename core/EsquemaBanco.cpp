@@ -78,7 +78,7 @@ QString descricaoPasso(const QList<Passo>& passos, int numero)
 {
     for (const Passo& p : passos)
         if (p.numero == numero)
-            return QStringLiteral("%1 (%2)").arg(numero).arg(p.descricao);
+            return QStringLiteral("%1 (%2)").arg(numero).arg(QString(p.descricao).replace(QLatin1Char('_'), QLatin1Char(' ')));
     return QString::number(numero);
 }
 

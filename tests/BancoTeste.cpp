@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSqlRecord>
 
 namespace BancoTeste {
 namespace {
@@ -114,6 +115,21 @@ Configuracao configuracaoContaDiaria(const QString& banco)
     c.userName = banco;
     c.passWord = senhaContaDiaria();
     return c;
+}
+
+QStringList linhas(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return {QStringLiteral("<erro> ") + q.lastError().text()};
+    QStringList r;
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.record().count(); ++i)
+            cols << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+        r << cols.join(QLatin1Char('|'));
+    }
+    return r;
 }
 
 QSqlDatabase conecta(const QString& banco, const QString& nomeConexao)

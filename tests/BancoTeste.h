@@ -35,6 +35,10 @@ QSqlDatabase conecta(const QString& banco, const QString& nomeConexao);
 // Roda um arquivo .sql inteiro pelo cliente mariadb.
 bool aplicaArquivoSql(const QString& banco, const QString& arquivo, QString* erro = nullptr);
 
+// Resultado de uma consulta, uma linha por registro, colunas unidas por "|",
+// nulo como "NULL"; a falha vira uma linha "<erro> mensagem".
+QStringList linhas(const QSqlDatabase& db, const QString& sql);
+
 // Pasta dos fontes (para achar schema/).
 QString pastaFontes();
 

@@ -14,20 +14,7 @@
 using esquema::Situacao;
 
 namespace {
-QStringList linhas(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    QStringList r;
-    if (!q.exec(sql))
-        return {QStringLiteral("<erro> ") + q.lastError().text()};
-    while (q.next()) {
-        QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i)
-            cols << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
-        r << cols.join(QLatin1Char('|'));
-    }
-    return r;
-}
+using BancoTeste::linhas;
 
 // Soma de conferência de cada tabela do banco (estrutura e linhas).
 QStringList somasDasTabelas(const QSqlDatabase& db)

@@ -38,22 +38,7 @@ class TstEsquema : public QObject {
     QString m_banco;
     QSqlDatabase m_db;
 
-    QStringList linhas(const QString& sql)
-    {
-        QSqlQuery q(m_db);
-        QStringList r;
-        if (!q.exec(sql)) {
-            qWarning() << q.lastError().text();
-            return {QStringLiteral("<erro>")};
-        }
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
-            r << cols.join(QLatin1Char('|'));
-        }
-        return r;
-    }
+    QStringList linhas(const QString& sql) { return BancoTeste::linhas(m_db, sql); }
     QString umValor(const QString& sql)
     {
         const QStringList r = linhas(sql);
