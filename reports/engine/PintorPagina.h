@@ -9,6 +9,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QIODevice;
 
 namespace rel {
 
@@ -33,7 +34,8 @@ private:
 // `origem`: onde fica o canto do papel, em unidades do dispositivo.
 void pintaPagina(QPainter& p, const Pagina& pagina, double pxPorMm, QPointF origem = {});
 
-// Documento PDF com o texto como texto. Falso (e `erro`) quando não grava.
+// Documento PDF com o texto como texto (EscritorPdf). Falso (e `erro`) quando não grava.
 bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro = nullptr);
+bool gravaPdf(const Documento& doc, QIODevice& saida, QString* erro = nullptr);
 
 } // namespace rel
