@@ -5,6 +5,7 @@
 // mapa ToUnicode; as fontes entram no fim, só com os glifos usados. Só as
 // listas de objetos e o que as fontes usaram ficam na memória.
 #include "reports/engine/Documento.h"
+#include "reports/engine/PreRenderizador.h"
 
 #include <memory>
 
@@ -31,6 +32,21 @@ public:
 private:
     struct Dados;
     std::unique_ptr<Dados> d;
+};
+
+// Receptor do pré-renderizador que grava cada página assim que ela fecha.
+class PdfEmFluxo : public ReceptorPaginas {
+public:
+    explicit PdfEmFluxo(EscritorPdf& pdf) : m_pdf(pdf) {}
+    void recebe(Pagina&& pagina) override
+    {
+        if (m_ok)
+            m_ok = m_pdf.escreve(pagina);
+    }
+
+private:
+    EscritorPdf& m_pdf;
+    bool m_ok = true;
 };
 
 } // namespace rel

@@ -2,6 +2,7 @@
 
 #include "reports/engine/EscritorPdf.h"
 #include "reports/engine/FontesRelatorio.h"
+#include "reports/engine/PreRenderizador.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -232,6 +233,22 @@ bool gravaPdf(const Documento& doc, QIODevice& saida, QString* erro)
         ok = pdf.escreve(branca);
     }
     ok = ok && pdf.termina();
+    if (!ok && erro)
+        *erro = pdf.erro();
+    return ok;
+}
+
+bool gravaPdf(const QVector<const Relatorio*>& relatorios, QIODevice& saida, QString* erro, int* paginas,
+    const QDateTime& momento)
+{
+    const Documento vazio = documentoVazio(relatorios);
+    EscritorPdf pdf(saida);
+    PdfEmFluxo fluxo(pdf);
+    bool ok = pdf.comeca(vazio.titulo);
+    const int n = ok ? preparaEmFluxo(relatorios, fluxo, nullptr, momento) : 0;
+    if (paginas)
+        *paginas = n;
+    ok = ok && pdf.termina(); // sem páginas, termina() põe uma folha em branco
     if (!ok && erro)
         *erro = pdf.erro();
     return ok;
