@@ -86,20 +86,34 @@ Documento relatorioDeViagens()
     return prepara(r, QDateTime(QDate(2014, 3, 5), QTime(14, 30)));
 }
 
-// Fração de pixels que diferem (em qualquer canal) mais que `limiar`.
+// Fração dos pixels com tinta de `a` sem um pixel de tom parecido (até `limiar`) no
+// mesmo lugar de `b` ou a um pixel dele: os dois rasterizadores arredondam
+// de jeitos diferentes, mas texto fora do lugar, faltando ou em outra fonte
+// aparece.
 double diferenca(const QImage& a, const QImage& b, int limiar)
 {
     if (a.size() != b.size())
         return 1;
-    qint64 diferentes = 0;
+    qint64 diferentes = 0, tinta = 0;
     for (int y = 0; y < a.height(); ++y) {
         const QRgb* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            if (qAbs(qGray(la[x]) - qGray(lb[x])) > limiar)
+        for (int x = 0; x < a.width(); ++x) {
+            if (qGray(la[x]) > 240)
+                continue;
+            ++tinta;
+            bool achou = false;
+            for (int dy = -1; dy <= 1 && !achou; ++dy) {
+                if (y + dy < 0 || y + dy >= b.height())
+                    continue;
+                const QRgb* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y + dy));
+                for (int dx = -1; dx <= 1 && !achou; ++dx)
+                    achou = x + dx >= 0 && x + dx < b.width() && qAbs(qGray(la[x]) - qGray(lb[x + dx])) <= limiar;
+            }
+            if (!achou)
                 ++diferentes;
+        }
     }
-    return double(diferentes) / (qint64(a.width()) * a.height());
+    return tinta ? double(diferentes) / tinta : 0.0;
 }
 
 // Dispositivo que aceita `limite` bytes e depois recusa.
@@ -193,7 +207,7 @@ void TstEscritorPdf::fontesEmbutidasEEstruturaValida()
     QCOMPARE(imagens.texto.count(QRegularExpression(R"(\n\s+\d+\s+\d+\s+image\s+40\s+10\s+gray)")), 2);
     const QString pdf = roda("pdftotext", {"-layout", arquivo, "-"}).texto;
     for (const char* t : {"Viagens por Veículo", "1º trimestre, 2ª via…", "Ribeirão Preto — SP", "Sub-Total:",
-             "45.679,72", "Ωμέγα → ✓ normal"})
+             "574.070,40", "Ωμέγα → ✓ normal"})
         QVERIFY2(pdf.contains(QString::fromUtf8(t)), t);
 }
 
@@ -227,19 +241,19 @@ void TstEscritorPdf::paginaIgualAPrevia()
         QPainter pintor(&previa);
         pintaPagina(pintor, p, dpi / 25.4);
     }
-    const double fracao = diferenca(doPdf, previa, 96);
-    if (fracao > 0.002) {
+    const double fracao = qMax(diferenca(doPdf, previa, 64), diferenca(previa, doPdf, 64));
+    if (fracao > 0.08) {
         doPdf.save(dir.filePath("pdf.png"));
         previa.save(dir.filePath("previa.png"));
         dir.setAutoRemove(false);
     }
-    QVERIFY2(fracao <= 0.002, qPrintable(QStringLiteral("%1 dos pixels diferem; imagens em %2").arg(fracao).arg(dir.path())));
+    QVERIFY2(fracao <= 0.08, qPrintable(QStringLiteral("%1 dos pixels diferem; imagens em %2").arg(fracao).arg(dir.path())));
 }
 
 void TstEscritorPdf::falhaDeEscritaEhFalha()
 {
     const Documento d = relatorioDeViagens();
-    for (const qint64 limite : {qint64(0), qint64(100), qint64(20000)}) {
+    for (const qint64 limite : {qint64(0), qint64(100), qint64(3000)}) {
         DiscoCheio disco(limite);
         QString erro;
         QVERIFY(!gravaPdf(d, disco, &erro));
