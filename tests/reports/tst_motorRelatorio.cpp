@@ -333,7 +333,7 @@ void TstMotorRelatorio::pdfComTexto()
     QProcess info;
     info.start("pdfinfo", {arquivo});
     info.waitForFinished();
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains("842 x 595")); // A4 deitado
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(R"(841.89 x 595.2\d* pts \(A4\))"))); // A4 deitado
     QString erro;
     QVERIFY(!gravaPdf(prepara(r, kMomento), dir.filePath("nao/existe/rel.pdf"), &erro));
     QVERIFY(!erro.isEmpty());
