@@ -4,6 +4,7 @@
 #include "reports/engine/PintorPagina.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextStream>
 
 MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& gerar, const QString& arquivo,
@@ -11,28 +12,29 @@ MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& 
 {
     MedidaRelatorio l{nome};
     double melhorPdf = -1, pdfRodada = 0;
-    int paginas = 0, linhas = 0;
-    TRelatorioBase::defineDestinoPrevia([&](const rel::Documento& d, TRelatorioBase*) {
+    int paginas = 0;
+    // como no programa: páginas preparadas e gravadas uma a uma, sem montar o documento
+    TRelatorioBase::defineDestinoFluxo([&](const QVector<const rel::Relatorio*>& relatorios, TRelatorioBase*) {
         QElapsedTimer relogio;
         relogio.start();
         QString erro;
-        if (!rel::gravaPdf(d, arquivo, &erro))
+        int n = 0;
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !rel::gravaPdf(relatorios, f, &erro, &n))
             QTextStream(stdout) << nome << ": PDF falhou: " << erro << '\n';
         pdfRodada += relogio.nsecsElapsed() / 1e9;
-        paginas += int(d.paginas.size());
-        linhas += int(d.linhas.size());
+        paginas += n;
     });
     l.nosso = Medicao::melhorDe(vezes, [&] {
         pdfRodada = 0;
-        paginas = linhas = 0;
+        paginas = 0;
         const bool ok = gerar();
         if (melhorPdf < 0 || pdfRodada < melhorPdf)
             melhorPdf = pdfRodada;
         l.paginas = paginas;
-        l.linhas = linhas;
         return ok;
     });
-    TRelatorioBase::defineDestinoPrevia({});
+    TRelatorioBase::defineDestinoFluxo({});
     l.segundosPdf = melhorPdf;
     QString erro;
     l.cliente = Medicao::clienteMariadb(servidor, sqlCliente, vezes, &erro);
@@ -51,15 +53,15 @@ QString comDatas(QString sql, const QDate& d1, const QDate& d2)
 void imprimeMedidas(QTextStream& o, const QList<MedidaRelatorio>& medidas, double partidaCliente)
 {
     o << '\n'
-      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
-             .arg(QStringLiteral("Relatório"), -40).arg(QStringLiteral("Linhas"), 8).arg(QStringLiteral("Páginas"), 8)
-             .arg(QStringLiteral("Gerar+PDF (s)"), 14).arg(QStringLiteral("só PDF (s)"), 11)
+      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+             .arg(QStringLiteral("Relatório"), -40).arg(QStringLiteral("Páginas"), 8)
+             .arg(QStringLiteral("Gerar+PDF (s)"), 14).arg(QStringLiteral("pág.+PDF (s)"), 11)
              .arg(QStringLiteral("mariadb (s)"), 12).arg(QStringLiteral("Razão"), 7).arg(QStringLiteral("Pág/s"), 8)
              .arg(QStringLiteral("CPU (s)"), 8).arg(QStringLiteral("Memória"), 9);
     for (const MedidaRelatorio& l : medidas) {
         const bool ok = l.nosso.segundos > 0 && l.cliente.segundos > 0;
-        o << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
-                 .arg(l.nome, -40).arg(l.linhas, 8).arg(l.paginas, 8)
+        o << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                 .arg(l.nome, -40).arg(l.paginas, 8)
                  .arg(Medicao::formataSegundos(l.nosso.segundos), 14).arg(Medicao::formataSegundos(l.segundosPdf), 11)
                  .arg(Medicao::formataSegundos(l.cliente.segundos), 12)
                  .arg(ok ? QString::number(l.nosso.segundos / l.cliente.segundos, 'f', 2) + QLatin1Char('x') : QStringLiteral("-"), 7)
@@ -67,9 +69,9 @@ void imprimeMedidas(QTextStream& o, const QList<MedidaRelatorio>& medidas, doubl
                  .arg(Medicao::formataSegundos(l.nosso.cpuSegundos), 8).arg(Medicao::formataMb(l.nosso.memoriaKb), 9);
     }
     o << QStringLiteral("\nTempos: melhor de cada série. Gerar+PDF: da conferência dos filtros ao PDF gravado "
-                        "(consulta, páginas e arquivo), sem prévia. O tempo do mariadb inclui partida do processo e "
+                        "(consulta, páginas e arquivo), sem prévia; pág.+PDF: páginas montadas e gravadas uma a uma. O tempo do mariadb inclui partida do processo e "
                         "conexão (%1 s com \"SELECT 1\"). CPU e Memória: do nosso processo (CPU da melhor rodada, "
-                        "crescimento do pico de memória residente). Linhas: linhas impressas do documento.\n")
+                        "crescimento do pico de memória residente).\n")
              .arg(Medicao::formataSegundos(partidaCliente));
     o.flush();
 }

@@ -12,14 +12,13 @@ class QTextStream;
 
 struct MedidaRelatorio {
     QString nome;
-    int linhas = 0;
     int paginas = 0;
     Medicao::Resultado nosso, cliente;
-    double segundosPdf = -1; // só a gravação do(s) PDF(s), dentro do tempo total
+    double segundosPdf = -1; // páginas montadas e gravadas no(s) PDF(s), dentro do tempo total
 };
 
 // `gerar` roda um ou mais "Gerar" de janelas; cada documento entregue é
-// gravado em `arquivo` e suas páginas e linhas somadas na rodada.
+// gravado em `arquivo`, página a página, e suas páginas somadas na rodada.
 MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& gerar, const QString& arquivo,
     const QString& sqlCliente, const Medicao::Servidor& servidor, int vezes);
 

@@ -34,6 +34,12 @@ TRelatorioBase::DestinoPrevia& destinoPrevia()
     return destino;
 }
 
+TRelatorioBase::DestinoFluxo& destinoFluxo()
+{
+    static TRelatorioBase::DestinoFluxo destino;
+    return destino;
+}
+
 QLineEdit* editorData(QWidget* pai)
 {
     auto* e = new QLineEdit(pai);
@@ -134,6 +140,11 @@ TRelatorioBase::~TRelatorioBase() = default;
 void TRelatorioBase::defineDestinoPrevia(DestinoPrevia destino)
 {
     destinoPrevia() = std::move(destino);
+}
+
+void TRelatorioBase::defineDestinoFluxo(DestinoFluxo destino)
+{
+    destinoFluxo() = std::move(destino);
 }
 
 void TRelatorioBase::adicionaLinha(const QString& rotulo, QWidget* campo, QWidget* aoLado)
@@ -331,6 +342,18 @@ bool TRelatorioBase::gerar()
         QVector<const rel::Relatorio*> todos{&principal};
         for (const rel::Relatorio& r : seguintes)
             todos << &r;
+        if (destinoFluxo()) {
+            m_executando = false;
+            destinoFluxo()(todos, this);
+            return true;
+        }
+        if (!destinoPrevia()) {
+            // a prévia mostra a primeira página logo e recebe as outras enquanto são montadas
+            m_documento = {};
+            m_executando = false;
+            rel::PreviaRelatorio::mostraEmFluxo(todos, window());
+            return true;
+        }
         m_documento = rel::preparaEncadeados(todos);
     }
     m_executando = false;

@@ -73,6 +73,10 @@ public:
     // testes e medidas recebem o documento aqui.
     using DestinoPrevia = std::function<void(const rel::Documento& doc, TRelatorioBase* tela)>;
     static void defineDestinoPrevia(DestinoPrevia destino);
+    // Destino que recebe os relatórios ainda não preparados (tem precedência
+    // sobre o anterior): grava em fluxo, página a página, sem montar o documento.
+    using DestinoFluxo = std::function<void(const QVector<const rel::Relatorio*>& relatorios, TRelatorioBase* tela)>;
+    static void defineDestinoFluxo(DestinoFluxo destino);
 
 protected:
     // Declaração dos filtros, na ordem da tela e da conferência.

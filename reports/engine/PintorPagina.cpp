@@ -1,14 +1,17 @@
 #include "reports/engine/PintorPagina.h"
 
+#include "reports/engine/EscritorPdf.h"
+#include "reports/engine/FontesRelatorio.h"
+#include "reports/engine/PreRenderizador.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRawFont>
 
 namespace rel {
@@ -60,127 +63,110 @@ QRectF emDispositivo(const QRectF& mm, double pxPorMm, QPointF origem)
 
 } // namespace
 
-// Fontes de uma pintura, com o glifo e o avanço de cada caractere já vistos:
-// o texto do relatório vai ao dispositivo como glifos posicionados, sem passar
-// pela composição de texto a cada célula (a parte cara do PDF).
+// Fontes de uma pintura. O texto vai ao dispositivo como glifos nas posições
+// que dispoeTexto tira dos arquivos de fonte (as mesmas do PDF), sem passar
+// pela composição de texto a cada célula.
 class CacheFontes {
 public:
     CacheFontes(double pxPorMm, const QPaintDevice* dispositivo) : m_pxPorMm(pxPorMm), m_dispositivo(dispositivo) {}
 
-    struct Entrada {
-        QFont fonte;
-        QRawFont bruta;
-        QHash<char16_t, QPair<quint32, double>> glifos;
-
-        // Glifo e avanço de `c`; falso quando a fonte não o tem (o texto vai pelo caminho comum).
-        bool glifo(char16_t c, quint32* indice, double* avanco)
-        {
-            auto it = glifos.constFind(c);
-            if (it == glifos.cend()) {
-                const QChar ch(c);
-                quint32 g = 0;
-                int n = 1;
-                if (ch.isSurrogate() || !bruta.glyphIndexesForChars(&ch, 1, &g, &n) || n != 1)
-                    g = 0;
-                QPointF a;
-                if (g != 0)
-                    bruta.advancesForGlyphIndexes(&g, &a, 1);
-                it = glifos.insert(c, qMakePair(g, a.x()));
-            }
-            *indice = it->first;
-            *avanco = it->second;
-            return *indice != 0;
-        }
-    };
-
-    Entrada& para(const Fonte& f)
+    QRawFont& bruta(const FaceFonte* face, double pixels)
     {
-        const int chave = int(f.pontos * 100) * 8 + f.negrito * 4 + f.italico * 2 + f.sublinhado;
-        auto it = m_cache.find(chave);
-        if (it == m_cache.end()) {
-            const QFont q = fonteNoDispositivo(f, m_pxPorMm, m_dispositivo);
-            QRawFont bruta = QRawFont::fromFont(q);
-            const double dpi = m_dispositivo ? m_dispositivo->logicalDpiY() : 96.0;
-            bruta.setPixelSize(q.pointSizeF() * dpi / 72.0);
-            it = m_cache.insert(chave, Entrada{q, bruta, {}});
+        const QPair<const FaceFonte*, qint64> chave(face, qRound64(pixels * 1000));
+        auto it = m_brutas.find(chave);
+        if (it == m_brutas.end()) {
+            QRawFont r = base(face);
+            r.setPixelSize(pixels);
+            it = m_brutas.insert(chave, r);
         }
         return *it;
     }
 
+    // Fonte do caminho comum (caracteres que nenhum arquivo conhecido tem).
+    const QFont& fonte(const Fonte& f)
+    {
+        const int chave = int(f.pontos * 100) * 8 + f.negrito * 4 + f.italico * 2 + f.sublinhado;
+        auto it = m_fontes.find(chave);
+        if (it == m_fontes.end())
+            it = m_fontes.insert(chave, fonteNoDispositivo(f, m_pxPorMm, m_dispositivo));
+        return *it;
+    }
+
+    TextoDisposto texto;
+
 private:
+    static QRawFont base(const FaceFonte* face)
+    {
+        static QHash<const FaceFonte*, QRawFont> carregadas;
+        auto it = carregadas.find(face);
+        if (it == carregadas.end())
+            it = carregadas.insert(face, QRawFont(face->dados(), 12, QFont::PreferNoHinting));
+        return *it;
+    }
+
     double m_pxPorMm;
     const QPaintDevice* m_dispositivo;
-    QHash<int, Entrada> m_cache;
+    QHash<QPair<const FaceFonte*, qint64>, QRawFont> m_brutas;
+    QHash<int, QFont> m_fontes;
 };
 
 namespace {
 
-// Texto como glifos posicionados; falso quando algum caractere não está na
-// fonte (então a composição comum escolhe a fonte substituta).
-bool pintaGlifos(QPainter& p, CacheFontes::Entrada& f, const Primitiva& t, const QRectF& r, double folga)
+// Texto como glifos posicionados, um trecho por face; falso quando algum
+// caractere não está em nenhuma fonte conhecida.
+bool pintaGlifos(QPainter& p, CacheFontes& cache, const Primitiva& t, double pxPorMm, QPointF origem)
 {
-    if (!f.bruta.isValid())
+    TextoDisposto& s = cache.texto;
+    dispoeTexto(t, s);
+    if (s.glifos.empty())
         return false;
-    const QString& texto = t.texto;
-    QVector<quint32> indices(texto.size());
-    QVector<double> avancos(texto.size());
-    double largura = 0;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        if (!f.glifo(texto.at(i).unicode(), &indices[i], &avancos[i]))
+    for (quint32 g : s.glifos)
+        if (g == 0)
             return false;
-        largura += avancos[i];
-    }
-    // texto comprido não invade a coluna vizinha
-    const double limite = r.width() + folga;
-    if (t.alinha == Alinha::Esquerda && largura > limite) {
-        quint32 gReticencias = 0;
-        double aReticencias = 0;
-        if (!f.glifo(u'\u2026', &gReticencias, &aReticencias))
-            return false;
-        while (!indices.isEmpty() && largura + aReticencias > limite) {
-            largura -= avancos.takeLast();
-            indices.removeLast();
+    const QPointF inicio(origem.x() + s.x * pxPorMm, origem.y() + s.base * pxPorMm);
+    const double pixels = s.tamanhoMm * pxPorMm;
+    QVector<quint32> indices;
+    QVector<QPointF> posicoes;
+    double x = 0;
+    for (size_t i = 0; i < s.glifos.size();) {
+        const unsigned char face = s.faces[i];
+        indices.clear();
+        posicoes.clear();
+        for (; i < s.glifos.size() && s.faces[i] == face; ++i) {
+            indices << s.glifos[i];
+            posicoes << QPointF(x * pxPorMm, 0);
+            x += s.avancos[i];
         }
-        indices.append(gReticencias);
-        avancos.append(aReticencias);
-        largura += aReticencias;
+        QGlyphRun run;
+        run.setRawFont(cache.bruta(s.familia->faces[face], pixels));
+        run.setGlyphIndexes(indices);
+        run.setPositions(posicoes);
+        run.setUnderline(t.fonte.sublinhado);
+        p.drawGlyphRun(inicio, run);
     }
-    double x = r.left();
-    if (t.alinha == Alinha::Direita)
-        x = r.right() - largura;
-    else if (t.alinha == Alinha::Centro)
-        x = r.left() + (r.width() - largura) / 2;
-    const double linha = f.bruta.ascent() + f.bruta.descent();
-    const double base = r.center().y() - linha / 2 + f.bruta.ascent();
-    QVector<QPointF> posicoes(indices.size());
-    double avanco = 0;
-    for (qsizetype i = 0; i < indices.size(); ++i) {
-        posicoes[i] = QPointF(avanco, 0);
-        avanco += avancos[i];
-    }
-    QGlyphRun run;
-    run.setRawFont(f.bruta);
-    run.setGlyphIndexes(indices);
-    run.setPositions(posicoes);
-    run.setUnderline(t.fonte.sublinhado);
-    p.drawGlyphRun(QPointF(x, base), run);
     return true;
 }
 
 void pintaTexto(QPainter& p, CacheFontes& fontes, const Primitiva& t, double pxPorMm, QPointF origem)
 {
-    CacheFontes::Entrada& f = fontes.para(t.fonte);
+    p.setPen(QColor::fromRgba(t.cor));
+    if (pintaGlifos(p, fontes, t, pxPorMm, origem))
+        return;
     const QRectF r = emDispositivo(t.retangulo, pxPorMm, origem);
     const double folga = pxPorMm * 0.5;
-    if (pintaGlifos(p, f, t, r, folga))
-        return;
-    if (p.font() != f.fonte)
-        p.setFont(f.fonte);
-    const QFontMetricsF metricas(f.fonte, p.device());
+    const QFont& fonte = fontes.fonte(t.fonte);
+    if (p.font() != fonte)
+        p.setFont(fonte);
+    const QFontMetricsF metricas(fonte, p.device());
     QString texto = t.texto;
     if (t.alinha == Alinha::Esquerda && metricas.horizontalAdvance(texto) > r.width() + folga)
         texto = metricas.elidedText(texto, Qt::ElideRight, r.width() + folga);
     p.drawText(r, int(alinhamento(t.alinha)) | Qt::TextDontClip | Qt::TextSingleLine, texto);
+}
+
+QPen caneta(const Primitiva& item, double pxPorMm, Qt::PenCapStyle ponta)
+{
+    return QPen(QColor::fromRgba(item.cor), qMax(1.0, item.espessura * pxPorMm), Qt::SolidLine, ponta);
 }
 
 } // namespace
@@ -202,18 +188,25 @@ void PintorPaginas::pinta(QPainter& p, const Pagina& pagina, QPointF origem)
     for (const Primitiva& item : pagina.itens) {
         switch (item.tipo) {
         case Primitiva::Tipo::Texto:
-            p.setPen(Qt::black);
             pintaTexto(p, *m_fontes, item, pxPorMm, origem);
             break;
         case Primitiva::Tipo::Linha: {
-            p.setPen(QPen(Qt::black, qMax(1.0, item.espessura * pxPorMm), Qt::SolidLine, Qt::FlatCap));
+            p.setPen(caneta(item, pxPorMm, Qt::FlatCap));
             const QRectF r = emDispositivo(item.retangulo, pxPorMm, origem);
             p.drawLine(r.topLeft(), r.bottomRight());
             break;
         }
-        case Primitiva::Tipo::Retangulo:
-            p.setPen(QPen(Qt::black, qMax(1.0, item.espessura * pxPorMm)));
+        case Primitiva::Tipo::Retangulo: {
+            const bool preenche = qAlpha(item.fundo) > 0;
+            p.setPen(preenche && item.espessura <= 0 ? QPen(Qt::NoPen) : caneta(item, pxPorMm, Qt::SquareCap));
+            p.setBrush(preenche ? QBrush(QColor::fromRgba(item.fundo)) : QBrush(Qt::NoBrush));
             p.drawRect(emDispositivo(item.retangulo, pxPorMm, origem));
+            p.setBrush(Qt::NoBrush);
+            break;
+        }
+        case Primitiva::Tipo::Imagem:
+            if (!item.imagem.isNull())
+                p.drawImage(emDispositivo(item.retangulo, pxPorMm, origem), item.imagem);
             break;
         }
     }
@@ -225,38 +218,56 @@ void pintaPagina(QPainter& p, const Pagina& pagina, double pxPorMm, QPointF orig
     PintorPaginas(pxPorMm, p.device()).pinta(p, pagina, origem);
 }
 
-namespace {
-QPageLayout layoutDaPagina(const Pagina& pagina)
+bool gravaPdf(const Documento& doc, QIODevice& saida, QString* erro)
 {
-    const bool paisagem = pagina.papel.width() > pagina.papel.height();
-    return QPageLayout(QPageSize(QPageSize::A4),
-        paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    EscritorPdf pdf(saida);
+    bool ok = pdf.comeca(doc.titulo);
+    for (const Pagina& pagina : doc.paginas) {
+        if (!ok)
+            break;
+        ok = pdf.escreve(pagina);
+    }
+    if (ok && doc.paginas.isEmpty()) {
+        Pagina branca;
+        branca.papel = doc.papel;
+        ok = pdf.escreve(branca);
+    }
+    ok = ok && pdf.termina();
+    if (!ok && erro)
+        *erro = pdf.erro();
+    return ok;
 }
+
+bool gravaPdf(const QVector<const Relatorio*>& relatorios, QIODevice& saida, QString* erro, int* paginas,
+    const QDateTime& momento)
+{
+    const Documento vazio = documentoVazio(relatorios);
+    EscritorPdf pdf(saida);
+    PdfEmFluxo fluxo(pdf);
+    bool ok = pdf.comeca(vazio.titulo);
+    const int n = ok ? preparaEmFluxo(relatorios, fluxo, nullptr, momento) : 0;
+    if (paginas)
+        *paginas = n;
+    ok = ok && pdf.termina(); // sem páginas, termina() põe uma folha em branco
+    if (!ok && erro)
+        *erro = pdf.erro();
+    return ok;
 }
 
 bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro)
 {
-    QPdfWriter pdf(arquivo);
-    pdf.setCreator(QStringLiteral("Rodafrete"));
-    pdf.setTitle(doc.titulo);
-    pdf.setResolution(600);
-    if (!doc.paginas.isEmpty())
-        pdf.setPageLayout(layoutDaPagina(doc.paginas.first()));
-    QPainter p;
-    if (!p.begin(&pdf)) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(arquivo).fileName());
-        return false;
+    const QString nome = QFileInfo(arquivo).fileName();
+    QFile f(arquivo);
+    QString motivo;
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && gravaPdf(doc, f, &motivo);
+    if (ok && f.flush()) {
+        f.close();
+        if (f.error() == QFileDevice::NoError)
+            return true;
     }
-    PintorPaginas pintor(pdf.resolution() / 25.4, &pdf);
-    for (int i = 0; i < doc.paginas.size(); ++i) {
-        if (i > 0) {
-            pdf.setPageLayout(layoutDaPagina(doc.paginas[i]));
-            pdf.newPage();
-        }
-        pintor.pinta(p, doc.paginas[i]);
-    }
-    return p.end();
+    if (erro)
+        *erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(nome);
+    return false;
 }
 
 } // namespace rel

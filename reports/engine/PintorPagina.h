@@ -2,6 +2,9 @@
 // Uma rotina de pintura para todos os destinos (prévia, impressora, PDF): as
 // primitivas da página, em milímetros, sobre qualquer QPaintDevice.
 #include "reports/engine/Documento.h"
+#include "reports/engine/Relatorio.h"
+
+#include <QDateTime>
 
 #include <QPointF>
 
@@ -9,6 +12,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QIODevice;
 
 namespace rel {
 
@@ -33,7 +37,12 @@ private:
 // `origem`: onde fica o canto do papel, em unidades do dispositivo.
 void pintaPagina(QPainter& p, const Pagina& pagina, double pxPorMm, QPointF origem = {});
 
-// Documento PDF com o texto como texto. Falso (e `erro`) quando não grava.
+// Documento PDF com o texto como texto (EscritorPdf). Falso (e `erro`) quando não grava.
 bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro = nullptr);
+bool gravaPdf(const Documento& doc, QIODevice& saida, QString* erro = nullptr);
+// Relatórios encadeados preparados e gravados página a página, sem guardar o
+// documento: a memória não cresce com o número de páginas. `paginas` recebe o total.
+bool gravaPdf(const QVector<const Relatorio*>& relatorios, QIODevice& saida, QString* erro = nullptr,
+    int* paginas = nullptr, const QDateTime& momento = {});
 
 } // namespace rel

@@ -2,10 +2,17 @@
 
 #include <QMap>
 
+#include <algorithm>
+
 namespace rel {
 
 struct Execucao {
-    Documento* doc = nullptr;
+    ReceptorPaginas* receptor = nullptr;
+    QVector<LinhaImpressa>* linhas = nullptr; // nula: sem planilha
+    Pagina pagina;             // a página em montagem; as anteriores já foram entregues
+    int paginas = 0;           // páginas começadas, a corrente inclusive
+    int itensDaUltima = 0;
+    QString totalPaginas;      // para [PAGINAS], conhecido antes (contagem) ou vazio
     QDateTime momento;
     const Relatorio* r = nullptr;
     FonteUmaLinha umaLinha;
@@ -32,7 +39,6 @@ struct Execucao {
     int gruposAbertos = 0; // grupos com cabeçalho impresso e rodapé ainda não
 
     struct Pendente {
-        int pagina;
         int item;
         QString modelo;
     };
@@ -71,7 +77,7 @@ QVariant Contexto::valorPrincipal(const QString& coluna) const
 {
     return m_e->valor(m_e->principal, m_e->linhaPrincipal, coluna);
 }
-int Contexto::pagina() const { return int(m_e->doc->paginas.size()); }
+int Contexto::pagina() const { return m_e->paginas; }
 QDateTime Contexto::momento() const { return m_e->momento; }
 Fixo4 Contexto::soma(const QString& nome) const { return m_e->acumuladores.value(nome); }
 Fixo4& Contexto::acumulador(const QString& nome) { return m_e->acumuladores[nome]; }
@@ -148,7 +154,7 @@ LinhaImpressa ordenada(LinhaImpressa l)
 
 void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
 {
-    Pagina& pagina = e.doc->paginas.last();
+    Pagina& pagina = e.pagina;
     const double x0 = e.r->margens.esquerda;
     QMap<qint64, LinhaImpressa> linhas; // chave: topo do elemento em décimos de mm
     for (const Elemento& el : b.elementos) {
@@ -173,9 +179,9 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
         const bool dependeDaPagina = el.tipo == Elemento::Tipo::Sistema
             && (texto.contains(QLatin1String("[PAGINA]")) || texto.contains(QLatin1String("[PAGINAS]")));
         if (dependeDaPagina)
-            e.pendentes << Execucao::Pendente{int(e.doc->paginas.size()) - 1, int(pagina.itens.size()), texto};
+            e.pendentes << Execucao::Pendente{int(pagina.itens.size()), texto};
         pagina.itens << p;
-        if (naPlanilha && el.naPlanilha && !dependeDaPagina) {
+        if (e.linhas && naPlanilha && el.naPlanilha && !dependeDaPagina) {
             Celula c{x0 + el.x, el.largura, valorDaCelula(el, v, texto), el.mascara, el.fonte.negrito, el.alinha};
             linhas[qRound64(el.y * 10)].celulas << c;
         }
@@ -185,7 +191,7 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
     qint64 topoDaLinha = 0;
     for (auto it = linhas.begin(); it != linhas.end(); ++it) {
         if (!atual.celulas.isEmpty() && it.key() - topoDaLinha >= 15) {
-            e.doc->linhas << ordenada(atual);
+            *e.linhas << ordenada(atual);
             atual = {};
         }
         if (atual.celulas.isEmpty())
@@ -193,7 +199,7 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
         atual.celulas << it.value().celulas;
     }
     if (!atual.celulas.isEmpty())
-        e.doc->linhas << ordenada(atual);
+        *e.linhas << ordenada(atual);
 }
 
 void novaPagina(Execucao& e);
@@ -229,24 +235,41 @@ void fechaPagina(Execucao& e)
     const Banda& rodape = e.r->rodapePagina;
     if (rodape.vazia())
         return;
-    e.y = e.doc->paginas.last().papel.height() - e.r->margens.base - rodape.altura;
+    e.y = e.pagina.papel.height() - e.r->margens.base - rodape.altura;
     imprimeBanda(e, rodape, Papel::Rodape, false);
+}
+
+// Completa o número da página (e o total) e entrega a página ao receptor.
+void entregaPagina(Execucao& e)
+{
+    const QString numero = QString::number(e.paginas);
+    for (const Execucao::Pendente& p : std::as_const(e.pendentes)) {
+        QString t = p.modelo;
+        t.replace(QLatin1String("[PAGINAS]"), e.totalPaginas);
+        t.replace(QLatin1String("[PAGINA]"), numero);
+        e.pagina.itens[p.item].texto = t;
+    }
+    e.pendentes.clear();
+    e.itensDaUltima = int(e.pagina.itens.size());
+    e.temPagina = false;
+    e.receptor->recebe(std::move(e.pagina));
+    e.pagina = Pagina();
 }
 
 void novaPagina(Execucao& e)
 {
-    if (e.temPagina)
+    if (e.temPagina) {
         fechaPagina(e);
-    Pagina p;
-    p.papel = e.r->papel();
+        entregaPagina(e);
+    }
+    e.pagina.papel = e.r->papel();
     // páginas de um relatório costumam ter o mesmo tanto de itens
-    if (!e.doc->paginas.isEmpty())
-        p.itens.reserve(e.doc->paginas.last().itens.size());
-    e.doc->paginas << p;
+    e.pagina.itens.reserve(e.itensDaUltima);
+    ++e.paginas;
     e.temPagina = true;
     ++e.paginasDoRelatorio;
     e.y = e.r->margens.topo;
-    e.yLimite = p.papel.height() - e.r->margens.base - e.r->rodapePagina.altura;
+    e.yLimite = e.pagina.papel.height() - e.r->margens.base - e.r->rodapePagina.altura;
     // na planilha os cabeçalhos saem uma vez só, no começo
     const bool naPlanilha = e.paginasDoRelatorio == 1;
     imprimeBanda(e, e.cabecalho, Papel::Cabecalho, naPlanilha);
@@ -358,6 +381,8 @@ void executa(Execucao& e, const Relatorio& r)
     const int niveis = int(r.grupos.size());
     QVariantList chaves;
     for (int i = 0; i < n; ++i) {
+        if (e.receptor->interrompe())
+            return;
         e.linha = i;
         QVariantList novas;
         for (const Grupo& g : r.grupos)
@@ -392,22 +417,66 @@ void executa(Execucao& e, const Relatorio& r)
     imprimeBanda(e, r.sumario, Papel::Corpo);
     zeraSomas(e, -1);
     fechaPagina(e);
+    entregaPagina(e);
 }
 
-void resolvePaginas(Execucao& e)
+bool usaTotal(const Banda& b)
 {
-    const QString total = QString::number(e.doc->paginas.size());
-    for (const Execucao::Pendente& p : e.pendentes) {
-        QString t = p.modelo;
-        t.replace(QLatin1String("[PAGINAS]"), total);
-        t.replace(QLatin1String("[PAGINA]"), QString::number(p.pagina + 1));
-        e.doc->paginas[p.pagina].itens[p.item].texto = t;
-    }
+    for (const Elemento& el : b.elementos)
+        if (el.tipo == Elemento::Tipo::Sistema && el.texto.contains(QLatin1String("[PAGINAS]")))
+            return true;
+    return false;
+}
+
+// Algum texto de sistema pede o total de páginas?
+bool usaTotal(const Relatorio& r)
+{
+    if (r.cabecalhoPadrao && r.textoPagina.contains(QLatin1String("[PAGINAS]")))
+        return true;
+    for (const Banda* b : {&r.cabecalhoPagina, &r.bandaTitulo, &r.cabecalhoColunas, &r.detalhe, &r.sumario, &r.rodapePagina})
+        if (usaTotal(*b))
+            return true;
+    for (const Grupo& g : r.grupos)
+        if (usaTotal(g.cabecalho) || usaTotal(g.rodape))
+            return true;
+    for (const SubDetalhe& s : r.subDetalhes)
+        if (usaTotal(s.cabecalho) || usaTotal(s.detalhe) || usaTotal(s.rodape))
+            return true;
+    return false;
+}
+
+class ContaPaginas : public ReceptorPaginas {
+public:
+    void recebe(Pagina&&) override { ++paginas; }
+    int paginas = 0;
+};
+
+class ColetaPaginas : public ReceptorPaginas {
+public:
+    explicit ColetaPaginas(Documento& d) : m_doc(d) {}
+    void recebe(Pagina&& p) override { m_doc.paginas << std::move(p); }
+
+private:
+    Documento& m_doc;
+};
+
+int percorre(const QVector<const Relatorio*>& relatorios, const QDateTime& momento, ReceptorPaginas& receptor,
+    QVector<LinhaImpressa>* linhas, const QString& total)
+{
+    Execucao e;
+    e.receptor = &receptor;
+    e.linhas = linhas;
+    e.totalPaginas = total;
+    e.momento = momento.isValid() ? momento : QDateTime::currentDateTime();
+    for (const Relatorio* r : relatorios)
+        if (!receptor.interrompe())
+            executa(e, *r);
+    return e.paginas;
 }
 
 } // namespace
 
-Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento)
+Documento documentoVazio(const QVector<const Relatorio*>& relatorios)
 {
     Documento doc;
     if (relatorios.isEmpty())
@@ -418,13 +487,30 @@ Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const Q
     doc.papel = primeiro.papel();
     doc.permitePlanilha = primeiro.permitePlanilha;
     doc.permitePdf = primeiro.permitePdf;
+    return doc;
+}
 
-    Execucao e;
-    e.doc = &doc;
-    e.momento = momento.isValid() ? momento : QDateTime::currentDateTime();
-    for (const Relatorio* r : relatorios)
-        executa(e, *r);
-    resolvePaginas(e);
+int preparaEmFluxo(const QVector<const Relatorio*>& relatorios, ReceptorPaginas& receptor,
+    QVector<LinhaImpressa>* linhas, const QDateTime& momento)
+{
+    const QDateTime quando = momento.isValid() ? momento : QDateTime::currentDateTime();
+    QString total;
+    // o total de páginas só se sabe no fim: quando algum texto o pede, uma
+    // primeira volta só conta as páginas, sem guardar nenhuma
+    if (std::any_of(relatorios.cbegin(), relatorios.cend(), [](const Relatorio* r) { return usaTotal(*r); })) {
+        ContaPaginas conta;
+        total = QString::number(percorre(relatorios, quando, conta, nullptr, {}));
+    }
+    return percorre(relatorios, quando, receptor, linhas, total);
+}
+
+Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento)
+{
+    Documento doc = documentoVazio(relatorios);
+    if (relatorios.isEmpty())
+        return doc;
+    ColetaPaginas coleta(doc);
+    preparaEmFluxo(relatorios, coleta, &doc.linhas, momento);
     return doc;
 }
 

@@ -8,6 +8,23 @@
 
 namespace rel {
 
+// Recebe as páginas prontas uma a uma, na ordem, assim que cada uma fecha.
+class ReceptorPaginas {
+public:
+    virtual ~ReceptorPaginas() = default;
+    virtual void recebe(Pagina&& pagina) = 0;
+    // Verdadeiro para parar no meio (a prévia fechada antes do fim).
+    virtual bool interrompe() const { return false; }
+};
+
+// Título, papel e permissões do documento dos relatórios, ainda sem páginas.
+Documento documentoVazio(const QVector<const Relatorio*>& relatorios);
+// Percorre os relatórios entregando cada página ao `receptor` assim que ela
+// fecha: só a página em montagem fica na memória. As linhas da planilha vão a
+// `linhas` quando não é nula. Devolve o número de páginas.
+int preparaEmFluxo(const QVector<const Relatorio*>& relatorios, ReceptorPaginas& receptor,
+    QVector<LinhaImpressa>* linhas = nullptr, const QDateTime& momento = {});
+
 // Prepara todas as páginas; `momento` vazio usa a data e hora atuais.
 Documento prepara(const Relatorio& r, const QDateTime& momento = {});
 // Relatórios encadeados num trabalho só, cada um começando em página nova e a

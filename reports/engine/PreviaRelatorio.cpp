@@ -2,8 +2,11 @@
 
 #include "reports/engine/ExportaXlsx.h"
 #include "reports/engine/PintorPagina.h"
+#include "reports/engine/PreRenderizador.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -92,6 +95,65 @@ void PreviaRelatorio::mostra(Documento doc, QWidget* parent)
     previa.exec();
 }
 
+namespace {
+// Entrega as páginas à prévia e deixa a janela se redesenhar de tempos em
+// tempos; a prévia fechada interrompe a preparação.
+class PaginasParaPrevia : public ReceptorPaginas {
+public:
+    explicit PaginasParaPrevia(PreviaRelatorio& previa) : m_previa(previa) { m_relogio.start(); }
+    void recebe(Pagina&& pagina) override
+    {
+        m_previa.adiciona(std::move(pagina));
+        if (m_previa.documento().paginas.size() == 1 || m_relogio.elapsed() > 100) {
+            QCoreApplication::processEvents();
+            m_relogio.restart();
+        }
+    }
+    bool interrompe() const override { return !m_previa.isVisible(); }
+
+private:
+    PreviaRelatorio& m_previa;
+    QElapsedTimer m_relogio;
+};
+}
+
+void PreviaRelatorio::mostraEmFluxo(const QVector<const Relatorio*>& relatorios, QWidget* parent)
+{
+    PreviaRelatorio previa(documentoVazio(relatorios), parent);
+    previa.setModal(true);
+    previa.m_imprimir->setEnabled(false);
+    previa.m_salvar->setEnabled(false);
+    previa.show();
+    PaginasParaPrevia receptor(previa);
+    QVector<LinhaImpressa> linhas;
+    preparaEmFluxo(relatorios, receptor, previa.m_doc.permitePlanilha ? &linhas : nullptr);
+    if (!previa.isVisible())
+        return; // fechada antes do fim
+    previa.conclui(std::move(linhas));
+    previa.exec();
+}
+
+void PreviaRelatorio::adiciona(Pagina&& pagina)
+{
+    m_doc.paginas << std::move(pagina);
+    const int n = int(m_doc.paginas.size());
+    if (n == 1) {
+        atualiza();
+        return;
+    }
+    m_numero->setRange(1, n);
+    m_total->setText(QStringLiteral(" de %1 ").arg(n));
+    m_proxima->setEnabled(m_pagina < n - 1);
+    m_ultima->setEnabled(m_pagina < n - 1);
+}
+
+void PreviaRelatorio::conclui(QVector<LinhaImpressa>&& linhas)
+{
+    m_doc.linhas = std::move(linhas);
+    m_imprimir->setEnabled(true);
+    m_salvar->setEnabled(true);
+}
+
 void PreviaRelatorio::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -146,11 +208,11 @@ void PreviaRelatorio::criaBarra()
         ->setToolTip(QStringLiteral("Mostrar a página inteira"));
     barra->addSeparator();
 
-    QAction* imprimir = barra->addAction(QStringLiteral("Imprimir"), this, &PreviaRelatorio::imprime);
-    imprimir->setShortcut(QKeySequence::Print);
-    QAction* salvar = barra->addAction(QStringLiteral("Salvar"), this, &PreviaRelatorio::salva);
-    salvar->setShortcut(QKeySequence::Save);
-    salvar->setVisible(m_doc.permitePdf || m_doc.permitePlanilha);
+    m_imprimir = barra->addAction(QStringLiteral("Imprimir"), this, &PreviaRelatorio::imprime);
+    m_imprimir->setShortcut(QKeySequence::Print);
+    m_salvar = barra->addAction(QStringLiteral("Salvar"), this, &PreviaRelatorio::salva);
+    m_salvar->setShortcut(QKeySequence::Save);
+    m_salvar->setVisible(m_doc.permitePdf || m_doc.permitePlanilha);
     barra->addSeparator();
     barra->addAction(QStringLiteral("Fechar"), this, &QDialog::reject);
 }

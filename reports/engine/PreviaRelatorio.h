@@ -2,6 +2,7 @@
 // Janela de prévia: páginas prontas do relatório, com navegação, zoom,
 // impressão e gravação em PDF ou planilha.
 #include "reports/engine/Documento.h"
+#include "reports/engine/Relatorio.h"
 
 #include <QDialog>
 
@@ -33,6 +34,13 @@ public:
     explicit PreviaRelatorio(Documento doc, QWidget* parent = nullptr);
     // Abre modal e volta quando o usuário fecha.
     static void mostra(Documento doc, QWidget* parent = nullptr);
+    // Abre a prévia já com a primeira página e vai juntando as seguintes
+    // enquanto os relatórios são preparados; volta quando o usuário fecha.
+    static void mostraEmFluxo(const QVector<const Relatorio*>& relatorios, QWidget* parent = nullptr);
+
+    // Página que acabou de ficar pronta; `conclui` quando não vem mais nenhuma.
+    void adiciona(Pagina&& pagina);
+    void conclui(QVector<LinhaImpressa>&& linhas);
 
     const Documento& documento() const { return m_doc; }
     int paginaAtual() const { return m_pagina; } // a partir de 0
@@ -66,6 +74,8 @@ private:
     QAction* m_anterior = nullptr;
     QAction* m_proxima = nullptr;
     QAction* m_ultima = nullptr;
+    QAction* m_imprimir = nullptr;
+    QAction* m_salvar = nullptr;
 };
 
 } // namespace rel

@@ -9,9 +9,9 @@ RF_PACOTES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-translations-l10n qt6-svg-dev
   mariadb-server mariadb-client
-  libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev
+  libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev libharfbuzz-dev zlib1g-dev
   xvfb xauth imagemagick poppler-utils
-  fonts-dejavu-core fonts-liberation adwaita-icon-theme
+  fonts-dejavu-core fonts-liberation fonts-noto-core adwaita-icon-theme
 )
 
 rf_msg() { printf '==> %s\n' "$*" >&2; }

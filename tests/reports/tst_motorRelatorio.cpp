@@ -108,6 +108,7 @@ private slots:
     void gruposESomas();
     void quebraDePaginaENumeracao();
     void quebraPorGrupo();
+    void paginasEmFluxo();
     void cabecalhoDoGrupoNaContinuacao();
     void respiroEntreNumeroETexto();
     void duasExecucoesIguais();
@@ -332,10 +333,44 @@ void TstMotorRelatorio::pdfComTexto()
     QProcess info;
     info.start("pdfinfo", {arquivo});
     info.waitForFinished();
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains("842 x 595")); // A4 deitado
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(R"(841.89 x 595.2\d* pts \(A4\))"))); // A4 deitado
     QString erro;
     QVERIFY(!gravaPdf(prepara(r, kMomento), dir.filePath("nao/existe/rel.pdf"), &erro));
     QVERIFY(!erro.isEmpty());
+}
+
+// Cada página sai para o receptor assim que fecha (antes de a seguinte ser
+// montada), com "Página N de M" certo, e igual à do documento inteiro; o PDF
+// gravado em fluxo traz os mesmos textos.
+void TstMotorRelatorio::paginasEmFluxo()
+{
+    Numerada n(150);
+    struct Guarda : ReceptorPaginas {
+        QVector<Pagina> paginas;
+        void recebe(Pagina&& p) override { paginas << std::move(p); }
+    } guarda;
+    const Documento inteiro = prepara(n.r, kMomento);
+    int maiorAtraso = 0;
+    n.r.detalhe.antesImprimir = [&](Contexto& c) {
+        maiorAtraso = qMax(maiorAtraso, c.pagina() - 1 - int(guarda.paginas.size()));
+    };
+    QCOMPARE(preparaEmFluxo({&n.r}, guarda, nullptr, kMomento), int(inteiro.paginas.size()));
+    QCOMPARE(maiorAtraso, 0);
+    QVERIFY(guarda.paginas == inteiro.paginas);
+
+    n.r.detalhe.antesImprimir = {};
+    n.r.textoPagina = QStringLiteral("Página: [PAGINA] de [PAGINAS]");
+    QTemporaryDir dir;
+    QFile arquivo(dir.filePath("fluxo.pdf"));
+    QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    int paginas = 0;
+    QVERIFY(gravaPdf({&n.r}, arquivo, nullptr, &paginas, kMomento));
+    arquivo.close();
+    QCOMPARE(paginas, int(inteiro.paginas.size()));
+    const QString texto = pdfParaTexto(arquivo.fileName());
+    for (int i = 1; i <= paginas; ++i)
+        QVERIFY(texto.contains(QStringLiteral("Página: %1 de %2").arg(i).arg(paginas)));
+    QVERIFY(texto.contains(QStringLiteral("150")));
 }
 
 void TstMotorRelatorio::planilhaTipada()
