@@ -23,6 +23,15 @@ bool abreUsuarios(TDados2& d2)
     return false;
 }
 
+// A sessão passa a levar o usuário antes de qualquer gravação do login.
+bool identificaUsuario(TDados2& d2, const QString& nome)
+{
+    if (Dados()->defineUsuarioSessao(nome))
+        return true;
+    d2.CDUsuario->reporta(Dados()->ultimoErro());
+    return false;
+}
+
 void registraLogin(TDados2& d2, const QString& nome, int id)
 {
     Permissoes::defineUsuarioLogado(true);
@@ -37,6 +46,8 @@ ResultadoLogin criaPrimeiroUsuario(TDados2& d2, const QString& nome, const QStri
     const QString guardada = formaGuardadaSenha(senha);
     if (guardada.isEmpty() || !d2.senhaCabe(guardada))
         return ResultadoLogin::Falhou;
+    if (!identificaUsuario(d2, nome))
+        return ResultadoLogin::Falhou;
     ClientDataSet* u = d2.CDUsuario;
     u->append();
     u->setValue(kId, 1);
@@ -48,7 +59,7 @@ ResultadoLogin criaPrimeiroUsuario(TDados2& d2, const QString& nome, const QStri
     QString erro;
     const bool ok = gravaJuntas(Dados()->Conexao(), {u, d2.CDPermissao}, [&] {
         postou = u->post();
-        return postou && d2.CriaPermissoes();
+        return postou && d2.CriaPermissoes(true);
     }, &erro);
     if (!ok) {
         if (u->emEdicao())
@@ -133,9 +144,11 @@ ResultadoLogin efetuaLogin(TDados2& d2, const QString& nome, const QString& senh
     if (!senhaConfere(senha, u->value(kSenha).toString()))
         return ResultadoLogin::SenhaIncorreta;
     const int id = u->value(kId).toInt();
+    if (!identificaUsuario(d2, nome))
+        return ResultadoLogin::Falhou;
     registraLogin(d2, nome, id);
     atualizaFormaSenha(d2, senha);
-    d2.garantePermissoes(entradasPosteriores(), id);
+    d2.garantePermissoes(entradasPosteriores() + direitosRestritos(), id);
     return ResultadoLogin::Entrou;
 }
 

@@ -1,0 +1,116 @@
+// Trilha de auditoria: gravar 10.000 movimentos de caixa pela gravação da
+// tela (movimento e saldos diários numa transação) num banco sem e num banco
+// com os gatilhos da trilha e do movimento fechado, lado a lado na mesma
+// execução. Meta: razão com/sem <= 1,3.
+#include "bench/BancoBench.h"
+#include "core/DadosTabelas.h"
+#include "settlements/SaldosDiarios.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
+
+namespace {
+constexpr int kMovimentos = 10000;
+constexpr int kCaixas = 5;
+constexpr int kPorDia = 20; // movimentos de um caixa no mesmo dia
+const QDate kInicio(2025, 1, 1);
+
+struct Variante {
+    const char* nome;
+    bool trilha;
+    std::unique_ptr<BancoBench> banco;
+};
+
+bool preparaBanco(Variante& v, QString* erro)
+{
+    v.banco = std::make_unique<BancoBench>();
+    if (!v.banco->prepara(QStringLiteral("bench_aud_") + QLatin1String(v.trilha ? "com" : "sem"), QString(), erro))
+        return false;
+    if (v.trilha
+        && !BancoTeste::aplicaArquivoSql(v.banco->nome(),
+                                         BancoTeste::pastaFontes() + QStringLiteral("/schema/passos/004_auditoria.sql"),
+                                         erro))
+        return false;
+    return true;
+}
+
+// Apaga o que a rodada anterior gravou (a trilha fica: ela só cresce, como na vida real).
+bool limpa(TDados& dados)
+{
+    QSqlQuery q = dados.QManut();
+    if (!executa(q, QStringLiteral("DELETE FROM lcto_caixa")) || !executa(q, QStringLiteral("DELETE FROM lcto_caixa_saldo"))
+        || !executa(q, QStringLiteral("DELETE FROM caixas")))
+        return false;
+    QStringList caixas;
+    for (int c = 1; c <= kCaixas; ++c)
+        caixas << QStringLiteral("(%1, 'CAIXA %1', 'D')").arg(c);
+    return executa(q, QStringLiteral("INSERT INTO caixas VALUES ") + caixas.join(QLatin1Char(',')));
+}
+
+// Segundos para gravar os movimentos, ou negativo em falha.
+double gravaMovimentos(const QString& banco)
+{
+    TDados dados;
+    dados.configura(BancoTeste::configuracao(banco));
+    if (!dados.conecta() || !dados.defineUsuarioSessao(QStringLiteral("BENCH")) || !limpa(dados))
+        return -1;
+    ClientDataSet* mov = dados.cd(QStringLiteral("LctoCaixa"));
+    mov->setCommandText(QStringLiteral("select * from lcto_caixa where 1 = 0"));
+    if (!mov->open())
+        return -1;
+    QString erro;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kMovimentos; ++i) {
+        const int caixa = 1 + i % kCaixas;
+        mov->append();
+        mov->setValue(QStringLiteral("DATA_MOV"), kInicio.addDays(i / (kCaixas * kPorDia)));
+        mov->setValue(QStringLiteral("DEB_CRE"), i % 3 == 0 ? QStringLiteral("Entrada") : QStringLiteral("Saida"));
+        mov->setValue(QStringLiteral("VALOR"), 10.0 + (i % 997) / 100.0);
+        mov->setValue(QStringLiteral("COMPLEMENTO"), QStringLiteral("MOVIMENTO %1").arg(i));
+        saldos::GravacaoComSaldo gravacao(saldos::kCaixa, *mov, QLatin1String(TDados::NomeConexao), caixa);
+        if (!gravacao.grava(&erro)) {
+            std::fprintf(stderr, "movimento %d: %s\n", i, qPrintable(erro));
+            return -1;
+        }
+    }
+    return double(t.nsecsElapsed()) / 1e9;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    const QCommandLineOption vezes{QStringLiteral("vezes"), QStringLiteral("Rodadas de cada lado (padrão 2)."),
+                                   QStringLiteral("n"), QStringLiteral("2")};
+    p.addOption(vezes);
+    p.addHelpOption();
+    p.process(app);
+    const int rodadas = std::max(1, p.value(vezes).toInt());
+
+    Variante variantes[] = {{"sem trilha", false, nullptr}, {"com trilha", true, nullptr}};
+    QString erro;
+    for (Variante& v : variantes)
+        if (!preparaBanco(v, &erro)) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro));
+            return 2;
+        }
+    double melhor[2] = {1e18, 1e18};
+    for (int r = 0; r < rodadas; ++r)
+        for (int k = 0; k < 2; ++k) {
+            const int i = r % 2 == 0 ? k : 1 - k; // alterna quem vai primeiro
+            const double s = gravaMovimentos(variantes[i].banco->nome());
+            if (s < 0)
+                return 1;
+            melhor[i] = std::min(melhor[i], s);
+            std::printf("rodada %d, %s: %.2f s\n", r + 1, variantes[i].nome, s);
+        }
+    std::printf("%d movimentos em %d caixas (%d por dia por caixa), melhor de %d\n", kMovimentos, kCaixas, kPorDia,
+                rodadas);
+    std::printf("sem trilha %.2f s, com trilha %.2f s, razão %.2fx (meta <= 1,3x)\n", melhor[0], melhor[1],
+                melhor[1] / melhor[0]);
+    return 0;
+}
