@@ -4,6 +4,7 @@
 // execução. Meta: razão com/sem <= 1,3.
 #include "bench/BancoBench.h"
 #include "core/DadosTabelas.h"
+#include "core/SessaoAuditada.h"
 #include "settlements/SaldosDiarios.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,8 @@ double gravaMovimentos(const QString& banco)
 {
     TDados dados;
     dados.configura(BancoTeste::configuracao(banco));
-    if (!dados.conecta() || !dados.defineUsuarioSessao(QStringLiteral("BENCH")) || !limpa(dados))
+    defineUsuarioSessao(QStringLiteral("BENCH"));
+    if (!dados.conecta() || !limpa(dados))
         return -1;
     ClientDataSet* mov = dados.cd(QStringLiteral("LctoCaixa"));
     mov->setCommandText(QStringLiteral("select * from lcto_caixa where 1 = 0"));

@@ -95,19 +95,11 @@ bool TDados::conecta()
     QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
     // Uma reconexão não pode fazer as alterações seguintes passarem por
     // feitas fora do programa.
-    if (!m_usuarioSessao.isEmpty() && !identificaSessao(db, m_usuarioSessao, maquinaLocal(), &m_ultimoErro)) {
+    if (!identificaSessao(db, &m_ultimoErro)) {
         db.close();
         return false;
     }
     AtualizaDados();
-    return true;
-}
-
-bool TDados::defineUsuarioSessao(const QString& usuario)
-{
-    if (!identificaSessao(Conexao(), usuario, maquinaLocal(), &m_ultimoErro))
-        return false;
-    m_usuarioSessao = usuario;
     return true;
 }
 

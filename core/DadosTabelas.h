@@ -29,11 +29,6 @@ public:
     bool conectado() const;
     QString ultimoErro() const { return m_ultimoErro; }
 
-    // Usuário do programa nesta sessão (trilha de auditoria): aplicado agora e
-    // de novo a cada reconexão. Falso com ultimoErro() quando o banco recusa.
-    bool defineUsuarioSessao(const QString& usuario);
-    QString usuarioSessao() const { return m_usuarioSessao; }
-
     QSqlDatabase Conexao() const;
 
     // Ajustes de esquema após cada conexão; erros são ignorados.
@@ -62,7 +57,6 @@ private:
 
     Configuracao m_cfg;
     QString m_ultimoErro;
-    QString m_usuarioSessao;
     QMap<QString, ClientDataSet*> m_cds;
 };
 

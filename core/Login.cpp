@@ -4,6 +4,7 @@
 #include "core/DadosTabelas2.h"
 #include "core/GravacaoConjunta.h"
 #include "core/Permissoes.h"
+#include "core/SessaoAuditada.h"
 #include "core/Senhas.h"
 
 #include <QCoreApplication>
@@ -26,9 +27,12 @@ bool abreUsuarios(TDados2& d2)
 // A sessão passa a levar o usuário antes de qualquer gravação do login.
 bool identificaUsuario(TDados2& d2, const QString& nome)
 {
-    if (Dados()->defineUsuarioSessao(nome))
+    defineUsuarioSessao(nome);
+    QString erro;
+    if (identificaSessao(Dados()->Conexao(), &erro))
         return true;
-    d2.CDUsuario->reporta(Dados()->ultimoErro());
+    defineUsuarioSessao(QString());
+    d2.CDUsuario->reporta(erro);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // "Movimento fechado até DD/MM/AAAA": a data até a qual caixa, tanque,
 // viagens, conhecimentos, entradas e acertos ficam fechados. Direito próprio;
 // a troca fica na trilha de auditoria (gatilho do banco).
+#include <QDate>
 #include <QWidget>
 
 class QDateEdit;

@@ -227,7 +227,10 @@ void TCadastro::montaPaginaManutencao(QWidget* pagina)
         // O direito "Auditoria" é conferido ao abrir, como pelo menu.
         auto* historico = criaBotao(QStringLiteral("&Histórico"), QStyle::SP_FileDialogDetailedView, pagina);
         historico->setToolTip(QStringLiteral("Quem alterou este registro, quando e o que havia antes"));
-        connect(historico, &QPushButton::clicked, this, &TCadastro::abrirHistorico);
+        connect(historico, &QPushButton::clicked, this, [this] {
+            if (m_dados->recNo() >= 0 && m_dados->state() != ClientDataSet::Estado::Insercao)
+                abreHistoricoAuditoria(m_dados->tabela(), m_dados->value(m_dados->chave()).toString());
+        });
         botoes->addWidget(historico);
     }
     auto* l = new QVBoxLayout(pagina);
@@ -373,13 +376,6 @@ void TCadastro::centraliza()
         return;
     const QSize fora = area->size();
     janela->move(std::max(0, (fora.width() - janela->width()) / 2), std::max(0, (fora.height() - janela->height()) / 2));
-}
-
-void TCadastro::abrirHistorico()
-{
-    if (m_dados->recNo() < 0 || m_dados->state() == ClientDataSet::Estado::Insercao)
-        return;
-    abreHistoricoAuditoria(m_dados->tabela(), m_dados->value(m_dados->chave()).toString());
 }
 
 void TCadastro::aplicaDireito()

@@ -47,7 +47,6 @@ public:
     void consultar(const QString& texto);
     void ordenarPor(const QString& coluna);
     void abrirManutencao();   // duplo clique na lista
-    void abrirHistorico();    // trilha de auditoria do registro atual
 
     QTabWidget* paginas() const { return m_paginas; }
     QTableView* grade() const { return m_grade; }

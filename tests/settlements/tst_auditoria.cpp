@@ -5,6 +5,7 @@
 // tela e pelo banco.
 #include "core/DadosTabelas.h"
 #include "core/MovimentoFechado.h"
+#include "core/SessaoAuditada.h"
 #include "core/TrilhaAuditoria.h"
 #include "schema/Auditoria.h"
 #include "settlements/SaldosDiarios.h"
@@ -54,6 +55,7 @@ private:
     QString valor(const QString& sql);
     QStringList saldos();
     void selecionaCaixa();
+    bool identifica(const QString& usuario);
 
     BancoTeste::AmbienteTelas m_amb;
 };
@@ -92,7 +94,14 @@ void TstAuditoria::init()
     for (ClientDataSet* cd : m_amb.dados->todos())
         cd->close();
     m_amb.mensagens.clear();
-    QVERIFY(m_amb.dados->defineUsuarioSessao(QString()));
+    QVERIFY(identifica(QString()));
+}
+
+// O que o login faz com a sessão.
+bool TstAuditoria::identifica(const QString& usuario)
+{
+    defineUsuarioSessao(usuario);
+    return identificaSessao(m_amb.dados->Conexao(), nullptr);
 }
 
 void TstAuditoria::executa(const QString& sql)
@@ -114,9 +123,9 @@ QStringList TstAuditoria::saldos()
     QStringList l;
     QSqlQuery q = m_amb.dados->QManut();
     q.exec(QStringLiteral("SELECT DATA, ENTRADA, SAIDA, SALDO FROM lcto_caixa_saldo ORDER BY DATA"));
+    const auto texto = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
     while (q.next())
-        l << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().toString("dd/MM"), q.value(1).toString(),
-                                               q.value(2).toString(), q.value(3).toString());
+        l << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().toString("dd/MM"), texto(1), texto(2), texto(3));
     return l;
 }
 
@@ -162,7 +171,7 @@ void TstAuditoria::passoCobreAsColunasDasTabelas()
 
 void TstAuditoria::telaGravaComOUsuarioDoLogin()
 {
-    QVERIFY(m_amb.dados->defineUsuarioSessao(QStringLiteral("MARIA")));
+    QVERIFY(identifica(QStringLiteral("MARIA")));
     // Uma reconexão (queda do servidor) continua identificando a sessão.
     QVERIFY(m_amb.dados->reconecta());
     selecionaCaixa();
@@ -408,7 +417,7 @@ void TstAuditoria::periodoFechadoRecusadoPelaTela()
 
 void TstAuditoria::reaberturaFicaNaTrilha()
 {
-    QVERIFY(m_amb.dados->defineUsuarioSessao(QStringLiteral("GERENTE")));
+    QVERIFY(identifica(QStringLiteral("GERENTE")));
     QString erro;
     QVERIFY(movimentoFechado::define(m_amb.dados->Conexao(), QDate(2026, 4, 30), &erro));
     QVERIFY(movimentoFechado::define(m_amb.dados->Conexao(), QDate(2026, 3, 31), &erro));
