@@ -145,6 +145,18 @@ void TstLoginPermissoes::primeiroAcessoCriaUsuarioECatalogo()
     QCOMPARE(m_dados2->QPermissaoUser->recordCount(), 69);
     QVERIFY(m_erros.isEmpty());
 
+    // A conexão do programa passa a levar o usuário (trilha de auditoria),
+    // também depois de uma reconexão.
+    for (bool reconectou : {false, true}) {
+        if (reconectou)
+            QVERIFY(m_dados->reconecta());
+        QSqlQuery sessao = m_dados->QManut();
+        QVERIFY_SQL(sessao, exec(QStringLiteral("SELECT @rf_usuario, @rf_maquina")));
+        QVERIFY(sessao.next());
+        QCOMPARE(sessao.value(0).toString(), QStringLiteral("ADMIN"));
+        QVERIFY(!sessao.value(1).toString().isEmpty());
+    }
+
     // Segunda partida: o mesmo usuário entra com a mesma senha.
     novaExecucao();
     QVERIFY(!primeiroAcesso(*m_dados2));
