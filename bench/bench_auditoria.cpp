@@ -16,6 +16,7 @@ namespace {
 constexpr int kMovimentos = 10000;
 constexpr int kCaixas = 5;
 constexpr int kPorDia = 20; // movimentos de um caixa no mesmo dia
+constexpr int kLote = 250;
 const QDate kInicio(2025, 1, 1);
 
 struct Variante {
@@ -37,35 +38,38 @@ bool preparaBanco(Variante& v, QString* erro)
     return true;
 }
 
-// Apaga o que a rodada anterior gravou (a trilha fica: ela só cresce, como na vida real).
-bool limpa(TDados& dados)
+bool executaTodos(TDados& dados, const QStringList& comandos)
 {
     QSqlQuery q = dados.QManut();
-    if (!executa(q, QStringLiteral("DELETE FROM lcto_caixa")) || !executa(q, QStringLiteral("DELETE FROM lcto_caixa_saldo"))
-        || !executa(q, QStringLiteral("DELETE FROM caixas")))
-        return false;
+    for (const QString& c : comandos)
+        if (!executa(q, c))
+            return false;
+    return true;
+}
+
+// Caixas novos, sem movimentos (a trilha fica: ela só cresce, como na vida real).
+bool limpa(TDados& dados)
+{
     QStringList caixas;
     for (int c = 1; c <= kCaixas; ++c)
         caixas << QStringLiteral("(%1, 'CAIXA %1', 'D')").arg(c);
-    return executa(q, QStringLiteral("INSERT INTO caixas VALUES ") + caixas.join(QLatin1Char(',')));
+    return executaTodos(dados, {QStringLiteral("DELETE FROM lcto_caixa"), QStringLiteral("DELETE FROM lcto_caixa_saldo"),
+                                QStringLiteral("DELETE FROM caixas"),
+                                QStringLiteral("INSERT INTO caixas VALUES ") + caixas.join(QLatin1Char(','))});
 }
 
-// Segundos para gravar os movimentos, ou negativo em falha.
-double gravaMovimentos(const QString& banco)
+// Grava os movimentos [inicio, fim) no banco atual da conexão; segundos, ou negativo em falha.
+double gravaLote(TDados& dados, int inicio, int fim)
 {
-    TDados dados;
-    dados.configura(BancoTeste::configuracao(banco));
-    defineUsuarioSessao(QStringLiteral("BENCH"));
-    if (!dados.conecta() || !limpa(dados))
-        return -1;
     ClientDataSet* mov = dados.cd(QStringLiteral("LctoCaixa"));
+    mov->close();
     mov->setCommandText(QStringLiteral("select * from lcto_caixa where 1 = 0"));
     if (!mov->open())
         return -1;
     QString erro;
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < kMovimentos; ++i) {
+    for (int i = inicio; i < fim; ++i) {
         const int caixa = 1 + i % kCaixas;
         mov->append();
         mov->setValue(QStringLiteral("DATA_MOV"), kInicio.addDays(i / (kCaixas * kPorDia)));
@@ -86,8 +90,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    const QCommandLineOption vezes{QStringLiteral("vezes"), QStringLiteral("Rodadas de cada lado (padrão 2)."),
-                                   QStringLiteral("n"), QStringLiteral("2")};
+    const QCommandLineOption vezes{QStringLiteral("vezes"), QStringLiteral("Rodadas (padrão 1)."), QStringLiteral("n"),
+                                   QStringLiteral("1")};
     p.addOption(vezes);
     p.addHelpOption();
     p.process(app);
@@ -100,18 +104,39 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(erro));
             return 2;
         }
+    // Uma conexão só, trocando de banco a cada lote: os dois lados passam
+    // pela mesma carga da máquina, que aqui é dividida com outros processos.
+    TDados dados;
+    dados.configura(BancoTeste::configuracao(variantes[0].banco->nome()));
+    defineUsuarioSessao(QStringLiteral("BENCH"));
+    if (!dados.conecta())
+        return 2;
+    auto usa = [&](const Variante& v) {
+        return executaTodos(dados, {QStringLiteral("USE `%1`").arg(v.banco->nome())});
+    };
     double melhor[2] = {1e18, 1e18};
-    for (int r = 0; r < rodadas; ++r)
-        for (int k = 0; k < 2; ++k) {
-            const int i = r % 2 == 0 ? k : 1 - k; // alterna quem vai primeiro
-            const double s = gravaMovimentos(variantes[i].banco->nome());
-            if (s < 0)
+    for (int r = 0; r < rodadas; ++r) {
+        double total[2] = {0, 0};
+        for (const Variante& v : variantes)
+            if (!usa(v) || !limpa(dados))
                 return 1;
-            melhor[i] = std::min(melhor[i], s);
-            std::printf("rodada %d, %s: %.2f s\n", r + 1, variantes[i].nome, s);
-        }
-    std::printf("%d movimentos em %d caixas (%d por dia por caixa), melhor de %d\n", kMovimentos, kCaixas, kPorDia,
-                rodadas);
+        for (int inicio = 0, lote = 0; inicio < kMovimentos; inicio += kLote, ++lote)
+            for (int k = 0; k < 2; ++k) {
+                const int i = lote % 2 == 0 ? k : 1 - k; // alterna quem vai primeiro
+                if (!usa(variantes[i]))
+                    return 1;
+                const double s = gravaLote(dados, inicio, std::min(kMovimentos, inicio + kLote));
+                if (s < 0)
+                    return 1;
+                total[i] += s;
+            }
+        std::printf("rodada %d: sem trilha %.2f s, com trilha %.2f s\n", r + 1, total[0], total[1]);
+        std::fflush(stdout);
+        for (int i = 0; i < 2; ++i)
+            melhor[i] = std::min(melhor[i], total[i]);
+    }
+    std::printf("%d movimentos em %d caixas (%d por dia por caixa), lotes de %d alternados, melhor de %d\n",
+                kMovimentos, kCaixas, kPorDia, kLote, rodadas);
     std::printf("sem trilha %.2f s, com trilha %.2f s, razão %.2fx (meta <= 1,3x)\n", melhor[0], melhor[1],
                 melhor[1] / melhor[0]);
     return 0;

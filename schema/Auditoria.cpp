@@ -136,11 +136,17 @@ QString gatilhosFechamento(const TabelaAuditada& a)
             .arg(id(QStringLiteral("fec_") + nome + QString::fromLatin1(sufixo)), QString::fromLatin1(evento), id(nome),
                  corpo);
     };
-    auto confere = [](const QString& d) { return QStringLiteral("CALL rf_confere_movimento(%1)").arg(d); };
-    return gatilho("_inc", "INSERT", confere(data("NEW")))
-        + gatilho("_alt", "UPDATE",
-                  QStringLiteral("BEGIN\n  %1;\n  %2;\nEND").arg(confere(data("OLD")), confere(data("NEW"))))
-        + gatilho("_exc", "DELETE", confere(data("OLD")));
+    // Só a recusa chama a rotina; o caminho comum é uma comparação.
+    const QString ate = QStringLiteral("(SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1)");
+    auto confere = [&](const QStringList& datas) {
+        QStringList condicoes;
+        for (const QString& d : datas)
+            condicoes << d + QStringLiteral(" <= ") + ate;
+        return QStringLiteral("IF %1 THEN\n  CALL rf_recusa_movimento();\nEND IF").arg(condicoes.join(QStringLiteral(" OR ")));
+    };
+    return gatilho("_inc", "INSERT", confere({data("NEW")}))
+        + gatilho("_alt", "UPDATE", confere({data("OLD"), data("NEW")}))
+        + gatilho("_exc", "DELETE", confere({data("OLD")}));
 }
 
 const char* const kCabecalho = R"(-- Trilha de auditoria e movimento fechado.
@@ -164,8 +170,7 @@ CREATE TABLE IF NOT EXISTS auditoria (
   DEPOIS LONGTEXT,
   PRIMARY KEY (ID_AUDITORIA),
   KEY auditoria_registro (TABELA, CHAVE),
-  KEY auditoria_momento (MOMENTO),
-  KEY auditoria_usuario (USUARIO)
+  KEY auditoria_momento (MOMENTO)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4$$
 
 CREATE TRIGGER auditoria_sem_alteracao BEFORE UPDATE ON auditoria FOR EACH ROW
@@ -187,19 +192,17 @@ IF NEW.ID_MOVIMENTO_FECHADO <> 1 THEN
   SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O movimento fechado tem uma linha só.';
 END IF$$
 
-CREATE FUNCTION rf_fechado_ate() RETURNS DATE READS SQL DATA
-RETURN (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1)$$
+-- Sem a linha, tudo estaria reaberto sem que ninguém tivesse gravado a data.
+CREATE TRIGGER movimento_fechado_sem_exclusao BEFORE DELETE ON movimento_fechado FOR EACH ROW
+SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O movimento fechado não pode ser excluído; grave a data vazia para reabrir.'$$
 
--- Recusa a data no período fechado (data vazia passa).
-CREATE PROCEDURE rf_confere_movimento(IN dia DATE) READS SQL DATA
+-- Recusa do período fechado (os gatilhos só a chamam com a data dentro dele).
+CREATE PROCEDURE rf_recusa_movimento() READS SQL DATA
 BEGIN
-  DECLARE ate DATE DEFAULT rf_fechado_ate();
-  DECLARE texto VARCHAR(128);
-  IF dia IS NOT NULL AND ate IS NOT NULL AND dia <= ate THEN
-    SET texto = CONCAT('Movimento fechado até ', DATE_FORMAT(ate, '%d/%m/%Y'),
-                       ': lançamento dessa data ou anterior não pode ser gravado nem excluído.');
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
-  END IF;
+  DECLARE texto VARCHAR(128) DEFAULT CONCAT('Movimento fechado até ',
+    DATE_FORMAT((SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1), '%d/%m/%Y'),
+    ': lançamento dessa data ou anterior não pode ser gravado nem excluído.');
+  SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
 END$$
 
 )";

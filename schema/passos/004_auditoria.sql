@@ -19,8 +19,7 @@ CREATE TABLE IF NOT EXISTS auditoria (
   DEPOIS LONGTEXT,
   PRIMARY KEY (ID_AUDITORIA),
   KEY auditoria_registro (TABELA, CHAVE),
-  KEY auditoria_momento (MOMENTO),
-  KEY auditoria_usuario (USUARIO)
+  KEY auditoria_momento (MOMENTO)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4$$
 
 CREATE TRIGGER auditoria_sem_alteracao BEFORE UPDATE ON auditoria FOR EACH ROW
@@ -42,33 +41,34 @@ IF NEW.ID_MOVIMENTO_FECHADO <> 1 THEN
   SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O movimento fechado tem uma linha só.';
 END IF$$
 
-CREATE FUNCTION rf_fechado_ate() RETURNS DATE READS SQL DATA
-RETURN (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1)$$
+-- Sem a linha, tudo estaria reaberto sem que ninguém tivesse gravado a data.
+CREATE TRIGGER movimento_fechado_sem_exclusao BEFORE DELETE ON movimento_fechado FOR EACH ROW
+SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O movimento fechado não pode ser excluído; grave a data vazia para reabrir.'$$
 
--- Recusa a data no período fechado (data vazia passa).
-CREATE PROCEDURE rf_confere_movimento(IN dia DATE) READS SQL DATA
+-- Recusa do período fechado (os gatilhos só a chamam com a data dentro dele).
+CREATE PROCEDURE rf_recusa_movimento() READS SQL DATA
 BEGIN
-  DECLARE ate DATE DEFAULT rf_fechado_ate();
-  DECLARE texto VARCHAR(128);
-  IF dia IS NOT NULL AND ate IS NOT NULL AND dia <= ate THEN
-    SET texto = CONCAT('Movimento fechado até ', DATE_FORMAT(ate, '%d/%m/%Y'),
-                       ': lançamento dessa data ou anterior não pode ser gravado nem excluído.');
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
-  END IF;
+  DECLARE texto VARCHAR(128) DEFAULT CONCAT('Movimento fechado até ',
+    DATE_FORMAT((SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1), '%d/%m/%Y'),
+    ': lançamento dessa data ou anterior não pode ser gravado nem excluído.');
+  SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = texto;
 END$$
 
 -- lancamentos
 CREATE TRIGGER `fec_lancamentos_inc` BEFORE INSERT ON `lancamentos` FOR EACH ROW
-CALL rf_confere_movimento(NEW.DATA_LANCAMENTO)$$
+IF NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lancamentos_alt` BEFORE UPDATE ON `lancamentos` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.DATA_LANCAMENTO);
-  CALL rf_confere_movimento(NEW.DATA_LANCAMENTO);
-END$$
+IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lancamentos_exc` BEFORE DELETE ON `lancamentos` FOR EACH ROW
-CALL rf_confere_movimento(OLD.DATA_LANCAMENTO)$$
+IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lancamentos_inc` AFTER INSERT ON `lancamentos` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -286,16 +286,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- conhecimentos
 CREATE TRIGGER `fec_conhecimentos_inc` BEFORE INSERT ON `conhecimentos` FOR EACH ROW
-CALL rf_confere_movimento(NEW.`DATA`)$$
+IF NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_conhecimentos_alt` BEFORE UPDATE ON `conhecimentos` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.`DATA`);
-  CALL rf_confere_movimento(NEW.`DATA`);
-END$$
+IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_conhecimentos_exc` BEFORE DELETE ON `conhecimentos` FOR EACH ROW
-CALL rf_confere_movimento(OLD.`DATA`)$$
+IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_conhecimentos_inc` AFTER INSERT ON `conhecimentos` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -698,16 +701,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_entradas
 CREATE TRIGGER `fec_lcto_entradas_inc` BEFORE INSERT ON `lcto_entradas` FOR EACH ROW
-CALL rf_confere_movimento(NEW.DATA_LANCAMENTO)$$
+IF NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_entradas_alt` BEFORE UPDATE ON `lcto_entradas` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.DATA_LANCAMENTO);
-  CALL rf_confere_movimento(NEW.DATA_LANCAMENTO);
-END$$
+IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_entradas_exc` BEFORE DELETE ON `lcto_entradas` FOR EACH ROW
-CALL rf_confere_movimento(OLD.DATA_LANCAMENTO)$$
+IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_entradas_inc` AFTER INSERT ON `lcto_entradas` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -845,16 +851,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_caixa
 CREATE TRIGGER `fec_lcto_caixa_inc` BEFORE INSERT ON `lcto_caixa` FOR EACH ROW
-CALL rf_confere_movimento(NEW.DATA_MOV)$$
+IF NEW.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_caixa_alt` BEFORE UPDATE ON `lcto_caixa` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.DATA_MOV);
-  CALL rf_confere_movimento(NEW.DATA_MOV);
-END$$
+IF OLD.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_caixa_exc` BEFORE DELETE ON `lcto_caixa` FOR EACH ROW
-CALL rf_confere_movimento(OLD.DATA_MOV)$$
+IF OLD.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_caixa_inc` AFTER INSERT ON `lcto_caixa` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -932,16 +941,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_caixa_saldo
 CREATE TRIGGER `fec_lcto_caixa_saldo_inc` BEFORE INSERT ON `lcto_caixa_saldo` FOR EACH ROW
-CALL rf_confere_movimento(NEW.`DATA`)$$
+IF NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_caixa_saldo_alt` BEFORE UPDATE ON `lcto_caixa_saldo` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.`DATA`);
-  CALL rf_confere_movimento(NEW.`DATA`);
-END$$
+IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_caixa_saldo_exc` BEFORE DELETE ON `lcto_caixa_saldo` FOR EACH ROW
-CALL rf_confere_movimento(OLD.`DATA`)$$
+IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_caixa_saldo_inc` AFTER INSERT ON `lcto_caixa_saldo` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -994,16 +1006,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_tanque
 CREATE TRIGGER `fec_lcto_tanque_inc` BEFORE INSERT ON `lcto_tanque` FOR EACH ROW
-CALL rf_confere_movimento(NEW.DATA_MOV)$$
+IF NEW.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_tanque_alt` BEFORE UPDATE ON `lcto_tanque` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.DATA_MOV);
-  CALL rf_confere_movimento(NEW.DATA_MOV);
-END$$
+IF OLD.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_tanque_exc` BEFORE DELETE ON `lcto_tanque` FOR EACH ROW
-CALL rf_confere_movimento(OLD.DATA_MOV)$$
+IF OLD.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_tanque_inc` AFTER INSERT ON `lcto_tanque` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1111,16 +1126,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_tanque_saldo
 CREATE TRIGGER `fec_lcto_tanque_saldo_inc` BEFORE INSERT ON `lcto_tanque_saldo` FOR EACH ROW
-CALL rf_confere_movimento(NEW.`DATA`)$$
+IF NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_tanque_saldo_alt` BEFORE UPDATE ON `lcto_tanque_saldo` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.`DATA`);
-  CALL rf_confere_movimento(NEW.`DATA`);
-END$$
+IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_tanque_saldo_exc` BEFORE DELETE ON `lcto_tanque_saldo` FOR EACH ROW
-CALL rf_confere_movimento(OLD.`DATA`)$$
+IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_tanque_saldo_inc` AFTER INSERT ON `lcto_tanque_saldo` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1173,16 +1191,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos
 CREATE TRIGGER `fec_lcto_acertos_inc` BEFORE INSERT ON `lcto_acertos` FOR EACH ROW
-CALL rf_confere_movimento(NEW.DATA_SAIDA)$$
+IF NEW.DATA_SAIDA <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_alt` BEFORE UPDATE ON `lcto_acertos` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.DATA_SAIDA);
-  CALL rf_confere_movimento(NEW.DATA_SAIDA);
-END$$
+IF OLD.DATA_SAIDA <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_SAIDA <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_exc` BEFORE DELETE ON `lcto_acertos` FOR EACH ROW
-CALL rf_confere_movimento(OLD.DATA_SAIDA)$$
+IF OLD.DATA_SAIDA <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_inc` AFTER INSERT ON `lcto_acertos` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1445,16 +1466,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos_vales
 CREATE TRIGGER `fec_lcto_acertos_vales_inc` BEFORE INSERT ON `lcto_acertos_vales` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_vales_alt` BEFORE UPDATE ON `lcto_acertos_vales` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO));
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO));
-END$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_vales_exc` BEFORE DELETE ON `lcto_acertos_vales` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_vales_inc` AFTER INSERT ON `lcto_acertos_vales` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1497,16 +1521,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos_fretes1
 CREATE TRIGGER `fec_lcto_acertos_fretes1_inc` BEFORE INSERT ON `lcto_acertos_fretes1` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_fretes1_alt` BEFORE UPDATE ON `lcto_acertos_fretes1` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO));
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO));
-END$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_fretes1_exc` BEFORE DELETE ON `lcto_acertos_fretes1` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_fretes1_inc` AFTER INSERT ON `lcto_acertos_fretes1` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1559,16 +1586,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos_fretes2
 CREATE TRIGGER `fec_lcto_acertos_fretes2_inc` BEFORE INSERT ON `lcto_acertos_fretes2` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_fretes2_alt` BEFORE UPDATE ON `lcto_acertos_fretes2` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO));
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO));
-END$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_fretes2_exc` BEFORE DELETE ON `lcto_acertos_fretes2` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_fretes2_inc` AFTER INSERT ON `lcto_acertos_fretes2` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1621,16 +1651,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos_diarias
 CREATE TRIGGER `fec_lcto_acertos_diarias_inc` BEFORE INSERT ON `lcto_acertos_diarias` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_diarias_alt` BEFORE UPDATE ON `lcto_acertos_diarias` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO));
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO));
-END$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_diarias_exc` BEFORE DELETE ON `lcto_acertos_diarias` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_diarias_inc` AFTER INSERT ON `lcto_acertos_diarias` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1683,16 +1716,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos_despesas1
 CREATE TRIGGER `fec_lcto_acertos_despesas1_inc` BEFORE INSERT ON `lcto_acertos_despesas1` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_despesas1_alt` BEFORE UPDATE ON `lcto_acertos_despesas1` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO));
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO));
-END$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_despesas1_exc` BEFORE DELETE ON `lcto_acertos_despesas1` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_despesas1_inc` AFTER INSERT ON `lcto_acertos_despesas1` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1735,16 +1771,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos_despesas2
 CREATE TRIGGER `fec_lcto_acertos_despesas2_inc` BEFORE INSERT ON `lcto_acertos_despesas2` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_despesas2_alt` BEFORE UPDATE ON `lcto_acertos_despesas2` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO));
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO));
-END$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_despesas2_exc` BEFORE DELETE ON `lcto_acertos_despesas2` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_despesas2_inc` AFTER INSERT ON `lcto_acertos_despesas2` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1787,16 +1826,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos_abastec1
 CREATE TRIGGER `fec_lcto_acertos_abastec1_inc` BEFORE INSERT ON `lcto_acertos_abastec1` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_abastec1_alt` BEFORE UPDATE ON `lcto_acertos_abastec1` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO));
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO));
-END$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_abastec1_exc` BEFORE DELETE ON `lcto_acertos_abastec1` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_abastec1_inc` AFTER INSERT ON `lcto_acertos_abastec1` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1874,16 +1916,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos_abastec2
 CREATE TRIGGER `fec_lcto_acertos_abastec2_inc` BEFORE INSERT ON `lcto_acertos_abastec2` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_abastec2_alt` BEFORE UPDATE ON `lcto_acertos_abastec2` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO));
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO));
-END$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_abastec2_exc` BEFORE DELETE ON `lcto_acertos_abastec2` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_abastec2_inc` AFTER INSERT ON `lcto_acertos_abastec2` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -1961,16 +2006,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_acertos_cheques
 CREATE TRIGGER `fec_lcto_acertos_cheques_inc` BEFORE INSERT ON `lcto_acertos_cheques` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_cheques_alt` BEFORE UPDATE ON `lcto_acertos_cheques` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO));
-  CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO));
-END$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_acertos_cheques_exc` BEFORE DELETE ON `lcto_acertos_cheques` FOR EACH ROW
-CALL rf_confere_movimento((SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO))$$
+IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_acertos_cheques_inc` AFTER INSERT ON `lcto_acertos_cheques` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -2038,16 +2086,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- acertos_motorista
 CREATE TRIGGER `fec_acertos_motorista_inc` BEFORE INSERT ON `acertos_motorista` FOR EACH ROW
-CALL rf_confere_movimento(NEW.DATA_LANCAMENTO)$$
+IF NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_acertos_motorista_alt` BEFORE UPDATE ON `acertos_motorista` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.DATA_LANCAMENTO);
-  CALL rf_confere_movimento(NEW.DATA_LANCAMENTO);
-END$$
+IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_acertos_motorista_exc` BEFORE DELETE ON `acertos_motorista` FOR EACH ROW
-CALL rf_confere_movimento(OLD.DATA_LANCAMENTO)$$
+IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_acertos_motorista_inc` AFTER INSERT ON `acertos_motorista` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
@@ -2110,16 +2161,19 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 
 -- lcto_financeiro
 CREATE TRIGGER `fec_lcto_financeiro_inc` BEFORE INSERT ON `lcto_financeiro` FOR EACH ROW
-CALL rf_confere_movimento(NEW.DATA_LANCAMENTO)$$
+IF NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_financeiro_alt` BEFORE UPDATE ON `lcto_financeiro` FOR EACH ROW
-BEGIN
-  CALL rf_confere_movimento(OLD.DATA_LANCAMENTO);
-  CALL rf_confere_movimento(NEW.DATA_LANCAMENTO);
-END$$
+IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `fec_lcto_financeiro_exc` BEFORE DELETE ON `lcto_financeiro` FOR EACH ROW
-CALL rf_confere_movimento(OLD.DATA_LANCAMENTO)$$
+IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
+  CALL rf_recusa_movimento();
+END IF$$
 
 CREATE TRIGGER `aud_lcto_financeiro_inc` AFTER INSERT ON `lcto_financeiro` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)

@@ -425,6 +425,10 @@ void TstAuditoria::reaberturaFicaNaTrilha()
     QVERIFY(movimentoFechado::le(m_amb.dados->Conexao(), &ate, &erro));
     QCOMPARE(ate, QDate(2026, 3, 31));
     QSqlQuery q = m_amb.dados->QManut();
+    // Apagar a linha reabriria tudo sem registro de data: recusado.
+    QVERIFY(!q.exec(QStringLiteral("DELETE FROM movimento_fechado")));
+    QVERIFY(movimentoFechado::le(m_amb.dados->Conexao(), &ate, &erro));
+    QCOMPARE(ate, QDate(2026, 3, 31));
     QVERIFY_SQL(q, exec("SELECT USUARIO, ANTES, DEPOIS FROM auditoria WHERE TABELA = 'movimento_fechado' "
                         "ORDER BY ID_AUDITORIA DESC LIMIT 1"));
     QVERIFY(q.next());
