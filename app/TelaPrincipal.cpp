@@ -264,7 +264,7 @@ void TFPrincipal::abreLogin()
     }
     // Utilitários aparece para quem tem a auditoria ou o movimento fechado.
     for (QAction* a : menuBar()->actions())
-        if (a->text() == QLatin1String("Utilitários"))
+        if (a->text() == QStringLiteral("Utilitários"))
             a->setVisible(Permissoes::temAcesso(QStringLiteral("Auditoria"))
                           || Permissoes::temAcesso(QStringLiteral("Movimento fechado")));
 }
