@@ -99,13 +99,13 @@ QString gatilhosTrilha(const TabelaDef& t)
 {
     const QString nome = t.tabela;
     QString s;
-    s += QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW\n")
+    s += QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW\n")
              .arg(id(QStringLiteral("aud_") + nome + QStringLiteral("_inc")), id(nome));
     s += insercaoTrilha(t, "I", QStringLiteral("NEW.") + id(t.chave), QStringLiteral("NULL"),
                         jsonLinha(t, "NEW"))
         + QStringLiteral("$$\n\n");
 
-    s += QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW\nBEGIN\n"
+    s += QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW\nBEGIN\n"
                         "  DECLARE antes LONGTEXT DEFAULT '{}';\n  DECLARE depois LONGTEXT DEFAULT '{}';\n")
              .arg(id(QStringLiteral("aud_") + nome + QStringLiteral("_alt")), id(nome));
     for (const QString& c : colunasAuditadas(t))
@@ -118,7 +118,7 @@ QString gatilhosTrilha(const TabelaDef& t)
                          QStringLiteral("depois"))
         + QStringLiteral(";\n  END IF;\nEND$$\n\n");
 
-    s += QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW\n")
+    s += QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW\n")
              .arg(id(QStringLiteral("aud_") + nome + QStringLiteral("_exc")), id(nome));
     s += insercaoTrilha(t, "E", QStringLiteral("OLD.") + id(t.chave), jsonLinha(t, "OLD"), QStringLiteral("NULL"))
         + QStringLiteral("$$\n\n");
@@ -132,7 +132,7 @@ QString gatilhosFechamento(const TabelaAuditada& a)
     const QString nome = a.def.tabela;
     auto data = [&](const char* linha) { return QString(a.dataMovimento).replace(QStringLiteral("{r}"), QString::fromLatin1(linha)); };
     auto gatilho = [&](const char* sufixo, const char* evento, const QString& corpo) {
-        return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW\n%4$$\n\n")
+        return QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW\n%4$$\n\n")
             .arg(id(QStringLiteral("fec_") + nome + QString::fromLatin1(sufixo)), QString::fromLatin1(evento), id(nome),
                  corpo);
     };
@@ -153,7 +153,8 @@ const char* const kCabecalho = R"(-- Trilha de auditoria e movimento fechado.
 -- Os gatilhos são escritos pelo banco, valendo também para o cliente mariadb e
 -- a importação. A sessão do programa define @rf_usuario e @rf_maquina depois do
 -- login; uma alteração sem eles fica registrada como feita fora do programa.
--- Comandos separados por "$$" (DELIMITER do cliente mariadb).
+-- Comandos separados por "$$" (DELIMITER, como no cliente mariadb); cada um
+-- pode rodar de novo (IF NOT EXISTS, OR REPLACE, INSERT IGNORE).
 
 DELIMITER $$
 
@@ -173,10 +174,10 @@ CREATE TABLE IF NOT EXISTS auditoria (
   KEY auditoria_momento (MOMENTO)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4$$
 
-CREATE TRIGGER auditoria_sem_alteracao BEFORE UPDATE ON auditoria FOR EACH ROW
+CREATE OR REPLACE TRIGGER auditoria_sem_alteracao BEFORE UPDATE ON auditoria FOR EACH ROW
 SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Registros de auditoria não podem ser alterados nem excluídos.'$$
 
-CREATE TRIGGER auditoria_sem_exclusao BEFORE DELETE ON auditoria FOR EACH ROW
+CREATE OR REPLACE TRIGGER auditoria_sem_exclusao BEFORE DELETE ON auditoria FOR EACH ROW
 SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Registros de auditoria não podem ser alterados nem excluídos.'$$
 
 CREATE TABLE IF NOT EXISTS movimento_fechado (
@@ -187,17 +188,17 @@ CREATE TABLE IF NOT EXISTS movimento_fechado (
 
 INSERT IGNORE INTO movimento_fechado VALUES (1, NULL)$$
 
-CREATE TRIGGER movimento_fechado_linha_unica BEFORE INSERT ON movimento_fechado FOR EACH ROW
+CREATE OR REPLACE TRIGGER movimento_fechado_linha_unica BEFORE INSERT ON movimento_fechado FOR EACH ROW
 IF NEW.ID_MOVIMENTO_FECHADO <> 1 THEN
   SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O movimento fechado tem uma linha só.';
 END IF$$
 
 -- Sem a linha, tudo estaria reaberto sem que ninguém tivesse gravado a data.
-CREATE TRIGGER movimento_fechado_sem_exclusao BEFORE DELETE ON movimento_fechado FOR EACH ROW
+CREATE OR REPLACE TRIGGER movimento_fechado_sem_exclusao BEFORE DELETE ON movimento_fechado FOR EACH ROW
 SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O movimento fechado não pode ser excluído; grave a data vazia para reabrir.'$$
 
 -- Recusa do período fechado (os gatilhos só a chamam com a data dentro dele).
-CREATE PROCEDURE rf_recusa_movimento() READS SQL DATA
+CREATE OR REPLACE PROCEDURE rf_recusa_movimento() READS SQL DATA
 BEGIN
   DECLARE texto VARCHAR(128) DEFAULT CONCAT('Movimento fechado até ',
     DATE_FORMAT((SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1), '%d/%m/%Y'),

@@ -2,7 +2,8 @@
 -- Os gatilhos são escritos pelo banco, valendo também para o cliente mariadb e
 -- a importação. A sessão do programa define @rf_usuario e @rf_maquina depois do
 -- login; uma alteração sem eles fica registrada como feita fora do programa.
--- Comandos separados por "$$" (DELIMITER do cliente mariadb).
+-- Comandos separados por "$$" (DELIMITER, como no cliente mariadb); cada um
+-- pode rodar de novo (IF NOT EXISTS, OR REPLACE, INSERT IGNORE).
 
 DELIMITER $$
 
@@ -22,10 +23,10 @@ CREATE TABLE IF NOT EXISTS auditoria (
   KEY auditoria_momento (MOMENTO)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4$$
 
-CREATE TRIGGER auditoria_sem_alteracao BEFORE UPDATE ON auditoria FOR EACH ROW
+CREATE OR REPLACE TRIGGER auditoria_sem_alteracao BEFORE UPDATE ON auditoria FOR EACH ROW
 SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Registros de auditoria não podem ser alterados nem excluídos.'$$
 
-CREATE TRIGGER auditoria_sem_exclusao BEFORE DELETE ON auditoria FOR EACH ROW
+CREATE OR REPLACE TRIGGER auditoria_sem_exclusao BEFORE DELETE ON auditoria FOR EACH ROW
 SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Registros de auditoria não podem ser alterados nem excluídos.'$$
 
 CREATE TABLE IF NOT EXISTS movimento_fechado (
@@ -36,17 +37,17 @@ CREATE TABLE IF NOT EXISTS movimento_fechado (
 
 INSERT IGNORE INTO movimento_fechado VALUES (1, NULL)$$
 
-CREATE TRIGGER movimento_fechado_linha_unica BEFORE INSERT ON movimento_fechado FOR EACH ROW
+CREATE OR REPLACE TRIGGER movimento_fechado_linha_unica BEFORE INSERT ON movimento_fechado FOR EACH ROW
 IF NEW.ID_MOVIMENTO_FECHADO <> 1 THEN
   SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O movimento fechado tem uma linha só.';
 END IF$$
 
 -- Sem a linha, tudo estaria reaberto sem que ninguém tivesse gravado a data.
-CREATE TRIGGER movimento_fechado_sem_exclusao BEFORE DELETE ON movimento_fechado FOR EACH ROW
+CREATE OR REPLACE TRIGGER movimento_fechado_sem_exclusao BEFORE DELETE ON movimento_fechado FOR EACH ROW
 SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'O movimento fechado não pode ser excluído; grave a data vazia para reabrir.'$$
 
 -- Recusa do período fechado (os gatilhos só a chamam com a data dentro dele).
-CREATE PROCEDURE rf_recusa_movimento() READS SQL DATA
+CREATE OR REPLACE PROCEDURE rf_recusa_movimento() READS SQL DATA
 BEGIN
   DECLARE texto VARCHAR(128) DEFAULT CONCAT('Movimento fechado até ',
     DATE_FORMAT((SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1), '%d/%m/%Y'),
@@ -55,22 +56,22 @@ BEGIN
 END$$
 
 -- lancamentos
-CREATE TRIGGER `fec_lancamentos_inc` BEFORE INSERT ON `lancamentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lancamentos_inc` BEFORE INSERT ON `lancamentos` FOR EACH ROW
 IF NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lancamentos_alt` BEFORE UPDATE ON `lancamentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lancamentos_alt` BEFORE UPDATE ON `lancamentos` FOR EACH ROW
 IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lancamentos_exc` BEFORE DELETE ON `lancamentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lancamentos_exc` BEFORE DELETE ON `lancamentos` FOR EACH ROW
 IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lancamentos_inc` AFTER INSERT ON `lancamentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lancamentos_inc` AFTER INSERT ON `lancamentos` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lancamentos', NEW.`ID_LANCAMENTO`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LANCAMENTO', NEW.`ID_LANCAMENTO`,
@@ -113,7 +114,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'PEDAGIO_REAL', NEW.`PEDAGIO_REAL`,
     'CTRC', NEW.`CTRC`))$$
 
-CREATE TRIGGER `aud_lancamentos_alt` AFTER UPDATE ON `lancamentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lancamentos_alt` AFTER UPDATE ON `lancamentos` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -241,7 +242,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lancamentos_exc` AFTER DELETE ON `lancamentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lancamentos_exc` AFTER DELETE ON `lancamentos` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lancamentos', OLD.`ID_LANCAMENTO`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LANCAMENTO', OLD.`ID_LANCAMENTO`,
@@ -285,22 +286,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'CTRC', OLD.`CTRC`), NULL)$$
 
 -- conhecimentos
-CREATE TRIGGER `fec_conhecimentos_inc` BEFORE INSERT ON `conhecimentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_conhecimentos_inc` BEFORE INSERT ON `conhecimentos` FOR EACH ROW
 IF NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_conhecimentos_alt` BEFORE UPDATE ON `conhecimentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_conhecimentos_alt` BEFORE UPDATE ON `conhecimentos` FOR EACH ROW
 IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_conhecimentos_exc` BEFORE DELETE ON `conhecimentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_conhecimentos_exc` BEFORE DELETE ON `conhecimentos` FOR EACH ROW
 IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_conhecimentos_inc` AFTER INSERT ON `conhecimentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_conhecimentos_inc` AFTER INSERT ON `conhecimentos` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('conhecimentos', NEW.`ID_CONHECIMENTO`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_CONHECIMENTO', NEW.`ID_CONHECIMENTO`,
@@ -380,7 +381,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'DATA_ENTREGA', NEW.`DATA_ENTREGA`,
     'CONTRA_CTRC', NEW.`CONTRA_CTRC`))$$
 
-CREATE TRIGGER `aud_conhecimentos_alt` AFTER UPDATE ON `conhecimentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_conhecimentos_alt` AFTER UPDATE ON `conhecimentos` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -619,7 +620,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_conhecimentos_exc` AFTER DELETE ON `conhecimentos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_conhecimentos_exc` AFTER DELETE ON `conhecimentos` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('conhecimentos', OLD.`ID_CONHECIMENTO`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_CONHECIMENTO', OLD.`ID_CONHECIMENTO`,
@@ -700,22 +701,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'CONTRA_CTRC', OLD.`CONTRA_CTRC`), NULL)$$
 
 -- lcto_entradas
-CREATE TRIGGER `fec_lcto_entradas_inc` BEFORE INSERT ON `lcto_entradas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_entradas_inc` BEFORE INSERT ON `lcto_entradas` FOR EACH ROW
 IF NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_entradas_alt` BEFORE UPDATE ON `lcto_entradas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_entradas_alt` BEFORE UPDATE ON `lcto_entradas` FOR EACH ROW
 IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_entradas_exc` BEFORE DELETE ON `lcto_entradas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_entradas_exc` BEFORE DELETE ON `lcto_entradas` FOR EACH ROW
 IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_entradas_inc` AFTER INSERT ON `lcto_entradas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_entradas_inc` AFTER INSERT ON `lcto_entradas` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_entradas', NEW.`ID_LCTO_ENTRADA`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ENTRADA', NEW.`ID_LCTO_ENTRADA`,
@@ -742,7 +743,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'MES_ANO', NEW.`MES_ANO`,
     'ID_TIPO_CARGA', NEW.`ID_TIPO_CARGA`))$$
 
-CREATE TRIGGER `aud_lcto_entradas_alt` AFTER UPDATE ON `lcto_entradas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_entradas_alt` AFTER UPDATE ON `lcto_entradas` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -822,7 +823,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_entradas_exc` AFTER DELETE ON `lcto_entradas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_entradas_exc` AFTER DELETE ON `lcto_entradas` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_entradas', OLD.`ID_LCTO_ENTRADA`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ENTRADA', OLD.`ID_LCTO_ENTRADA`,
@@ -850,22 +851,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'ID_TIPO_CARGA', OLD.`ID_TIPO_CARGA`), NULL)$$
 
 -- lcto_caixa
-CREATE TRIGGER `fec_lcto_caixa_inc` BEFORE INSERT ON `lcto_caixa` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_caixa_inc` BEFORE INSERT ON `lcto_caixa` FOR EACH ROW
 IF NEW.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_caixa_alt` BEFORE UPDATE ON `lcto_caixa` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_caixa_alt` BEFORE UPDATE ON `lcto_caixa` FOR EACH ROW
 IF OLD.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_caixa_exc` BEFORE DELETE ON `lcto_caixa` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_caixa_exc` BEFORE DELETE ON `lcto_caixa` FOR EACH ROW
 IF OLD.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_caixa_inc` AFTER INSERT ON `lcto_caixa` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_caixa_inc` AFTER INSERT ON `lcto_caixa` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_caixa', NEW.`ID_LCTO_CAIXA`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_CAIXA', NEW.`ID_LCTO_CAIXA`,
@@ -880,7 +881,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'ID_MOTORISTA', NEW.`ID_MOTORISTA`,
     'NOME_MOTORISTA', NEW.`NOME_MOTORISTA`))$$
 
-CREATE TRIGGER `aud_lcto_caixa_alt` AFTER UPDATE ON `lcto_caixa` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_caixa_alt` AFTER UPDATE ON `lcto_caixa` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -924,7 +925,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_caixa_exc` AFTER DELETE ON `lcto_caixa` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_caixa_exc` AFTER DELETE ON `lcto_caixa` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_caixa', OLD.`ID_LCTO_CAIXA`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_CAIXA', OLD.`ID_LCTO_CAIXA`,
@@ -940,22 +941,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'NOME_MOTORISTA', OLD.`NOME_MOTORISTA`), NULL)$$
 
 -- lcto_caixa_saldo
-CREATE TRIGGER `fec_lcto_caixa_saldo_inc` BEFORE INSERT ON `lcto_caixa_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_caixa_saldo_inc` BEFORE INSERT ON `lcto_caixa_saldo` FOR EACH ROW
 IF NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_caixa_saldo_alt` BEFORE UPDATE ON `lcto_caixa_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_caixa_saldo_alt` BEFORE UPDATE ON `lcto_caixa_saldo` FOR EACH ROW
 IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_caixa_saldo_exc` BEFORE DELETE ON `lcto_caixa_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_caixa_saldo_exc` BEFORE DELETE ON `lcto_caixa_saldo` FOR EACH ROW
 IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_caixa_saldo_inc` AFTER INSERT ON `lcto_caixa_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_caixa_saldo_inc` AFTER INSERT ON `lcto_caixa_saldo` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_caixa_saldo', NEW.`ID_LCTO_CAIXA_SALDO`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_CAIXA_SALDO', NEW.`ID_LCTO_CAIXA_SALDO`,
@@ -965,7 +966,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'SAIDA', NEW.`SAIDA`,
     'SALDO', NEW.`SALDO`))$$
 
-CREATE TRIGGER `aud_lcto_caixa_saldo_alt` AFTER UPDATE ON `lcto_caixa_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_caixa_saldo_alt` AFTER UPDATE ON `lcto_caixa_saldo` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -994,7 +995,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_caixa_saldo_exc` AFTER DELETE ON `lcto_caixa_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_caixa_saldo_exc` AFTER DELETE ON `lcto_caixa_saldo` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_caixa_saldo', OLD.`ID_LCTO_CAIXA_SALDO`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_CAIXA_SALDO', OLD.`ID_LCTO_CAIXA_SALDO`,
@@ -1005,22 +1006,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'SALDO', OLD.`SALDO`), NULL)$$
 
 -- lcto_tanque
-CREATE TRIGGER `fec_lcto_tanque_inc` BEFORE INSERT ON `lcto_tanque` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_tanque_inc` BEFORE INSERT ON `lcto_tanque` FOR EACH ROW
 IF NEW.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_tanque_alt` BEFORE UPDATE ON `lcto_tanque` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_tanque_alt` BEFORE UPDATE ON `lcto_tanque` FOR EACH ROW
 IF OLD.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_tanque_exc` BEFORE DELETE ON `lcto_tanque` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_tanque_exc` BEFORE DELETE ON `lcto_tanque` FOR EACH ROW
 IF OLD.DATA_MOV <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_tanque_inc` AFTER INSERT ON `lcto_tanque` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_tanque_inc` AFTER INSERT ON `lcto_tanque` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_tanque', NEW.`ID_LCTO_TANQUE`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_TANQUE', NEW.`ID_LCTO_TANQUE`,
@@ -1041,7 +1042,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR_NF', NEW.`VALOR_NF`,
     'VALOR_UNIT', NEW.`VALOR_UNIT`))$$
 
-CREATE TRIGGER `aud_lcto_tanque_alt` AFTER UPDATE ON `lcto_tanque` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_tanque_alt` AFTER UPDATE ON `lcto_tanque` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1103,7 +1104,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_tanque_exc` AFTER DELETE ON `lcto_tanque` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_tanque_exc` AFTER DELETE ON `lcto_tanque` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_tanque', OLD.`ID_LCTO_TANQUE`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_TANQUE', OLD.`ID_LCTO_TANQUE`,
@@ -1125,22 +1126,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR_UNIT', OLD.`VALOR_UNIT`), NULL)$$
 
 -- lcto_tanque_saldo
-CREATE TRIGGER `fec_lcto_tanque_saldo_inc` BEFORE INSERT ON `lcto_tanque_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_tanque_saldo_inc` BEFORE INSERT ON `lcto_tanque_saldo` FOR EACH ROW
 IF NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_tanque_saldo_alt` BEFORE UPDATE ON `lcto_tanque_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_tanque_saldo_alt` BEFORE UPDATE ON `lcto_tanque_saldo` FOR EACH ROW
 IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_tanque_saldo_exc` BEFORE DELETE ON `lcto_tanque_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_tanque_saldo_exc` BEFORE DELETE ON `lcto_tanque_saldo` FOR EACH ROW
 IF OLD.`DATA` <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_tanque_saldo_inc` AFTER INSERT ON `lcto_tanque_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_tanque_saldo_inc` AFTER INSERT ON `lcto_tanque_saldo` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_tanque_saldo', NEW.`ID_LCTO_TANQUE_SALDO`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_TANQUE_SALDO', NEW.`ID_LCTO_TANQUE_SALDO`,
@@ -1150,7 +1151,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'SAIDA', NEW.`SAIDA`,
     'SALDO', NEW.`SALDO`))$$
 
-CREATE TRIGGER `aud_lcto_tanque_saldo_alt` AFTER UPDATE ON `lcto_tanque_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_tanque_saldo_alt` AFTER UPDATE ON `lcto_tanque_saldo` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1179,7 +1180,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_tanque_saldo_exc` AFTER DELETE ON `lcto_tanque_saldo` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_tanque_saldo_exc` AFTER DELETE ON `lcto_tanque_saldo` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_tanque_saldo', OLD.`ID_LCTO_TANQUE_SALDO`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_TANQUE_SALDO', OLD.`ID_LCTO_TANQUE_SALDO`,
@@ -1190,22 +1191,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'SALDO', OLD.`SALDO`), NULL)$$
 
 -- lcto_acertos
-CREATE TRIGGER `fec_lcto_acertos_inc` BEFORE INSERT ON `lcto_acertos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_inc` BEFORE INSERT ON `lcto_acertos` FOR EACH ROW
 IF NEW.DATA_SAIDA <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_alt` BEFORE UPDATE ON `lcto_acertos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_alt` BEFORE UPDATE ON `lcto_acertos` FOR EACH ROW
 IF OLD.DATA_SAIDA <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_SAIDA <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_exc` BEFORE DELETE ON `lcto_acertos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_exc` BEFORE DELETE ON `lcto_acertos` FOR EACH ROW
 IF OLD.DATA_SAIDA <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_inc` AFTER INSERT ON `lcto_acertos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_inc` AFTER INSERT ON `lcto_acertos` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos', NEW.`ID_LCTO_ACERTO`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTO', NEW.`ID_LCTO_ACERTO`,
@@ -1257,7 +1258,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'ID_TIPO_CARGA', NEW.`ID_TIPO_CARGA`,
     'OBSERVACOES', NEW.`OBSERVACOES`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_alt` AFTER UPDATE ON `lcto_acertos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_alt` AFTER UPDATE ON `lcto_acertos` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1412,7 +1413,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_exc` AFTER DELETE ON `lcto_acertos` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_exc` AFTER DELETE ON `lcto_acertos` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos', OLD.`ID_LCTO_ACERTO`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTO', OLD.`ID_LCTO_ACERTO`,
@@ -1465,22 +1466,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'OBSERVACOES', OLD.`OBSERVACOES`), NULL)$$
 
 -- lcto_acertos_vales
-CREATE TRIGGER `fec_lcto_acertos_vales_inc` BEFORE INSERT ON `lcto_acertos_vales` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_vales_inc` BEFORE INSERT ON `lcto_acertos_vales` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_vales_alt` BEFORE UPDATE ON `lcto_acertos_vales` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_vales_alt` BEFORE UPDATE ON `lcto_acertos_vales` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_vales_exc` BEFORE DELETE ON `lcto_acertos_vales` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_vales_exc` BEFORE DELETE ON `lcto_acertos_vales` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_vales_inc` AFTER INSERT ON `lcto_acertos_vales` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_vales_inc` AFTER INSERT ON `lcto_acertos_vales` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_vales', NEW.`ID_LCTO_ACERTOS_VALES`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTOS_VALES', NEW.`ID_LCTO_ACERTOS_VALES`,
@@ -1488,7 +1489,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'DESCRICAO', NEW.`DESCRICAO`,
     'VALOR', NEW.`VALOR`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_vales_alt` AFTER UPDATE ON `lcto_acertos_vales` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_vales_alt` AFTER UPDATE ON `lcto_acertos_vales` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1511,7 +1512,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_vales_exc` AFTER DELETE ON `lcto_acertos_vales` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_vales_exc` AFTER DELETE ON `lcto_acertos_vales` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_vales', OLD.`ID_LCTO_ACERTOS_VALES`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTOS_VALES', OLD.`ID_LCTO_ACERTOS_VALES`,
@@ -1520,22 +1521,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR', OLD.`VALOR`), NULL)$$
 
 -- lcto_acertos_fretes1
-CREATE TRIGGER `fec_lcto_acertos_fretes1_inc` BEFORE INSERT ON `lcto_acertos_fretes1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_fretes1_inc` BEFORE INSERT ON `lcto_acertos_fretes1` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_fretes1_alt` BEFORE UPDATE ON `lcto_acertos_fretes1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_fretes1_alt` BEFORE UPDATE ON `lcto_acertos_fretes1` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_fretes1_exc` BEFORE DELETE ON `lcto_acertos_fretes1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_fretes1_exc` BEFORE DELETE ON `lcto_acertos_fretes1` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_fretes1_inc` AFTER INSERT ON `lcto_acertos_fretes1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_fretes1_inc` AFTER INSERT ON `lcto_acertos_fretes1` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_fretes1', NEW.`ID_LCTO_ACERTO_FRETES1`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTO_FRETES1', NEW.`ID_LCTO_ACERTO_FRETES1`,
@@ -1545,7 +1546,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'CTRC', NEW.`CTRC`,
     'VALOR', NEW.`VALOR`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_fretes1_alt` AFTER UPDATE ON `lcto_acertos_fretes1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_fretes1_alt` AFTER UPDATE ON `lcto_acertos_fretes1` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1574,7 +1575,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_fretes1_exc` AFTER DELETE ON `lcto_acertos_fretes1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_fretes1_exc` AFTER DELETE ON `lcto_acertos_fretes1` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_fretes1', OLD.`ID_LCTO_ACERTO_FRETES1`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTO_FRETES1', OLD.`ID_LCTO_ACERTO_FRETES1`,
@@ -1585,22 +1586,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR', OLD.`VALOR`), NULL)$$
 
 -- lcto_acertos_fretes2
-CREATE TRIGGER `fec_lcto_acertos_fretes2_inc` BEFORE INSERT ON `lcto_acertos_fretes2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_fretes2_inc` BEFORE INSERT ON `lcto_acertos_fretes2` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_fretes2_alt` BEFORE UPDATE ON `lcto_acertos_fretes2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_fretes2_alt` BEFORE UPDATE ON `lcto_acertos_fretes2` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_fretes2_exc` BEFORE DELETE ON `lcto_acertos_fretes2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_fretes2_exc` BEFORE DELETE ON `lcto_acertos_fretes2` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_fretes2_inc` AFTER INSERT ON `lcto_acertos_fretes2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_fretes2_inc` AFTER INSERT ON `lcto_acertos_fretes2` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_fretes2', NEW.`ID_LCTO_ACERTO_FRETES2`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTO_FRETES2', NEW.`ID_LCTO_ACERTO_FRETES2`,
@@ -1610,7 +1611,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'RPS', NEW.`RPS`,
     'VALOR', NEW.`VALOR`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_fretes2_alt` AFTER UPDATE ON `lcto_acertos_fretes2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_fretes2_alt` AFTER UPDATE ON `lcto_acertos_fretes2` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1639,7 +1640,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_fretes2_exc` AFTER DELETE ON `lcto_acertos_fretes2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_fretes2_exc` AFTER DELETE ON `lcto_acertos_fretes2` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_fretes2', OLD.`ID_LCTO_ACERTO_FRETES2`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTO_FRETES2', OLD.`ID_LCTO_ACERTO_FRETES2`,
@@ -1650,22 +1651,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR', OLD.`VALOR`), NULL)$$
 
 -- lcto_acertos_diarias
-CREATE TRIGGER `fec_lcto_acertos_diarias_inc` BEFORE INSERT ON `lcto_acertos_diarias` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_diarias_inc` BEFORE INSERT ON `lcto_acertos_diarias` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_diarias_alt` BEFORE UPDATE ON `lcto_acertos_diarias` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_diarias_alt` BEFORE UPDATE ON `lcto_acertos_diarias` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_diarias_exc` BEFORE DELETE ON `lcto_acertos_diarias` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_diarias_exc` BEFORE DELETE ON `lcto_acertos_diarias` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_diarias_inc` AFTER INSERT ON `lcto_acertos_diarias` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_diarias_inc` AFTER INSERT ON `lcto_acertos_diarias` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_diarias', NEW.`ID_LCTO_ACERTOS_DIARIAS`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTOS_DIARIAS', NEW.`ID_LCTO_ACERTOS_DIARIAS`,
@@ -1675,7 +1676,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'RPS', NEW.`RPS`,
     'VALOR', NEW.`VALOR`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_diarias_alt` AFTER UPDATE ON `lcto_acertos_diarias` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_diarias_alt` AFTER UPDATE ON `lcto_acertos_diarias` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1704,7 +1705,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_diarias_exc` AFTER DELETE ON `lcto_acertos_diarias` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_diarias_exc` AFTER DELETE ON `lcto_acertos_diarias` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_diarias', OLD.`ID_LCTO_ACERTOS_DIARIAS`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTOS_DIARIAS', OLD.`ID_LCTO_ACERTOS_DIARIAS`,
@@ -1715,22 +1716,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR', OLD.`VALOR`), NULL)$$
 
 -- lcto_acertos_despesas1
-CREATE TRIGGER `fec_lcto_acertos_despesas1_inc` BEFORE INSERT ON `lcto_acertos_despesas1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_despesas1_inc` BEFORE INSERT ON `lcto_acertos_despesas1` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_despesas1_alt` BEFORE UPDATE ON `lcto_acertos_despesas1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_despesas1_alt` BEFORE UPDATE ON `lcto_acertos_despesas1` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_despesas1_exc` BEFORE DELETE ON `lcto_acertos_despesas1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_despesas1_exc` BEFORE DELETE ON `lcto_acertos_despesas1` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_despesas1_inc` AFTER INSERT ON `lcto_acertos_despesas1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_despesas1_inc` AFTER INSERT ON `lcto_acertos_despesas1` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_despesas1', NEW.`ID_LCTO_ACERTOS_DESPESAS1`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTOS_DESPESAS1', NEW.`ID_LCTO_ACERTOS_DESPESAS1`,
@@ -1738,7 +1739,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'DESCRICAO', NEW.`DESCRICAO`,
     'VALOR', NEW.`VALOR`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_despesas1_alt` AFTER UPDATE ON `lcto_acertos_despesas1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_despesas1_alt` AFTER UPDATE ON `lcto_acertos_despesas1` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1761,7 +1762,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_despesas1_exc` AFTER DELETE ON `lcto_acertos_despesas1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_despesas1_exc` AFTER DELETE ON `lcto_acertos_despesas1` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_despesas1', OLD.`ID_LCTO_ACERTOS_DESPESAS1`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTOS_DESPESAS1', OLD.`ID_LCTO_ACERTOS_DESPESAS1`,
@@ -1770,22 +1771,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR', OLD.`VALOR`), NULL)$$
 
 -- lcto_acertos_despesas2
-CREATE TRIGGER `fec_lcto_acertos_despesas2_inc` BEFORE INSERT ON `lcto_acertos_despesas2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_despesas2_inc` BEFORE INSERT ON `lcto_acertos_despesas2` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_despesas2_alt` BEFORE UPDATE ON `lcto_acertos_despesas2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_despesas2_alt` BEFORE UPDATE ON `lcto_acertos_despesas2` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_despesas2_exc` BEFORE DELETE ON `lcto_acertos_despesas2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_despesas2_exc` BEFORE DELETE ON `lcto_acertos_despesas2` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_despesas2_inc` AFTER INSERT ON `lcto_acertos_despesas2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_despesas2_inc` AFTER INSERT ON `lcto_acertos_despesas2` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_despesas2', NEW.`ID_LCTO_ACERTOS_DESPESAS2`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTOS_DESPESAS2', NEW.`ID_LCTO_ACERTOS_DESPESAS2`,
@@ -1793,7 +1794,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'DESCRICAO', NEW.`DESCRICAO`,
     'VALOR', NEW.`VALOR`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_despesas2_alt` AFTER UPDATE ON `lcto_acertos_despesas2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_despesas2_alt` AFTER UPDATE ON `lcto_acertos_despesas2` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1816,7 +1817,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_despesas2_exc` AFTER DELETE ON `lcto_acertos_despesas2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_despesas2_exc` AFTER DELETE ON `lcto_acertos_despesas2` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_despesas2', OLD.`ID_LCTO_ACERTOS_DESPESAS2`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTOS_DESPESAS2', OLD.`ID_LCTO_ACERTOS_DESPESAS2`,
@@ -1825,22 +1826,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR', OLD.`VALOR`), NULL)$$
 
 -- lcto_acertos_abastec1
-CREATE TRIGGER `fec_lcto_acertos_abastec1_inc` BEFORE INSERT ON `lcto_acertos_abastec1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_abastec1_inc` BEFORE INSERT ON `lcto_acertos_abastec1` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_abastec1_alt` BEFORE UPDATE ON `lcto_acertos_abastec1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_abastec1_alt` BEFORE UPDATE ON `lcto_acertos_abastec1` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_abastec1_exc` BEFORE DELETE ON `lcto_acertos_abastec1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_abastec1_exc` BEFORE DELETE ON `lcto_acertos_abastec1` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_abastec1_inc` AFTER INSERT ON `lcto_acertos_abastec1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_abastec1_inc` AFTER INSERT ON `lcto_acertos_abastec1` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_abastec1', NEW.`ID_LCTO_ACERTOS_ABASTEC1`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTOS_ABASTEC1', NEW.`ID_LCTO_ACERTOS_ABASTEC1`,
@@ -1855,7 +1856,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'LITROS', NEW.`LITROS`,
     'NUMERO_CHEQUE', NEW.`NUMERO_CHEQUE`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_abastec1_alt` AFTER UPDATE ON `lcto_acertos_abastec1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_abastec1_alt` AFTER UPDATE ON `lcto_acertos_abastec1` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1899,7 +1900,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_abastec1_exc` AFTER DELETE ON `lcto_acertos_abastec1` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_abastec1_exc` AFTER DELETE ON `lcto_acertos_abastec1` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_abastec1', OLD.`ID_LCTO_ACERTOS_ABASTEC1`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTOS_ABASTEC1', OLD.`ID_LCTO_ACERTOS_ABASTEC1`,
@@ -1915,22 +1916,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'NUMERO_CHEQUE', OLD.`NUMERO_CHEQUE`), NULL)$$
 
 -- lcto_acertos_abastec2
-CREATE TRIGGER `fec_lcto_acertos_abastec2_inc` BEFORE INSERT ON `lcto_acertos_abastec2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_abastec2_inc` BEFORE INSERT ON `lcto_acertos_abastec2` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_abastec2_alt` BEFORE UPDATE ON `lcto_acertos_abastec2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_abastec2_alt` BEFORE UPDATE ON `lcto_acertos_abastec2` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_abastec2_exc` BEFORE DELETE ON `lcto_acertos_abastec2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_abastec2_exc` BEFORE DELETE ON `lcto_acertos_abastec2` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_abastec2_inc` AFTER INSERT ON `lcto_acertos_abastec2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_abastec2_inc` AFTER INSERT ON `lcto_acertos_abastec2` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_abastec2', NEW.`ID_LCTO_ACERTOS_ABASTEC2`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTOS_ABASTEC2', NEW.`ID_LCTO_ACERTOS_ABASTEC2`,
@@ -1945,7 +1946,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'LITROS', NEW.`LITROS`,
     'NUMERO_CHEQUE', NEW.`NUMERO_CHEQUE`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_abastec2_alt` AFTER UPDATE ON `lcto_acertos_abastec2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_abastec2_alt` AFTER UPDATE ON `lcto_acertos_abastec2` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -1989,7 +1990,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_abastec2_exc` AFTER DELETE ON `lcto_acertos_abastec2` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_abastec2_exc` AFTER DELETE ON `lcto_acertos_abastec2` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_abastec2', OLD.`ID_LCTO_ACERTOS_ABASTEC2`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTOS_ABASTEC2', OLD.`ID_LCTO_ACERTOS_ABASTEC2`,
@@ -2005,22 +2006,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'NUMERO_CHEQUE', OLD.`NUMERO_CHEQUE`), NULL)$$
 
 -- lcto_acertos_cheques
-CREATE TRIGGER `fec_lcto_acertos_cheques_inc` BEFORE INSERT ON `lcto_acertos_cheques` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_cheques_inc` BEFORE INSERT ON `lcto_acertos_cheques` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_cheques_alt` BEFORE UPDATE ON `lcto_acertos_cheques` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_cheques_alt` BEFORE UPDATE ON `lcto_acertos_cheques` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = NEW.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_acertos_cheques_exc` BEFORE DELETE ON `lcto_acertos_cheques` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_acertos_cheques_exc` BEFORE DELETE ON `lcto_acertos_cheques` FOR EACH ROW
 IF (SELECT a.DATA_SAIDA FROM lcto_acertos a WHERE a.ID_LCTO_ACERTO = OLD.ID_LCTO_ACERTO) <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_acertos_cheques_inc` AFTER INSERT ON `lcto_acertos_cheques` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_cheques_inc` AFTER INSERT ON `lcto_acertos_cheques` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_cheques', NEW.`ID_LCTO_ACERTOS_CHEQUES`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_ACERTOS_CHEQUES', NEW.`ID_LCTO_ACERTOS_CHEQUES`,
@@ -2033,7 +2034,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'SITUACAO', NEW.`SITUACAO`,
     'NUMERO_CHEQUE', NEW.`NUMERO_CHEQUE`))$$
 
-CREATE TRIGGER `aud_lcto_acertos_cheques_alt` AFTER UPDATE ON `lcto_acertos_cheques` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_cheques_alt` AFTER UPDATE ON `lcto_acertos_cheques` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -2071,7 +2072,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_acertos_cheques_exc` AFTER DELETE ON `lcto_acertos_cheques` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_acertos_cheques_exc` AFTER DELETE ON `lcto_acertos_cheques` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_acertos_cheques', OLD.`ID_LCTO_ACERTOS_CHEQUES`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_ACERTOS_CHEQUES', OLD.`ID_LCTO_ACERTOS_CHEQUES`,
@@ -2085,22 +2086,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'NUMERO_CHEQUE', OLD.`NUMERO_CHEQUE`), NULL)$$
 
 -- acertos_motorista
-CREATE TRIGGER `fec_acertos_motorista_inc` BEFORE INSERT ON `acertos_motorista` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_acertos_motorista_inc` BEFORE INSERT ON `acertos_motorista` FOR EACH ROW
 IF NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_acertos_motorista_alt` BEFORE UPDATE ON `acertos_motorista` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_acertos_motorista_alt` BEFORE UPDATE ON `acertos_motorista` FOR EACH ROW
 IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_acertos_motorista_exc` BEFORE DELETE ON `acertos_motorista` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_acertos_motorista_exc` BEFORE DELETE ON `acertos_motorista` FOR EACH ROW
 IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_acertos_motorista_inc` AFTER INSERT ON `acertos_motorista` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_acertos_motorista_inc` AFTER INSERT ON `acertos_motorista` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('acertos_motorista', NEW.`ID_ACERTO_MOTORISTA`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_ACERTO_MOTORISTA', NEW.`ID_ACERTO_MOTORISTA`,
@@ -2112,7 +2113,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR', NEW.`VALOR`,
     'OBSERVACOES', NEW.`OBSERVACOES`))$$
 
-CREATE TRIGGER `aud_acertos_motorista_alt` AFTER UPDATE ON `acertos_motorista` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_acertos_motorista_alt` AFTER UPDATE ON `acertos_motorista` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -2147,7 +2148,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_acertos_motorista_exc` AFTER DELETE ON `acertos_motorista` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_acertos_motorista_exc` AFTER DELETE ON `acertos_motorista` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('acertos_motorista', OLD.`ID_ACERTO_MOTORISTA`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_ACERTO_MOTORISTA', OLD.`ID_ACERTO_MOTORISTA`,
@@ -2160,22 +2161,22 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'OBSERVACOES', OLD.`OBSERVACOES`), NULL)$$
 
 -- lcto_financeiro
-CREATE TRIGGER `fec_lcto_financeiro_inc` BEFORE INSERT ON `lcto_financeiro` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_financeiro_inc` BEFORE INSERT ON `lcto_financeiro` FOR EACH ROW
 IF NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_financeiro_alt` BEFORE UPDATE ON `lcto_financeiro` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_financeiro_alt` BEFORE UPDATE ON `lcto_financeiro` FOR EACH ROW
 IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) OR NEW.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `fec_lcto_financeiro_exc` BEFORE DELETE ON `lcto_financeiro` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `fec_lcto_financeiro_exc` BEFORE DELETE ON `lcto_financeiro` FOR EACH ROW
 IF OLD.DATA_LANCAMENTO <= (SELECT FECHADO_ATE FROM movimento_fechado WHERE ID_MOVIMENTO_FECHADO = 1) THEN
   CALL rf_recusa_movimento();
 END IF$$
 
-CREATE TRIGGER `aud_lcto_financeiro_inc` AFTER INSERT ON `lcto_financeiro` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_financeiro_inc` AFTER INSERT ON `lcto_financeiro` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_financeiro', NEW.`ID_LCTO_FINANCEIRO`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_LCTO_FINANCEIRO', NEW.`ID_LCTO_FINANCEIRO`,
@@ -2185,7 +2186,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VALOR', NEW.`VALOR`,
     'OBSERVACOES', NEW.`OBSERVACOES`))$$
 
-CREATE TRIGGER `aud_lcto_financeiro_alt` AFTER UPDATE ON `lcto_financeiro` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_financeiro_alt` AFTER UPDATE ON `lcto_financeiro` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -2214,7 +2215,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_lcto_financeiro_exc` AFTER DELETE ON `lcto_financeiro` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_lcto_financeiro_exc` AFTER DELETE ON `lcto_financeiro` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('lcto_financeiro', OLD.`ID_LCTO_FINANCEIRO`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_LCTO_FINANCEIRO', OLD.`ID_LCTO_FINANCEIRO`,
@@ -2225,7 +2226,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'OBSERVACOES', OLD.`OBSERVACOES`), NULL)$$
 
 -- tabelas
-CREATE TRIGGER `aud_tabelas_inc` AFTER INSERT ON `tabelas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_tabelas_inc` AFTER INSERT ON `tabelas` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('tabelas', NEW.`ID_TABELA`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_TABELA', NEW.`ID_TABELA`,
@@ -2252,7 +2253,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'VAND_MOTOR', NEW.`VAND_MOTOR`,
     'PERC_VAND', NEW.`PERC_VAND`))$$
 
-CREATE TRIGGER `aud_tabelas_alt` AFTER UPDATE ON `tabelas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_tabelas_alt` AFTER UPDATE ON `tabelas` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -2332,7 +2333,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_tabelas_exc` AFTER DELETE ON `tabelas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_tabelas_exc` AFTER DELETE ON `tabelas` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('tabelas', OLD.`ID_TABELA`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_TABELA', OLD.`ID_TABELA`,
@@ -2360,7 +2361,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'PERC_VAND', OLD.`PERC_VAND`), NULL)$$
 
 -- rotas
-CREATE TRIGGER `aud_rotas_inc` AFTER INSERT ON `rotas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_rotas_inc` AFTER INSERT ON `rotas` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('rotas', NEW.`ID_ROTA`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_ROTA', NEW.`ID_ROTA`,
@@ -2401,7 +2402,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'FRETE_VAND_TRANSP', NEW.`FRETE_VAND_TRANSP`,
     'PEDAGIO_VAND', NEW.`PEDAGIO_VAND`))$$
 
-CREATE TRIGGER `aud_rotas_alt` AFTER UPDATE ON `rotas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_rotas_alt` AFTER UPDATE ON `rotas` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -2523,7 +2524,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_rotas_exc` AFTER DELETE ON `rotas` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_rotas_exc` AFTER DELETE ON `rotas` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('rotas', OLD.`ID_ROTA`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_ROTA', OLD.`ID_ROTA`,
@@ -2565,14 +2566,14 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'PEDAGIO_VAND', OLD.`PEDAGIO_VAND`), NULL)$$
 
 -- usuarios
-CREATE TRIGGER `aud_usuarios_inc` AFTER INSERT ON `usuarios` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_usuarios_inc` AFTER INSERT ON `usuarios` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('usuarios', NEW.`id_usuario`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('id_usuario', NEW.`id_usuario`,
     'nome', NEW.`nome`,
     'senha', IF(NEW.`senha` IS NULL, NULL, '***')))$$
 
-CREATE TRIGGER `aud_usuarios_alt` AFTER UPDATE ON `usuarios` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_usuarios_alt` AFTER UPDATE ON `usuarios` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -2592,7 +2593,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_usuarios_exc` AFTER DELETE ON `usuarios` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_usuarios_exc` AFTER DELETE ON `usuarios` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('usuarios', OLD.`id_usuario`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('id_usuario', OLD.`id_usuario`,
@@ -2600,7 +2601,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'senha', IF(OLD.`senha` IS NULL, NULL, '***')), NULL)$$
 
 -- permissoes
-CREATE TRIGGER `aud_permissoes_inc` AFTER INSERT ON `permissoes` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_permissoes_inc` AFTER INSERT ON `permissoes` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('permissoes', NEW.`id_permissao`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('id_permissao', NEW.`id_permissao`,
@@ -2609,7 +2610,7 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'acesso', NEW.`acesso`,
     'modificacao', NEW.`modificacao`))$$
 
-CREATE TRIGGER `aud_permissoes_alt` AFTER UPDATE ON `permissoes` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_permissoes_alt` AFTER UPDATE ON `permissoes` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -2635,7 +2636,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_permissoes_exc` AFTER DELETE ON `permissoes` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_permissoes_exc` AFTER DELETE ON `permissoes` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('permissoes', OLD.`id_permissao`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('id_permissao', OLD.`id_permissao`,
@@ -2645,13 +2646,13 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
     'modificacao', OLD.`modificacao`), NULL)$$
 
 -- movimento_fechado
-CREATE TRIGGER `aud_movimento_fechado_inc` AFTER INSERT ON `movimento_fechado` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_movimento_fechado_inc` AFTER INSERT ON `movimento_fechado` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('movimento_fechado', NEW.`ID_MOVIMENTO_FECHADO`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), NULL, JSON_OBJECT('ID_MOVIMENTO_FECHADO', NEW.`ID_MOVIMENTO_FECHADO`,
     'FECHADO_ATE', NEW.`FECHADO_ATE`))$$
 
-CREATE TRIGGER `aud_movimento_fechado_alt` AFTER UPDATE ON `movimento_fechado` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_movimento_fechado_alt` AFTER UPDATE ON `movimento_fechado` FOR EACH ROW
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
@@ -2668,7 +2669,7 @@ BEGIN
   END IF;
 END$$
 
-CREATE TRIGGER `aud_movimento_fechado_exc` AFTER DELETE ON `movimento_fechado` FOR EACH ROW
+CREATE OR REPLACE TRIGGER `aud_movimento_fechado_exc` AFTER DELETE ON `movimento_fechado` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
   VALUES ('movimento_fechado', OLD.`ID_MOVIMENTO_FECHADO`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), JSON_OBJECT('ID_MOVIMENTO_FECHADO', OLD.`ID_MOVIMENTO_FECHADO`,
