@@ -30,12 +30,26 @@ bool preparaBanco(Variante& v, QString* erro)
     v.banco = std::make_unique<BancoBench>();
     if (!v.banco->prepara(QStringLiteral("bench_aud_") + QLatin1String(v.trilha ? "com" : "sem"), QString(), erro))
         return false;
-    if (v.trilha
-        && !BancoTeste::aplicaArquivoSql(v.banco->nome(),
-                                         BancoTeste::pastaFontes() + QStringLiteral("/schema/passos/004_auditoria.sql"),
-                                         erro))
+    if (v.trilha)
+        return true;
+    // O banco nasce com todos os passos: o lado sem trilha perde os gatilhos dela.
+    TDados dados;
+    dados.configura(BancoTeste::configuracao(v.banco->nome()));
+    if (!dados.conecta()) {
+        *erro = dados.ultimoErro();
         return false;
-    return true;
+    }
+    QSqlQuery q = dados.QManut();
+    QStringList gatilhos;
+    if (!executa(q, QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                                   "DATABASE() AND (TRIGGER_NAME LIKE 'aud\\_%' OR TRIGGER_NAME LIKE 'fec\\_%')")))
+        return false;
+    while (q.next())
+        gatilhos << q.value(0).toString();
+    for (const QString& g : std::as_const(gatilhos))
+        if (!executa(q, QStringLiteral("DROP TRIGGER `%1`").arg(g)))
+            return false;
+    return !gatilhos.isEmpty();
 }
 
 bool executaTodos(TDados& dados, const QStringList& comandos)

@@ -65,12 +65,6 @@ void TstAuditoria::initTestCase()
     RF_REQUER_SERVIDOR();
     QString erro;
     QVERIFY2(m_amb.inicia(QStringLiteral("auditoria"), &erro), qPrintable(erro));
-    // O passo entra aqui enquanto os passos do esquema não são aplicados pela criação do banco.
-    if (valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                             "AND TABLE_NAME = 'auditoria'")) == QLatin1String("0"))
-        QVERIFY2(BancoTeste::aplicaArquivoSql(m_amb.banco,
-                                              BancoTeste::pastaFontes() + "/schema/passos/004_auditoria.sql", &erro),
-                 qPrintable(erro));
     TCadastro::defineLeitorModificacao([] { return QStringLiteral("S"); });
 }
 
@@ -257,14 +251,30 @@ void TstAuditoria::trilhaSoRecebeLinhas_data()
     QTest::newRow("excluir") << "DELETE FROM auditoria";
 }
 
+// Pela conta do dia a dia do programa (a de administrador também é recusada).
 void TstAuditoria::trilhaSoRecebeLinhas()
 {
     QFETCH(QString, sql);
     const QString antes = valor(QStringLiteral("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT USUARIO)) FROM auditoria"));
+    QVERIFY(antes != QLatin1String("0/0"));
+    QString erro;
+    {
+        const Configuracao c = BancoTeste::configuracaoContaDiaria(m_amb.banco);
+        QSqlDatabase diaria = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("diaria"));
+        diaria.setHostName(c.host());
+        diaria.setPort(c.porta());
+        diaria.setDatabaseName(c.dataBase);
+        diaria.setUserName(c.userName);
+        diaria.setPassword(c.passWord);
+        QVERIFY2(diaria.open(), qPrintable(diaria.lastError().text()));
+        QSqlQuery q(diaria);
+        QVERIFY(!q.exec(sql));
+        erro = q.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("diaria"));
+    QVERIFY2(erro.contains(QStringLiteral("não podem ser alterados nem excluídos")), qPrintable(erro));
     QSqlQuery q = m_amb.dados->QManut();
     QVERIFY(!q.exec(sql));
-    QVERIFY2(q.lastError().text().contains(QStringLiteral("não podem ser alterados nem excluídos")),
-             qPrintable(q.lastError().text()));
     QCOMPARE(valor(QStringLiteral("SELECT CONCAT(COUNT(*), '/', COUNT(DISTINCT USUARIO)) FROM auditoria")), antes);
 }
 
