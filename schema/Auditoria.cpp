@@ -224,6 +224,8 @@ const TabelaAuditada* tabelaAuditada(const QString& tabela)
     return nullptr;
 }
 
+QStringList tabelasDaTrilha() { return {QStringLiteral("auditoria"), QStringLiteral("movimento_fechado")}; }
+
 bool colunaOculta(const QString& tabela, const QString& coluna)
 {
     return tabela.compare(QLatin1String("usuarios"), Qt::CaseInsensitive) == 0

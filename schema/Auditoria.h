@@ -10,6 +10,7 @@
 #include "schema/DefinicaoTabelas.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct TabelaAuditada {
@@ -22,6 +23,9 @@ struct TabelaAuditada {
 // As tabelas auditadas, incluindo a própria `movimento_fechado`.
 const std::vector<TabelaAuditada>& tabelasAuditadas();
 const TabelaAuditada* tabelaAuditada(const QString& tabela);
+
+// Tabelas que o passo da trilha cria (fora das declarações das tabelas de dados).
+QStringList tabelasDaTrilha();
 
 // Colunas cujo valor não vai para a trilha (só o fato de ter mudado).
 bool colunaOculta(const QString& tabela, const QString& coluna);
