@@ -71,6 +71,8 @@ const QVector<ItemMenu>& itensMenu()
         m("Relatórios", "Cadastrais", "Tabelas", "TRelTabelas"),
         m("Relatórios", "Cadastrais", "Veículos", "TRelVeiculos"),
         m("Utilitários", "", "Importar Dados", "TFImportacao"),
+        m("Utilitários", "", "Auditoria", "TFAuditoria"),
+        m("Utilitários", "", "Movimento fechado", "TFMovimentoFechado"),
     };
     return itens;
 }

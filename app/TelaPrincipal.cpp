@@ -258,8 +258,15 @@ void TFPrincipal::abreLogin()
     if (!m_senha)
         m_senha = new TFSenha(this);
     m_senha->exec();
-    if (!Permissoes::usuarioLogado())
+    if (!Permissoes::usuarioLogado()) {
         QCoreApplication::exit(0);
+        return;
+    }
+    // Utilitários aparece para quem tem a auditoria ou o movimento fechado.
+    for (QAction* a : menuBar()->actions())
+        if (a->text() == QStringLiteral("Utilitários"))
+            a->setVisible(Permissoes::temAcesso(QStringLiteral("Auditoria"))
+                          || Permissoes::temAcesso(QStringLiteral("Movimento fechado")));
 }
 
 void TFPrincipal::reconectar()

@@ -70,6 +70,8 @@ const QStringList& catalogoPermissoes()
         QStringLiteral("Relatório Tabelas"),
         QStringLiteral("Relatório Óleo Vegetal"),
         QStringLiteral("Relatório Protocolo Entrega"),
+        QStringLiteral("Auditoria"),
+        QStringLiteral("Movimento fechado"),
     };
     return catalogo;
 }
@@ -87,3 +89,11 @@ const QStringList& entradasPosteriores()
     };
     return entradas;
 }
+
+const QStringList& direitosRestritos()
+{
+    static const QStringList entradas{QStringLiteral("Auditoria"), QStringLiteral("Movimento fechado")};
+    return entradas;
+}
+
+bool direitoRestrito(const QString& entrada) { return direitosRestritos().contains(entrada); }

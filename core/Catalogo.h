@@ -3,9 +3,15 @@
 // na ordem em que são criadas.
 #include <QStringList>
 
-// As 67 entradas, na ordem de criação.
+// As entradas, na ordem de criação (as 67 de sempre e os direitos restritos).
 const QStringList& catalogoPermissoes();
 
 // Entradas acrescentadas em edições posteriores; o login garante que o usuário
 // as tenha (valendo a partir do login seguinte).
 const QStringList& entradasPosteriores();
+
+// Direitos que ninguém recebe sem que alguém os conceda (trilha de auditoria e
+// movimento fechado): criados com "N"/"N", salvo para o primeiro usuário. O
+// login os garante para que apareçam na grade de direitos do usuário.
+const QStringList& direitosRestritos();
+bool direitoRestrito(const QString& entrada);

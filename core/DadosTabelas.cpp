@@ -1,4 +1,5 @@
 #include "core/DadosTabelas.h"
+#include "core/SessaoAuditada.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -92,6 +93,12 @@ bool TDados::conecta()
         return false;
     }
     QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
+    // Uma reconexão não pode fazer as alterações seguintes passarem por
+    // feitas fora do programa.
+    if (!identificaSessao(db, &m_ultimoErro)) {
+        db.close();
+        return false;
+    }
     return true;
 }
 

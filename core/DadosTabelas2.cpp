@@ -53,7 +53,7 @@ bool TDados2::Permissao(const QString& entrada, int idUsuarioAlvo)
     return garantePermissao(entrada, idUsuarioAlvo) == Criacao::Criada;
 }
 
-TDados2::Criacao TDados2::garantePermissao(const QString& entrada, int idUsuarioAlvo)
+TDados2::Criacao TDados2::garantePermissao(const QString& entrada, int idUsuarioAlvo, bool concedeRestritos)
 {
     CDPermissao->close();
     CDPermissao->setCommandText(selecaoPermissoes(idUsuarioAlvo));
@@ -75,8 +75,9 @@ TDados2::Criacao TDados2::garantePermissao(const QString& entrada, int idUsuario
     CDPermissao->setValue(QStringLiteral("id_permissao"), id);
     CDPermissao->setValue(QStringLiteral("id_usuario"), idUsuarioAlvo);
     CDPermissao->setValue(QStringLiteral("cadastro"), entrada);
-    CDPermissao->setValue(QStringLiteral("acesso"), QStringLiteral("S"));
-    CDPermissao->setValue(QStringLiteral("modificacao"), QStringLiteral("S"));
+    const QString concedido = direitoRestrito(entrada) && !concedeRestritos ? QStringLiteral("N") : QStringLiteral("S");
+    CDPermissao->setValue(QStringLiteral("acesso"), concedido);
+    CDPermissao->setValue(QStringLiteral("modificacao"), concedido);
     if (!CDPermissao->post()) {
         CDPermissao->cancel();
         return Criacao::Falhou;
@@ -84,15 +85,16 @@ TDados2::Criacao TDados2::garantePermissao(const QString& entrada, int idUsuario
     return Criacao::Criada;
 }
 
-bool TDados2::CriaPermissoes()
+bool TDados2::CriaPermissoes(bool concedeRestritos)
 {
-    return garantePermissoes(catalogoPermissoes(), CDUsuario->value(QStringLiteral("id_usuario")).toInt());
+    return garantePermissoes(catalogoPermissoes(), CDUsuario->value(QStringLiteral("id_usuario")).toInt(),
+                             concedeRestritos);
 }
 
-bool TDados2::garantePermissoes(const QStringList& entradas, int idUsuarioAlvo)
+bool TDados2::garantePermissoes(const QStringList& entradas, int idUsuarioAlvo, bool concedeRestritos)
 {
     for (const QString& entrada : entradas)
-        if (garantePermissao(entrada, idUsuarioAlvo) == Criacao::Falhou)
+        if (garantePermissao(entrada, idUsuarioAlvo, concedeRestritos) == Criacao::Falhou)
             return false;
     return true;
 }

@@ -37,13 +37,15 @@ public:
     bool Permissao(const QString& entrada, int idUsuarioAlvo);
 
     enum class Criacao { Existente, Criada, Falhou };
-    Criacao garantePermissao(const QString& entrada, int idUsuarioAlvo);
+    // Entrada nova recebe "S"/"S"; um direito restrito (catálogo) recebe
+    // "N"/"N", salvo com `concedeRestritos` (primeiro acesso).
+    Criacao garantePermissao(const QString& entrada, int idUsuarioAlvo, bool concedeRestritos = false);
 
     // Todas as entradas do catálogo para o usuário da linha atual de CDUsuario.
     // Para na primeira gravação recusada (já mostrada); falso nesse caso.
-    bool CriaPermissoes();
+    bool CriaPermissoes(bool concedeRestritos = false);
     // Idem para uma lista de entradas e um usuário.
-    bool garantePermissoes(const QStringList& entradas, int idUsuarioAlvo);
+    bool garantePermissoes(const QStringList& entradas, int idUsuarioAlvo, bool concedeRestritos = false);
 
     // Carrega o conjunto de direitos do usuário logado.
     bool carregaPermissoesUsuario(int idUsuarioLogado);

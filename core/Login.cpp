@@ -4,6 +4,7 @@
 #include "core/DadosTabelas2.h"
 #include "core/GravacaoConjunta.h"
 #include "core/Permissoes.h"
+#include "core/SessaoAuditada.h"
 #include "core/Senhas.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,18 @@ bool abreUsuarios(TDados2& d2)
     return false;
 }
 
+// A sessão passa a levar o usuário antes de qualquer gravação do login.
+bool identificaUsuario(TDados2& d2, const QString& nome)
+{
+    defineUsuarioSessao(nome);
+    QString erro;
+    if (identificaSessao(Dados()->Conexao(), &erro))
+        return true;
+    defineUsuarioSessao(QString());
+    d2.CDUsuario->reporta(erro);
+    return false;
+}
+
 void registraLogin(TDados2& d2, const QString& nome, int id)
 {
     Permissoes::defineUsuarioLogado(true);
@@ -37,6 +50,8 @@ ResultadoLogin criaPrimeiroUsuario(TDados2& d2, const QString& nome, const QStri
     const QString guardada = formaGuardadaSenha(senha);
     if (guardada.isEmpty() || !d2.senhaCabe(guardada))
         return ResultadoLogin::Falhou;
+    if (!identificaUsuario(d2, nome))
+        return ResultadoLogin::Falhou;
     ClientDataSet* u = d2.CDUsuario;
     u->append();
     u->setValue(kId, 1);
@@ -48,7 +63,7 @@ ResultadoLogin criaPrimeiroUsuario(TDados2& d2, const QString& nome, const QStri
     QString erro;
     const bool ok = gravaJuntas(Dados()->Conexao(), {u, d2.CDPermissao}, [&] {
         postou = u->post();
-        return postou && d2.CriaPermissoes();
+        return postou && d2.CriaPermissoes(true);
     }, &erro);
     if (!ok) {
         if (u->emEdicao())
@@ -133,9 +148,11 @@ ResultadoLogin efetuaLogin(TDados2& d2, const QString& nome, const QString& senh
     if (!senhaConfere(senha, u->value(kSenha).toString()))
         return ResultadoLogin::SenhaIncorreta;
     const int id = u->value(kId).toInt();
+    if (!identificaUsuario(d2, nome))
+        return ResultadoLogin::Falhou;
     registraLogin(d2, nome, id);
     atualizaFormaSenha(d2, senha);
-    d2.garantePermissoes(entradasPosteriores(), id);
+    d2.garantePermissoes(entradasPosteriores() + direitosRestritos(), id);
     return ResultadoLogin::Entrou;
 }
 

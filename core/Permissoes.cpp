@@ -33,6 +33,12 @@ bool verifica(const QString& entrada)
     return true;
 }
 
+bool temAcesso(const QString& entrada)
+{
+    const int linha = linhaDaEntrada(entrada);
+    return linha >= 0 && Dados2()->QPermissaoUser->valueAt(linha, QStringLiteral("acesso")).toString() == QLatin1String("S");
+}
+
 QString modificacaoAtual() { return g_modificacao; }
 void defineModificacaoAtual(const QString& modificacao) { g_modificacao = modificacao; }
 

@@ -10,6 +10,9 @@ namespace Permissoes {
 // linha ou com outro acesso devolve falso e não mexe no direito atual.
 bool verifica(const QString& entrada);
 
+// Acesso "S" à entrada, sem mexer no direito atual.
+bool temAcesso(const QString& entrada);
+
 // "S" ou "N" da última entrada concedida; vazio antes da primeira.
 QString modificacaoAtual();
 inline bool podeModificar() { return modificacaoAtual() == QLatin1String("S"); }

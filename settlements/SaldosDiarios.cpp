@@ -2,6 +2,7 @@
 #include "core/ClientDataSet.h"
 #include "core/DadosTabelas.h"
 #include "core/Funcoes.h"
+#include "core/MovimentoFechado.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -312,6 +313,9 @@ bool GravacaoComSaldo::grava(QString* erro)
                 return m_mov.post();
             anterior = *gravado;
         }
+        // Nem a data nova nem a gravada podem estar no período fechado.
+        if (!movimentoFechado::confere(db, {movimentoDaLinha().data, anterior.data}, e))
+            return false;
         // O saldo vai antes do movimento na mesma transação: uma recusa do
         // movimento desfaz tudo e a linha continua pendente, sem nada perdido.
         postado = atualizaSaldos(inclusao ? Operacao::Inclusao : Operacao::Alteracao, movimentoDaLinha(), anterior, e)
@@ -339,6 +343,8 @@ bool GravacaoComSaldo::exclui(QString* erro)
     const bool ok = naTransacao([&](QString* e) {
         const auto gravado = movimentoGravado(id, e);
         if (!e->isEmpty())
+            return false;
+        if (gravado && !movimentoFechado::confere(QSqlDatabase::database(m_conexao, false), {gravado->data}, e))
             return false;
         if (gravado && !atualizaSaldos(Operacao::Exclusao, *gravado, {}, e))
             return false;

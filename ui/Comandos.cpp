@@ -93,6 +93,8 @@ const QVector<Comando>& comandos()
         c("TRelTabelas", "Relatório Tabelas", E::Nao),
         c("TRelVeiculos", "Relatório Veículos", E::Nao),
         c("TFImportacao", "", E::Nao, TipoJanela::SempreNoTopo),
+        c("TFAuditoria", "Auditoria", E::Nao),
+        c("TFMovimentoFechado", "Movimento fechado", E::Nao),
     };
     return tabela;
 }

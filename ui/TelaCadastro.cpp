@@ -1,4 +1,6 @@
 #include "ui/TelaCadastro.h"
+#include "schema/Auditoria.h"
+#include "ui/TelaAuditoria.h"
 #include "ui/GradeLista.h"
 #include "core/DadosTabelas.h"
 #include "ui/TelaAguardeProcessamento.h"
@@ -221,6 +223,16 @@ void TCadastro::montaPaginaManutencao(QWidget* pagina)
     botoes->addWidget(cancelar);
     botoes->addWidget(excluir);
     botoes->addStretch();
+    if (tabelaAuditada(m_dados->tabela())) {
+        // O direito "Auditoria" é conferido ao abrir, como pelo menu.
+        auto* historico = criaBotao(QStringLiteral("&Histórico"), QStyle::SP_FileDialogDetailedView, pagina);
+        historico->setToolTip(QStringLiteral("Quem alterou este registro, quando e o que havia antes"));
+        connect(historico, &QPushButton::clicked, this, [this] {
+            if (m_dados->recNo() >= 0 && m_dados->state() != ClientDataSet::Estado::Insercao)
+                abreHistoricoAuditoria(m_dados->tabela(), m_dados->value(m_dados->chave()).toString());
+        });
+        botoes->addWidget(historico);
+    }
     auto* l = new QVBoxLayout(pagina);
     l->addWidget(m_paginasManutencao, 1);
     l->addLayout(botoes);

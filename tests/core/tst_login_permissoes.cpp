@@ -127,9 +127,10 @@ void TstLoginPermissoes::primeiroAcessoCriaUsuarioECatalogo()
     QVERIFY(guardada.startsWith(QLatin1String("$argon2id$")));
     QVERIFY(!guardada.contains(QLatin1String("SEGREDO")));
 
-    QCOMPARE(catalogoPermissoes().size(), 67);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 67);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE acesso = 'S' AND modificacao = 'S'")), 67);
+    // As 67 de sempre e os dois direitos restritos, que o primeiro usuário recebe.
+    QCOMPARE(catalogoPermissoes().size(), 69);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 69);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE acesso = 'S' AND modificacao = 'S'")), 69);
     // Ordem de criação = ordem do catálogo, com textos exatos.
     QSqlQuery q(m_outra);
     QVERIFY_SQL(q, exec(QStringLiteral("SELECT CAST(cadastro AS BINARY) FROM permissoes ORDER BY id_permissao")));
@@ -141,8 +142,20 @@ void TstLoginPermissoes::primeiroAcessoCriaUsuarioECatalogo()
     QVERIFY(Permissoes::usuarioLogado());
     QCOMPARE(m_dados2->idUsuario, 1);
     QCOMPARE(m_dados2->nomeUsuario, QStringLiteral("ADMIN"));
-    QCOMPARE(m_dados2->QPermissaoUser->recordCount(), 67);
+    QCOMPARE(m_dados2->QPermissaoUser->recordCount(), 69);
     QVERIFY(m_erros.isEmpty());
+
+    // A conexão do programa passa a levar o usuário (trilha de auditoria),
+    // também depois de uma reconexão.
+    for (bool reconectou : {false, true}) {
+        if (reconectou)
+            QVERIFY(m_dados->reconecta());
+        QSqlQuery sessao = m_dados->QManut();
+        QVERIFY_SQL(sessao, exec(QStringLiteral("SELECT @rf_usuario, @rf_maquina")));
+        QVERIFY(sessao.next());
+        QCOMPARE(sessao.value(0).toString(), QStringLiteral("ADMIN"));
+        QVERIFY(!sessao.value(1).toString().isEmpty());
+    }
 
     // Segunda partida: o mesmo usuário entra com a mesma senha.
     novaExecucao();
@@ -214,12 +227,16 @@ void TstLoginPermissoes::entradasPosterioresValemNoProximoLogin()
 {
     insereUsuario(3, QStringLiteral("ANA"), formaGuardadaSenha(QStringLiteral("X1")));
     for (const QString& entrada : catalogoPermissoes())
-        if (!entradasPosteriores().contains(entrada))
+        if (!entradasPosteriores().contains(entrada) && !direitosRestritos().contains(entrada))
             inserePermissao(3, entrada, QStringLiteral("S"), QStringLiteral("S"));
     inserePermissao(3, QStringLiteral("Quitação CTRC"), QStringLiteral("S"), QStringLiteral("N"));
 
     QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ANA"), QStringLiteral("X1")), ResultadoLogin::Entrou);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 67);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 69);
+    // Os direitos restritos aparecem negados, à espera de quem os conceda.
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3 AND acesso = 'N' "
+                                  "AND modificacao = 'N' AND cadastro IN ('Auditoria', 'Movimento fechado')")),
+             2);
     // A entrada que já existia não é tocada.
     QCOMPARE(valor(QStringLiteral("SELECT modificacao FROM permissoes WHERE id_usuario = 3 AND cadastro = 'Quitação CTRC'")),
              QStringLiteral("N"));
@@ -233,7 +250,8 @@ void TstLoginPermissoes::entradasPosterioresValemNoProximoLogin()
     novaExecucao();
     QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ANA"), QStringLiteral("X1")), ResultadoLogin::Entrou);
     QVERIFY(Permissoes::verifica(QStringLiteral("Cadastro Fornecedores")));
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 67);
+    QVERIFY(!Permissoes::temAcesso(QStringLiteral("Auditoria")));
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 69);
 }
 
 void TstLoginPermissoes::checagemDeDireitos()
@@ -276,12 +294,12 @@ void TstLoginPermissoes::criaPermissoesNaoDuplica()
     QVERIFY(m_dados2->Permissao(QStringLiteral("Relatório Camara Fria")));
     QVERIFY(!m_dados2->Permissao(QStringLiteral("Relatorio Camara Fria")));
     QVERIFY(m_dados2->CriaPermissoes());
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 68);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 70);
     QVERIFY(m_dados2->CriaPermissoes());
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 68);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 70);
     // Outro usuário não é afetado; identificadores seguem o maior + 1.
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 4")), 1);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(DISTINCT id_permissao) FROM permissoes")), 69);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(DISTINCT id_permissao) FROM permissoes")), 71);
     QVERIFY(m_erros.isEmpty());
 }
 
@@ -318,7 +336,7 @@ void TstLoginPermissoes::direitoRecusadoDesfazPrimeiroUsuario()
 
     QVERIFY(primeiroAcesso(*m_dados2));
     QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 67);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 69);
 }
 
 void TstLoginPermissoes::colunaEstreitaNaoCortaSenha()

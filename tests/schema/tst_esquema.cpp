@@ -4,6 +4,7 @@
 #include "core/ComandosSql.h"
 #include "core/EsquemaBanco.h"
 #include "core/Funcoes.h"
+#include "schema/Auditoria.h"
 #include "schema/DefinicaoTabelas.h"
 #include "tests/BancoTeste.h"
 
@@ -82,6 +83,8 @@ private slots:
             declaradas << t.tabela;
         QCOMPARE(declaradas.size(), int(tabelasDefinidas().size()));
         declaradas << esquema::tabelaPassos();
+        for (const QString& t : tabelasDaTrilha())
+            declaradas << t;
         const QStringList noBanco = linhas(QStringLiteral(
             "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"));
         QCOMPARE(QSet<QString>(noBanco.begin(), noBanco.end()), declaradas);
