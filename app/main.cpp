@@ -1,6 +1,7 @@
 #include "core/DadosConsultas.h"
 #include "core/DadosTabelas.h"
 #include "core/DadosTabelas2.h"
+#include "core/Versao.h"
 #include "app/Inicializacao.h"
 #include "ui/Localizacao.h"
 #include "ui/TelaAguardeProcessamento.h"
@@ -13,8 +14,14 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (qstrcmp(argv[1], "--version") == 0 || qstrcmp(argv[1], "--versao") == 0)) {
+        std::printf("Rodafrete %s\n", qPrintable(versaoPrograma()));
+        return 0;
+    }
     // "rodafrete relatorio ...": relatório direto para arquivo, sem tela.
     const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
     if (relatorio)
