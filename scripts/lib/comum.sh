@@ -11,7 +11,7 @@ RF_PACOTES=(
   mariadb-server mariadb-client
   libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev
   xvfb xauth imagemagick poppler-utils
-  cups-client dpkg-dev desktop-file-utils
+  cups-client cups-daemon dpkg-dev desktop-file-utils
   fonts-dejavu-core fonts-liberation adwaita-icon-theme
 )
 

@@ -71,8 +71,9 @@ private slots:
 
         QCOMPARE(caminho, esperado == QLatin1String("novo") ? pastaUsuario + QStringLiteral("/rodafrete.ini") : antigo);
         QCOMPARE(le(caminho), conteudoEsperado);
-        QCOMPARE(QFileInfo(pastaUsuario).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
-                 QFileDevice::Permissions());
+        if (!haNovo) // pasta criada pelo programa: só do dono
+            QCOMPARE(QFileInfo(pastaUsuario).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
         if (haAntigo && !haNovo) {
             QCOMPARE(QFile::permissions(caminho) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), soDono);
             // Movido: só fica o antigo quando a pasta dele não deixa apagar.
