@@ -1,5 +1,6 @@
 #include "app/Inicializacao.h"
 #include "core/DadosTabelas.h"
+#include "app/TelaConfiguracaoBanco.h"
 #include "app/TelaAtualizaEsquema.h"
 #include "app/TelaInicio.h"
 #include "ui/TelaMensagem.h"
@@ -15,10 +16,17 @@ bool DataModuleCreate(TDados& dados)
 bool DataModuleCreate(TDados& dados, const QString& caminhoIni)
 {
     dados.caminhoConfiguracao = caminhoIni;
-    if (!QFileInfo::exists(caminhoIni) && !gravaConfiguracao(caminhoIni, configuracaoPadraoInstalacao())) {
-        mostraMensagem(QStringLiteral("Erro ao Inicializar"),
-                       {QStringLiteral("Erro ao conectar banco de dados: não foi possível criar o arquivo ") + caminhoIni});
-        return false;
+    if (!QFileInfo::exists(caminhoIni)) {
+        Configuracao nova = configuracaoPadraoInstalacao();
+        // Programa instalado pelo pacote: sem padrões, pergunta onde está o banco.
+        if (nova.hostName.isEmpty() && !perguntaConfiguracaoBanco(nova))
+            return false;
+        if (!gravaConfiguracao(caminhoIni, nova)) {
+            mostraMensagem(QStringLiteral("Erro ao Inicializar"),
+                           {QStringLiteral("Erro ao conectar banco de dados: não foi possível criar o arquivo ") +
+                            caminhoIni});
+            return false;
+        }
     }
     const Configuracao cfg = leConfiguracao(caminhoIni);
     dados.configura(cfg);

@@ -1,4 +1,5 @@
 #include "app/TelaPrincipal.h"
+#include "core/Versao.h"
 #include "ui/BarraNavegacao.h"
 #include "ui/Comandos.h"
 #include "core/DadosTabelas.h"
@@ -51,7 +52,7 @@ void AreaPrincipal::resizeEvent(QResizeEvent* evento)
 
 QString TFPrincipal::titulo()
 {
-    return QStringLiteral("Sistema Rodafrete") + QString(18, QLatin1Char(' ')) + QStringLiteral("Versão 2014.01");
+    return QStringLiteral("Sistema Rodafrete") + QString(18, QLatin1Char(' ')) + QStringLiteral("Versão ") + versaoPrograma();
 }
 
 TFPrincipal::TFPrincipal(QWidget* parent) : QMainWindow(parent)

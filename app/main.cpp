@@ -2,6 +2,8 @@
 #include "core/DadosTabelas.h"
 #include "core/DadosTabelas2.h"
 #include "app/ComandoBanco.h"
+#include "core/EsquemaBanco.h"
+#include "core/Versao.h"
 #include "app/Inicializacao.h"
 #include "ui/Localizacao.h"
 #include "ui/TelaAguardeProcessamento.h"
@@ -14,8 +16,15 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (qstrcmp(argv[1], "--version") == 0 || qstrcmp(argv[1], "--versao") == 0)) {
+        std::printf("Rodafrete %s\nPasso do esquema esperado: %d\n", qPrintable(versaoPrograma()),
+                    esquema::passoEsquemaEsperado());
+        return 0;
+    }
     // "rodafrete relatorio ...": relatório direto para arquivo, sem tela.
     const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
     if (relatorio)

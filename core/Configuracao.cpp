@@ -2,6 +2,7 @@
 #include "core/Criptografia.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -23,10 +24,56 @@ int Configuracao::porta() const
     return ok && n > 0 && n < 65536 ? n : 3306;
 }
 
+QString pastaConfiguracaoUsuario()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/rodafrete");
+}
+
 QString caminhoArquivoConfiguracao()
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    return exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".ini");
+    return resolveArquivoConfiguracao(pastaConfiguracaoUsuario(),
+                                      exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() +
+                                          QStringLiteral(".ini"));
+}
+
+namespace {
+// A pasta nasce só do dono: o .ini guarda a senha do banco.
+void criaPastaDoDono(const QString& pasta)
+{
+    if (!QFileInfo::exists(pasta) && QDir().mkpath(pasta))
+        QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+}
+
+QString resolveArquivoConfiguracao(const QString& pastaUsuario, const QString& arquivoAntigo)
+{
+    const QString novo = pastaUsuario + QStringLiteral("/rodafrete.ini");
+    criaPastaDoDono(pastaUsuario);
+    if (QFileInfo::exists(novo) || !QFileInfo(arquivoAntigo).isFile())
+        return novo;
+    // Copia antes de apagar: o antigo só some quando o novo está inteiro, e
+    // o novo nasce já restrito ao dono.
+    QFile antigo(arquivoAntigo);
+    if (!antigo.open(QIODevice::ReadOnly))
+        return arquivoAntigo;
+    const QByteArray conteudo = antigo.readAll();
+    antigo.close();
+    QFile copia(novo);
+    if (!copia.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return arquivoAntigo;
+    if (copia.write(conteudo) != conteudo.size() || !copia.flush()) {
+        copia.remove();
+        return arquivoAntigo;
+    }
+    copia.close();
+    if (!QFile::remove(arquivoAntigo))
+        qWarning("rodafrete: %s copiado para %s, mas não pôde ser apagado", qPrintable(arquivoAntigo),
+                 qPrintable(novo));
+    return novo;
 }
 
 Configuracao configuracaoPadraoInstalacao()

@@ -1,6 +1,7 @@
 #pragma once
-// Arquivo de configuração ".ini" ao lado do executável: quatro seções
-// (HostName, DataBase, User_Name, PassWord), senha gravada embaralhada.
+// Arquivo de configuração ".ini" do usuário (~/.config/rodafrete/rodafrete.ini):
+// quatro seções (HostName, DataBase, User_Name, PassWord), senha gravada
+// embaralhada.
 #include <QString>
 
 struct Configuracao {
@@ -13,8 +14,19 @@ struct Configuracao {
     int porta() const;     // porta de hostName, 3306 quando ausente ou inválida
 };
 
-// Caminho do ".ini": nome do executável com a extensão trocada, na pasta dele.
+// Pasta de configuração do usuário: $XDG_CONFIG_HOME/rodafrete, ou
+// ~/.config/rodafrete quando a variável não está definida.
+QString pastaConfiguracaoUsuario();
+
+// Caminho do ".ini" em uso: o da pasta do usuário. Um ".ini" antigo ao lado
+// do executável (nome do executável com a extensão trocada), de quando o
+// programa rodava de uma pasta, é movido para lá; se não puder ser movido,
+// é lido onde está.
 QString caminhoArquivoConfiguracao();
+
+// O mesmo, com as duas pastas dadas (para testes): pastaUsuario é criada só
+// para o dono quando preciso.
+QString resolveArquivoConfiguracao(const QString& pastaUsuario, const QString& arquivoAntigo);
 
 // Padrões da instalação, lidos do ambiente (RODAFRETE_HOSTNAME, RODAFRETE_DATABASE,
 // RODAFRETE_USER_NAME, RODAFRETE_PASSWORD) que o script de instalação define.

@@ -1,4 +1,5 @@
 #include "core/EsquemaBanco.h"
+#include "core/Versao.h"
 
 #include "core/ComandosSql.h"
 #include "core/Configuracao.h"
@@ -163,7 +164,7 @@ QString tabelaPassos() { return QStringLiteral("esquema_passos"); }
 
 QString privilegiosContaDiaria() { return QStringLiteral("SELECT, INSERT, UPDATE, DELETE"); }
 
-QString versaoDoPrograma() { return QStringLiteral(RF_VERSAO_PROGRAMA); }
+QString versaoDoPrograma() { return versaoPrograma(); }
 
 int passoEsquemaEsperado() { return passosDoPrograma().isEmpty() ? 0 : passosDoPrograma().last().numero; }
 

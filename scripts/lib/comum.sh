@@ -2,7 +2,7 @@
 # Funções comuns a scripts/run e scripts/test: pacotes, compilação, mensagens.
 
 RF_RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-RF_BUILD="$RF_RAIZ/build"
+RF_BUILD="${RF_BUILD:-$RF_RAIZ/build}"
 
 # Única lista dos pacotes do Debian 12 necessários para compilar, testar e rodar.
 RF_PACOTES=(
@@ -11,6 +11,7 @@ RF_PACOTES=(
   mariadb-server mariadb-client
   libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev libharfbuzz-dev zlib1g-dev
   xvfb xauth imagemagick poppler-utils
+  cups-client cups-daemon dpkg-dev desktop-file-utils
   fonts-dejavu-core fonts-liberation fonts-noto-core adwaita-icon-theme
 )
 
@@ -56,15 +57,19 @@ rf_instala_pacotes() {
     apt-get install -y --no-install-recommends "${faltam[@]}"
 }
 
-# Configura (Ninja, Release) e compila em build/.
+# Configura (Ninja, Release) e compila em build/: os alvos dados (por
+# exemplo só o programa, "rodafrete") ou, sem argumentos, tudo (testes e
+# benchmarks inclusive).
 rf_compila() {
+  local alvos=()
+  (($# > 0)) && alvos=(--target "$@")
   local config=(-S "$RF_RAIZ" -B "$RF_BUILD" -DCMAKE_BUILD_TYPE=Release)
   # Uma pasta build/ já configurada guarda o gerador dela; repetir -G com
   # outro gerador faria o cmake recusar, então só o passamos na primeira vez.
   [[ -f "$RF_BUILD/CMakeCache.txt" ]] || config+=(-G Ninja)
   rf_msg "Compilando (Release) em $RF_BUILD"
   cmake "${config[@]}" >/dev/null
-  cmake --build "$RF_BUILD"
+  cmake --build "$RF_BUILD" "${alvos[@]}"
 }
 
 # Gera uma senha aleatória só com dígitos hexadecimais (segura dentro de

@@ -2,11 +2,16 @@
 #include "core/Configuracao.h"
 #include "core/DadosTabelas.h"
 #include "app/Inicializacao.h"
+#include "app/TelaConfiguracaoBanco.h"
 #include "core/LeituraRapida.h"
 #include "ui/TelaMensagem.h"
 #include "tests/BancoTeste.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTemporaryDir>
 
 class TstDados : public QObject {
@@ -30,6 +35,7 @@ private slots:
     void textoMostraErro_data();
     void textoMostraErro();
     void primeiraPartidaGravaIni();
+    void primeiraPartidaSemPadroesPerguntaOBanco();
     void servidorInacessivel();
     void reconectaDepoisDeQueda();
     void leituraRapidaIgualAoDriver();
@@ -352,6 +358,46 @@ void TstDados::primeiraPartidaGravaIni()
     reconectaPrincipal();
     for (const char* v : {"RODAFRETE_HOSTNAME", "RODAFRETE_DATABASE", "RODAFRETE_USER_NAME", "RODAFRETE_PASSWORD"})
         qunsetenv(v);
+}
+
+// Instalado pelo pacote não há padrões no ambiente: a janela pergunta onde
+// está o banco, recusa campo obrigatório vazio e grava o que foi informado.
+void TstDados::primeiraPartidaSemPadroesPerguntaOBanco()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("rodafrete.ini"));
+    const Configuracao alvo = BancoTeste::configuracao(m_banco);
+    for (const char* v : {"RODAFRETE_HOSTNAME", "RODAFRETE_DATABASE", "RODAFRETE_USER_NAME", "RODAFRETE_PASSWORD"})
+        qunsetenv(v);
+    m_dados.reset();
+    QStringList recusas;
+    defineObservadorMensagens([&](const QString&, const QStringList& l) { recusas << l; });
+    QTimer::singleShot(0, [&] {
+        auto* janela = qobject_cast<TFConfiguracaoBanco*>(QApplication::activeModalWidget());
+        QVERIFY(janela);
+        janela->EdtServidor->setText(alvo.host());
+        janela->EdtPorta->setValue(alvo.porta());
+        janela->EdtBanco->setText(alvo.dataBase);
+        janela->EdtUsuario->clear();
+        janela->accept(); // sem usuário: recusa e fica aberta
+        QCOMPARE(recusas, QStringList{QStringLiteral("Informe o Usuário!")});
+        QVERIFY(janela->isVisible());
+        janela->EdtUsuario->setText(alvo.userName);
+        janela->EdtSenha->setText(alvo.passWord);
+        janela->accept();
+    });
+    {
+        TDados dados;
+        QVERIFY(DataModuleCreate(dados, ini));
+        QVERIFY(dados.conectado());
+    }
+    defineObservadorMensagens(nullptr);
+    const Configuracao gravada = leConfiguracao(ini);
+    QCOMPARE(gravada.host(), alvo.host());
+    QCOMPARE(gravada.porta(), alvo.porta());
+    QCOMPARE(gravada.userName, alvo.userName);
+    QCOMPARE(gravada.passWord, alvo.passWord);
+    reconectaPrincipal();
 }
 
 void TstDados::servidorInacessivel()

@@ -4,6 +4,7 @@
 #include "operations/PreenchimentoConhecimento.h"
 #include "operations/ValoresConhecimento.h"
 #include "textprint/printfast.h"
+#include "tests/textprint/FilaCups.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@ private slots:
     void formulario();
     void formularioValorInvalido();
     void formularioSempreEncerra();
+    void formularioPeloCups();
 
 private:
     Ficha fichaExemplo() const;
@@ -218,6 +220,27 @@ void TstValoresConhecimento::formulario()
     QFile r(caminho);
     QVERIFY2(r.open(QIODevice::ReadOnly), qPrintable(caminho));
     QCOMPARE(obtido, r.readAll());
+}
+
+// Sem porta, o formulário vai ao spooler (lp -o raw): numa fila "raw" do CUPS
+// chegam os mesmos bytes do formulário de referência.
+void TstValoresConhecimento::formularioPeloCups()
+{
+    BancoTeste::FilaCups fila;
+    if (const QString motivo = fila.inicia(); !motivo.isEmpty())
+        QSKIP(qPrintable(motivo));
+    TPrintFast pf;
+    pf.PrinterPort = QString();
+    QVERIFY(imprimeFormulario(pf, *linhasFormulario(fichaExemplo(), {false, true}), false));
+    QFile r(QStringLiteral(RF_SOURCE_DIR "/tests/operations/dados/conhecimento_normal.prn"));
+    QVERIFY(r.open(QIODevice::ReadOnly));
+    const QByteArray esperado = r.readAll();
+    QTest::qWaitFor([&] { return QFileInfo(fila.arquivoSaida()).size() >= esperado.size(); }, 20000);
+    if (QFileInfo(fila.arquivoSaida()).size() < esperado.size())
+        qWarning().noquote() << fila.registro();
+    QFile obtido(fila.arquivoSaida());
+    QVERIFY(obtido.open(QIODevice::ReadOnly));
+    QCOMPARE(obtido.readAll(), esperado);
 }
 
 void TstValoresConhecimento::formularioValorInvalido()
