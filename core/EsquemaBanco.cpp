@@ -4,7 +4,7 @@
 #include "core/ComandosSql.h"
 #include "core/Configuracao.h"
 
-#include <QDateTime>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -127,7 +127,9 @@ public:
     explicit TravaAtualizacao(QSqlDatabase& db) : m_db(db)
     {
         QSqlQuery q(m_db);
-        m_nome = QStringLiteral("rodafrete_esquema_") + m_db.databaseName();
+        // O servidor limita o nome da trava a 64 caracteres: o banco entra pelo resumo.
+        m_nome = QStringLiteral("rodafrete_esquema_")
+            + QString::fromLatin1(QCryptographicHash::hash(m_db.databaseName().toUtf8(), QCryptographicHash::Md5).toHex());
         q.prepare(QStringLiteral("SELECT GET_LOCK(?, 30)"));
         q.addBindValue(m_nome);
         m_obtida = q.exec() && q.next() && q.value(0).toInt() == 1;

@@ -79,3 +79,6 @@ QSqlDatabase abreConexaoAdmin(const Configuracao& cfg, const QString& usuario, c
                               const QString& nomeConexao, QString* erro);
 
 }
+
+// Também pelo nome curto (rodafrete --version o mostra).
+using esquema::passoEsquemaEsperado;
