@@ -4,6 +4,7 @@
 #include "core/ComandosSql.h"
 #include "core/DadosTabelas.h"
 #include "core/EsquemaBanco.h"
+#include "schema/Auditoria.h"
 #include "schema/DefinicaoTabelas.h"
 #include "tests/BancoTeste.h"
 
@@ -182,7 +183,14 @@ private slots:
         QCOMPARE(passosRegistrados().first(), QStringLiteral("1|reconhecido"));
         QCOMPARE(esquema::estadoBanco(m_admin).situacao, Situacao::EmDia);
         QStringList depois = somasDasTabelas(m_admin);
-        depois.removeIf([](const QString& s) { return s.contains(QLatin1Char('.') + esquema::tabelaPassos() + QLatin1Char('|')); });
+        // Só aparecem as tabelas novas dos passos (registro dos passos, trilha de auditoria).
+        const QStringList novas = QStringList{esquema::tabelaPassos()} + tabelasDaTrilha();
+        depois.removeIf([&novas](const QString& s) {
+            for (const QString& t : novas)
+                if (s.contains(QLatin1Char('.') + t + QLatin1Char('|')))
+                    return true;
+            return false;
+        });
         QCOMPARE(depois, antes);
     }
 
