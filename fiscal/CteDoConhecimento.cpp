@@ -3,12 +3,15 @@
 #include "fiscal/DigitosFiscais.h"
 #include "operations/ValoresConhecimento.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+
+// Versão do programa (definida pelo CMake) como texto.
+#define RF_TEXTO_(x) #x
+#define RF_TEXTO(x) RF_TEXTO_(x)
 
 namespace fiscal {
 
@@ -233,8 +236,7 @@ bool dadosDoConhecimento(QSqlDatabase db, int idConhecimento, const EmpresaEmite
     d->ambiente = empresa.ambiente.toInt();
     d->crt = empresa.crt.toInt();
     d->rntrc = soDigitos(empresa.rntrc);
-    d->versaoProcesso = QStringLiteral("RODAFRETE ") + QCoreApplication::applicationVersion();
-    d->versaoProcesso = d->versaoProcesso.trimmed();
+    d->versaoProcesso = QStringLiteral("RODAFRETE " RF_TEXTO(RF_VERSAO));
 
     d->municipioIniCodigo = d->remetente.endereco.codigoMunicipio;
     d->municipioIni = d->remetente.endereco.municipio;

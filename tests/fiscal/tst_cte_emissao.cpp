@@ -2,6 +2,9 @@
 // pelo esquema, assinatura conferida pelo xmlsec1, valores iguais aos do
 // conhecimento; recusas que dizem o campo sem guardar nada como assinado; e
 // a numeração tomada por duas cópias ao mesmo tempo.
+#include "core/Configuracao.h"
+#include "core/Senhas.h"
+#include "fiscal/ConfiguracaoCertificado.h"
 #include "fiscal/DigitosFiscais.h"
 #include "fiscal/EmissaoCte.h"
 #include "fiscal/EsquemaCte.h"
@@ -263,6 +266,74 @@ private slots:
         const ResultadoEmissao outra = emiteCte(m_db, 2, OpcoesCte(), m_valido, pastaEsquemas(), QDateTime::currentDateTimeUtc());
         QVERIFY(!outra.ok);
         QVERIFY(outra.recusas.join(QString()).contains(QStringLiteral("autorizado")));
+    }
+
+    // "rodafrete cte xml N" pelo executável: login, direito, emissão ou o XML guardado.
+    void linhaDeComando_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("senha");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("emite o que não tem") << QStringList{"xml", "506", "--usuario", "admin"} << QByteArray("segredo") << 0 << "";
+        QTest::newRow("devolve o guardado") << QStringList{"xml", "506", "--usuario", "admin"} << QByteArray("segredo") << 0 << "";
+        QTest::newRow("senha errada") << QStringList{"xml", "506", "--usuario", "admin"} << QByteArray("outra") << 3 << "";
+        QTest::newRow("sem usuário") << QStringList{"xml", "506"} << QByteArray("segredo") << 3 << "--usuario";
+        QTest::newRow("não existe") << QStringList{"xml", "999", "--usuario", "admin"} << QByteArray("segredo") << 1
+                                    << "Conhecimento não encontrado";
+        QTest::newRow("recusado") << QStringList{"xml", "504", "--usuario", "admin"} << QByteArray("segredo") << 1
+                                  << "CNPJ com dígito verificador errado";
+        QTest::newRow("uso") << QStringList{"pdf", "1"} << QByteArray() << 2 << "Uso:";
+    }
+    void linhaDeComando()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, senha);
+        QFETCH(int, codigo);
+        QFETCH(QString, mensagem);
+        const QString ini = m_cert.caminho(QStringLiteral("rodafrete.ini"));
+        if (!QFile::exists(ini)) {
+            QVERIFY(gravaConfiguracao(ini, BancoTeste::configuracao(m_banco)));
+            QVERIFY(gravaLocalCertificado(ini, {m_cert.caminho(QStringLiteral("valido.pfx")),
+                                                QLatin1String(CertificadoTeste::kSenha)}));
+            QVERIFY(!QString::fromUtf8([&] { QFile f(ini); f.open(QIODevice::ReadOnly); return f.readAll(); }())
+                         .contains(QLatin1String(CertificadoTeste::kSenha)));
+            QSqlQuery q(m_db);
+            QVERIFY_SQL(q, prepare(QStringLiteral("insert into usuarios (id_usuario, nome, senha) values (1, 'ADMIN', ?)")));
+            q.addBindValue(formaGuardadaSenha(QStringLiteral("SEGREDO")));
+            QVERIFY_SQL(q, exec());
+            QVERIFY_SQL(q, exec(QStringLiteral("insert into permissoes values (1, 1, 'Conhecimentos', 'S', 'S')")));
+            QVERIFY_SQL(q, exec(QStringLiteral("insert into conhecimentos (ID_CONHECIMENTO, CONHECIMENTO, TIPO_CONHECIMENTO, "
+                                               "TIPO_FRETE, REM_CNPJ, REM_NOME, DEST_CNPJ, DEST_NOME, NATUREZA, PESO, NOTA_FISCAL, "
+                                               "VALOR_MERC, FRETE_VALOR, TOTAL_PRESTACAO, VALOR_ICMS) select 6, 506, "
+                                               "TIPO_CONHECIMENTO, TIPO_FRETE, REM_CNPJ, REM_NOME, DEST_CNPJ, DEST_NOME, NATUREZA, "
+                                               "PESO, NOTA_FISCAL, VALOR_MERC, FRETE_VALOR, TOTAL_PRESTACAO, VALOR_ICMS "
+                                               "from conhecimentos where ID_CONHECIMENTO = 2")));
+        }
+        const QString saida = m_cert.caminho(QStringLiteral("saida.xml"));
+        QFile::remove(saida);
+        QProcess p;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("RODAFRETE_SENHA"), QString::fromUtf8(senha));
+        amb.insert(QStringLiteral("RF_ESQUEMAS_CTE"), pastaEsquemas());
+        p.setProcessEnvironment(amb);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../rodafrete"),
+                QStringList{QStringLiteral("cte")} + args + QStringList{QStringLiteral("--ini"), ini, QStringLiteral("--saida"), saida});
+        QVERIFY(p.waitForFinished(120000));
+        const QString erros = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == codigo, qPrintable(QString::number(p.exitCode()) + QLatin1Char(' ') + erros));
+        QVERIFY2(erros.contains(mensagem), qPrintable(erros));
+        if (codigo == 0) {
+            QFile f(saida);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray xml = f.readAll();
+            QCOMPARE(xml, ultimoCte(m_db, 6).xml);
+            QVERIFY(validaCte(xml, pastaEsquemas()).isEmpty());
+            QSqlQuery q(m_db);
+            QVERIFY_SQL(q, exec(QStringLiteral("select count(*) from cte where ID_CONHECIMENTO = 6")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+        }
     }
 
     // Duas cópias tomando 200 números cada, ao mesmo tempo: nenhum repetido, nenhum pulado.
