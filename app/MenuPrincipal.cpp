@@ -34,6 +34,7 @@ const QVector<ItemMenu>& itensMenu()
         m("Cadastros", "", "Tipos de Cargas", "TCadTiposCargas"),
         m("Cadastros", "", "Transportador", "TCadTransportadores"),
         m("Cadastros", "", "Usuários", "TCadUsuarios"),
+        m("Cadastros", "", "Dados da Empresa", "TCadEmpresa"),
         m("Cadastros", "", "Veículos", "TCadVeiculos"),
         m("Lançamentos", "", "Acerto - Camara Fria", "TCadAcertoCamara"),
         m("Lançamentos", "", "Acertos Motoristas", "TCadLctoAcertoMotorista"),

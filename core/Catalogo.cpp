@@ -70,6 +70,7 @@ const QStringList& catalogoPermissoes()
         QStringLiteral("Relatório Tabelas"),
         QStringLiteral("Relatório Óleo Vegetal"),
         QStringLiteral("Relatório Protocolo Entrega"),
+        QStringLiteral("Dados da Empresa"),
     };
     return catalogo;
 }
@@ -84,6 +85,7 @@ const QStringList& entradasPosteriores()
         QStringLiteral("Lançamento Entradas - Incluir"),
         QStringLiteral("Conhecimentos - Incluir"),
         QStringLiteral("Rel. Conhec. Sem Pedágio"),
+        QStringLiteral("Dados da Empresa"),
     };
     return entradas;
 }

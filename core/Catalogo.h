@@ -3,7 +3,7 @@
 // na ordem em que são criadas.
 #include <QStringList>
 
-// As 67 entradas, na ordem de criação.
+// As 68 entradas, na ordem de criação (a última, "Dados da Empresa", é a do CT-e).
 const QStringList& catalogoPermissoes();
 
 // Entradas acrescentadas em edições posteriores; o login garante que o usuário

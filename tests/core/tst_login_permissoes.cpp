@@ -127,9 +127,9 @@ void TstLoginPermissoes::primeiroAcessoCriaUsuarioECatalogo()
     QVERIFY(guardada.startsWith(QLatin1String("$argon2id$")));
     QVERIFY(!guardada.contains(QLatin1String("SEGREDO")));
 
-    QCOMPARE(catalogoPermissoes().size(), 67);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 67);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE acesso = 'S' AND modificacao = 'S'")), 67);
+    QCOMPARE(catalogoPermissoes().size(), 68);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 68);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE acesso = 'S' AND modificacao = 'S'")), 68);
     // Ordem de criação = ordem do catálogo, com textos exatos.
     QSqlQuery q(m_outra);
     QVERIFY_SQL(q, exec(QStringLiteral("SELECT CAST(cadastro AS BINARY) FROM permissoes ORDER BY id_permissao")));
@@ -141,7 +141,7 @@ void TstLoginPermissoes::primeiroAcessoCriaUsuarioECatalogo()
     QVERIFY(Permissoes::usuarioLogado());
     QCOMPARE(m_dados2->idUsuario, 1);
     QCOMPARE(m_dados2->nomeUsuario, QStringLiteral("ADMIN"));
-    QCOMPARE(m_dados2->QPermissaoUser->recordCount(), 67);
+    QCOMPARE(m_dados2->QPermissaoUser->recordCount(), 68);
     QVERIFY(m_erros.isEmpty());
 
     // Segunda partida: o mesmo usuário entra com a mesma senha.
@@ -219,7 +219,7 @@ void TstLoginPermissoes::entradasPosterioresValemNoProximoLogin()
     inserePermissao(3, QStringLiteral("Quitação CTRC"), QStringLiteral("S"), QStringLiteral("N"));
 
     QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ANA"), QStringLiteral("X1")), ResultadoLogin::Entrou);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 67);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 68);
     // A entrada que já existia não é tocada.
     QCOMPARE(valor(QStringLiteral("SELECT modificacao FROM permissoes WHERE id_usuario = 3 AND cadastro = 'Quitação CTRC'")),
              QStringLiteral("N"));
@@ -233,7 +233,7 @@ void TstLoginPermissoes::entradasPosterioresValemNoProximoLogin()
     novaExecucao();
     QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ANA"), QStringLiteral("X1")), ResultadoLogin::Entrou);
     QVERIFY(Permissoes::verifica(QStringLiteral("Cadastro Fornecedores")));
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 67);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 68);
 }
 
 void TstLoginPermissoes::checagemDeDireitos()
@@ -318,7 +318,7 @@ void TstLoginPermissoes::direitoRecusadoDesfazPrimeiroUsuario()
 
     QVERIFY(primeiroAcesso(*m_dados2));
     QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 67);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 68);
 }
 
 void TstLoginPermissoes::colunaEstreitaNaoCortaSenha()
