@@ -1,6 +1,7 @@
 // Janelas do CT-e: Dados da Empresa recusa com o campo em foco e grava a
 // empresa e o certificado da máquina (senha embaralhada); a janela do CT-e
 // mostra as recusas pelo nome do campo e emite quando está tudo certo.
+#include "core/ClientDataSet.h"
 #include "core/Configuracao.h"
 #include "core/DadosTabelas2.h"
 #include "core/Login.h"
@@ -125,6 +126,29 @@ private slots:
         const fiscal::UltimoCte u = fiscal::ultimoCte(m_amb.dados->Conexao(), 1);
         QCOMPARE(u.situacao, QStringLiteral("ASSINADO"));
         QCOMPARE(fiscal::chavesGravadas(m_amb.dados->Conexao(), 1), QStringList{tela.chaves()->toPlainText()});
+    }
+
+    // Autorizado o CT-e, os valores que ele leva não mudam; a quitação continua livre.
+    void conhecimentoAutorizadoNaoMuda()
+    {
+        QSqlQuery q(m_amb.dados->Conexao());
+        QVERIFY_SQL(q, exec(QStringLiteral("update cte set SITUACAO = 'AUTORIZADO' where ID_CONHECIMENTO = 1")));
+        ClientDataSet* c = m_amb.dados->cd(QStringLiteral("Conhecimento"));
+        QVERIFY(c->open());
+        QCOMPARE(c->recordCount(), 1);
+        c->edit();
+        c->setValue(QStringLiteral("FRETE_VALOR"), 310.0);
+        QVERIFY(!c->post());
+        QVERIFY2(m_amb.mensagens.last().contains(QStringLiteral("CT-e autorizado: \"Frete Valor\" não pode ser alterado")),
+                 qPrintable(m_amb.mensagens.last()));
+        c->cancel();
+        c->edit();
+        c->setValue(QStringLiteral("PAGO"), QStringLiteral("S"));
+        QVERIFY(c->post());
+        QVERIFY_SQL(q, exec(QStringLiteral("select FRETE_VALOR, VALOR_PAGO from conhecimentos where ID_CONHECIMENTO = 1")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDouble(), 300.0);
+        QCOMPARE(q.value(1).toDouble(), 300.0);
     }
 
 private:
