@@ -7,6 +7,7 @@
 #include "fiscal/ConfiguracaoCertificado.h"
 #include "fiscal/EmissaoCte.h"
 #include "fiscal/EsquemaCte.h"
+#include "ui/TelaConfirmacao.h"
 #include "ui/TelaMensagem.h"
 
 #include <QComboBox>
@@ -129,6 +130,12 @@ bool TFCte::emitir()
         m_chaves->setFocus();
         return false;
     }
+    // Outro CT-e sobre um já assinado e não enviado toma outro número.
+    const UltimoCte ultimo = ultimoCte(Dados()->Conexao(), m_id);
+    if (ultimo.situacao == QLatin1String(situacao_cte::Assinado)
+        && !confirma(QStringLiteral("Já existe o CT-e nº %1 assinado (não enviado).").arg(ultimo.numero),
+                     QStringLiteral("Emitir outro CT-e, com novo número,"), QStringLiteral("para este conhecimento?"), this))
+        return false;
     const LocalCertificado local = leLocalCertificado(caminhoArquivoConfiguracao());
     CertificadoA1 cert;
     QString erro;

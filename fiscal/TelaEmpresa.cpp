@@ -44,6 +44,9 @@ TCadEmpresa::TCadEmpresa(QWidget* pai) : QWidget(pai)
 void TCadEmpresa::monta()
 {
     auto* raiz = new QVBoxLayout(this);
+    auto* colunas = new QHBoxLayout;
+    auto* direita = new QVBoxLayout;
+    raiz->addLayout(colunas);
     auto* empresa = new QGroupBox(QStringLiteral("Empresa"), this);
     auto* f = new QFormLayout(empresa);
     auto linha = [&](const QString& rotulo, int largura) {
@@ -80,7 +83,8 @@ void TCadEmpresa::monta()
     f->addRow(QStringLiteral("Cidade:"), linhaCidade);
     linha(QStringLiteral("CEP"), 9)->setInputMask(QStringLiteral("99999-999;_"));
     linha(QStringLiteral("Telefone"), 20);
-    raiz->addWidget(empresa);
+    colunas->addWidget(empresa, 1);
+    colunas->addLayout(direita, 1);
 
     auto* emissao = new QGroupBox(QStringLiteral("Emissão do CT-e"), this);
     auto* g = new QFormLayout(emissao);
@@ -98,7 +102,7 @@ void TCadEmpresa::monta()
     m_ufAutorizadora->addItem(QString());
     m_ufAutorizadora->addItems(kUfs);
     g->addRow(QStringLiteral("UF Autorizadora:"), m_ufAutorizadora);
-    raiz->addWidget(emissao);
+    direita->addWidget(emissao);
 
     auto* certificado = new QGroupBox(QStringLiteral("Certificado A1 (desta máquina)"), this);
     auto* c = new QFormLayout(certificado);
@@ -115,10 +119,14 @@ void TCadEmpresa::monta()
     c->addRow(QStringLiteral("Senha:"), m_senha);
     m_situacaoCertificado = new QLabel(this);
     m_situacaoCertificado->setWordWrap(true);
+    m_situacaoCertificado->setMinimumHeight(m_situacaoCertificado->fontMetrics().lineSpacing() * 4);
+    m_situacaoCertificado->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* conferir = new QPushButton(QStringLiteral("Con&ferir Certificado"), this);
     connect(conferir, &QPushButton::clicked, this, &TCadEmpresa::conferirCertificado);
-    c->addRow(conferir, m_situacaoCertificado);
-    raiz->addWidget(certificado);
+    c->addRow(QString(), conferir);
+    c->addRow(m_situacaoCertificado);
+    direita->addWidget(certificado);
+    direita->addStretch(1);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);

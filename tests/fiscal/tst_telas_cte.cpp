@@ -126,6 +126,12 @@ private slots:
         const fiscal::UltimoCte u = fiscal::ultimoCte(m_amb.dados->Conexao(), 1);
         QCOMPARE(u.situacao, QStringLiteral("ASSINADO"));
         QCOMPARE(fiscal::chavesGravadas(m_amb.dados->Conexao(), 1), QStringList{tela.chaves()->toPlainText()});
+
+        // Sobre um assinado, outro só com a confirmação ("Não" não toma número).
+        m_amb.resposta = false;
+        QVERIFY(!tela.emitir());
+        QVERIFY(m_amb.pergunta.first().contains(QStringLiteral("nº 1 assinado")));
+        QCOMPARE(fiscal::ultimoCte(m_amb.dados->Conexao(), 1).idCte, u.idCte);
     }
 
     // Autorizado o CT-e, os valores que ele leva não mudam; a quitação continua livre.
