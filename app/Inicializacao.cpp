@@ -1,5 +1,6 @@
 #include "app/Inicializacao.h"
 #include "core/DadosTabelas.h"
+#include "app/TelaAtualizaEsquema.h"
 #include "app/TelaInicio.h"
 #include "ui/TelaMensagem.h"
 
@@ -29,7 +30,9 @@ bool DataModuleCreate(TDados& dados, const QString& caminhoIni)
         mostraMensagem(QStringLiteral("Erro ao Inicializar Sistema!"), {dados.ultimoErro()});
         return false;
     }
-    return true;
+    // Antes do login: faltando passos, pede o administrador; banco mais novo
+    // que o programa, não abre (nunca grava com um programa velho).
+    return esquemaProntoNaPartida(dados);
 }
 
 bool ReconectarWeb(TDados& dados)

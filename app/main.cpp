@@ -1,6 +1,7 @@
 #include "core/DadosConsultas.h"
 #include "core/DadosTabelas.h"
 #include "core/DadosTabelas2.h"
+#include "app/ComandoBanco.h"
 #include "app/Inicializacao.h"
 #include "ui/Localizacao.h"
 #include "ui/TelaAguardeProcessamento.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
     if (relatorio)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && qstrcmp(argv[1], "banco") == 0)
+        return comandoBanco(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
         return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); });
     if (argc > 1 && qstrcmp(argv[1], "cte") == 0) {

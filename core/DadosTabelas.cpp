@@ -94,7 +94,6 @@ bool TDados::conecta()
         return false;
     }
     QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
-    AtualizaDados();
     return true;
 }
 
@@ -103,17 +102,6 @@ bool TDados::reconecta()
     // O driver pode considerar aberta uma conexão que o servidor derrubou.
     Conexao().close();
     return conecta();
-}
-
-void TDados::AtualizaDados()
-{
-    QSqlQuery q = QManut();
-    q.exec(QStringLiteral("ALTER TABLE lcto_acertos_diarias ADD COLUMN RPS DOUBLE AFTER VALOR;"));
-    q.exec(QStringLiteral("ALTER TABLE lcto_acertos_fretes2 ADD COLUMN RPS DOUBLE AFTER VALOR;"));
-    if (q.exec(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
-                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'usuarios' AND COLUMN_NAME = 'senha'"))
-        && q.next() && q.value(0).toInt() < 128)
-        q.exec(QStringLiteral("ALTER TABLE usuarios MODIFY senha VARCHAR(128)"));
 }
 
 int TDados::ProximoCodigo(const QString& tabela, const QString& coluna, const QString& condicao)

@@ -22,7 +22,8 @@ public:
     const Configuracao& configuracao() const { return m_cfg; }
     QString caminhoConfiguracao;
 
-    // Conecta e, em caso de sucesso, roda AtualizaDados. Falso com ultimoErro().
+    // Conecta. Falso com ultimoErro(). O esquema não muda aqui: os passos do
+    // esquema (core/EsquemaBanco) rodam com uma conta de administrador.
     bool conecta();
     // Fecha o que o driver ainda considera aberto e conecta de novo.
     bool reconecta();
@@ -30,9 +31,6 @@ public:
     QString ultimoErro() const { return m_ultimoErro; }
 
     QSqlDatabase Conexao() const;
-
-    // Ajustes de esquema após cada conexão; erros são ignorados.
-    void AtualizaDados();
 
     // Maior identificador + 1, ou 1 com a tabela vazia. Lança ErroBanco se falhar.
     int ProximoCodigo(const QString& tabela, const QString& coluna, const QString& condicao = QString());

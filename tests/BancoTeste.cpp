@@ -1,5 +1,7 @@
 #include "tests/BancoTeste.h"
 
+#include "core/EsquemaBanco.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -10,6 +12,13 @@ QString host() { return qEnvironmentVariable("RF_TEST_HOST", QStringLiteral("127
 int porta() { return qEnvironmentVariableIntValue("RF_TEST_PORT") ? qEnvironmentVariableIntValue("RF_TEST_PORT") : 3306; }
 QString usuario() { return qEnvironmentVariable("RF_TEST_USER", QStringLiteral("root")); }
 QString senha() { return qEnvironmentVariable("RF_TEST_PASSWORD"); }
+
+// Senha da conta do dia a dia dos bancos deste processo (só vive no teste).
+QString senhaContaDiaria()
+{
+    static const QString s = QStringLiteral("Dia%1a%2").arg(QCoreApplication::applicationPid()).arg(qHash(host()) % 9973);
+    return s;
+}
 
 bool rodaCliente(const QStringList& args, const QString& arquivoEntrada, QString* erro)
 {
@@ -45,19 +54,43 @@ QString criaBanco(const QString& sufixo, bool aplicaEsquema, QString* erro)
                                                 .arg(banco)},
                      QString(), erro))
         return {};
-    if (aplicaEsquema) {
-        const QDir dir(pastaFontes() + QStringLiteral("/schema"));
-        for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-            if (!aplicaArquivoSql(banco, dir.filePath(f), erro))
-                return {};
-    }
+    if (aplicaEsquema && !aplicaPassos(banco, erro))
+        return {};
+    // Conta do dia a dia só deste banco, com os mesmos direitos que scripts/run dá.
+    if (!rodaCliente({QStringLiteral("-e"),
+                      QStringLiteral("DROP USER IF EXISTS '%1'@'%'; CREATE USER '%1'@'%' IDENTIFIED BY '%2'; "
+                                     "GRANT %3 ON `%1`.* TO '%1'@'%'")
+                          .arg(banco, senhaContaDiaria(), esquema::privilegiosContaDiaria())},
+                     QString(), erro))
+        return {};
     return banco;
+}
+
+bool aplicaPassos(const QString& banco, QString* erro)
+{
+    const QString nome = QStringLiteral("passos_") + banco;
+    bool ok = false;
+    {
+        QString falha;
+        QSqlDatabase admin = esquema::abreConexaoAdmin(configuracao(banco), usuario(), senha(), nome, &falha);
+        if (admin.isOpen()) {
+            const esquema::Resultado r = esquema::atualizaBanco(admin);
+            ok = r.ok;
+            falha = r.descricao().join(QLatin1Char('\n'));
+        }
+        if (!ok && erro)
+            *erro = falha;
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return ok;
 }
 
 void apagaBanco(const QString& banco)
 {
     if (!banco.isEmpty())
-        rodaCliente({QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(banco)}, QString(), nullptr);
+        rodaCliente({QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS `%1`; DROP USER IF EXISTS '%1'@'%'")
+                                               .arg(banco)},
+                    QString(), nullptr);
 }
 
 bool aplicaArquivoSql(const QString& banco, const QString& arquivo, QString* erro)
@@ -72,6 +105,14 @@ Configuracao configuracao(const QString& banco)
     c.dataBase = banco;
     c.userName = usuario();
     c.passWord = senha();
+    return c;
+}
+
+Configuracao configuracaoContaDiaria(const QString& banco)
+{
+    Configuracao c = configuracao(banco);
+    c.userName = banco;
+    c.passWord = senhaContaDiaria();
     return c;
 }
 

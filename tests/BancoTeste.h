@@ -14,13 +14,20 @@ namespace BancoTeste {
 
 bool servidorDisponivel();
 
-// Cria "rft_<sufixo>_<pid>" e aplica schema/*.sql pelo cliente mariadb.
-// Devolve o nome do banco, vazio em caso de falha (com a mensagem em *erro).
+// Cria "rft_<sufixo>_<pid>", aplica os passos do esquema embutidos no
+// programa (o mesmo caminho de "rodafrete banco atualizar") e cria a conta do
+// dia a dia desse banco (usuário com o nome do banco). Devolve o nome do
+// banco, vazio em caso de falha (com a mensagem em *erro).
 QString criaBanco(const QString& sufixo, bool aplicaEsquema = true, QString* erro = nullptr);
+// Aplica os passos que faltam com a conta de administrador dos testes.
+bool aplicaPassos(const QString& banco, QString* erro = nullptr);
+// Apaga o banco e a sua conta do dia a dia.
 void apagaBanco(const QString& banco);
 
-// Configuração apontando para o banco (HostName com ":porta").
+// Configuração apontando para o banco (HostName com ":porta"), conta de administrador.
 Configuracao configuracao(const QString& banco);
+// A mesma, com a conta do dia a dia (só SELECT, INSERT, UPDATE, DELETE).
+Configuracao configuracaoContaDiaria(const QString& banco);
 
 // Abre uma conexão QMYSQL independente (uma "segunda cópia do programa").
 QSqlDatabase conecta(const QString& banco, const QString& nomeConexao);

@@ -1,6 +1,7 @@
 -- CT-e: dados da empresa emitente (uma linha, ID_EMPRESA = 1, com a série e o
 -- próximo número), cada CT-e gerado (uma linha por tentativa, nada
 -- sobrescrito) e as chaves das NF-e que o conhecimento leva.
+-- Repetível: só CREATE TABLE IF NOT EXISTS e INSERT IGNORE.
 
 CREATE TABLE IF NOT EXISTS empresa (
   ID_EMPRESA INT NOT NULL,

@@ -31,7 +31,6 @@ private slots:
     void textoMostraErro();
     void primeiraPartidaGravaIni();
     void servidorInacessivel();
-    void atualizaDadosAlargaSenhaESilencia();
     void reconectaDepoisDeQueda();
     void leituraRapidaIgualAoDriver();
     void ordemLocalPorTipo_data();
@@ -375,23 +374,6 @@ void TstDados::servidorInacessivel()
     QCOMPARE(titulo, QStringLiteral("Erro ao Inicializar Sistema!"));
     QCOMPARE(linhas.size(), 1);
     QVERIFY2(linhas.first().contains(QStringLiteral("connect"), Qt::CaseInsensitive), qPrintable(linhas.first()));
-}
-
-void TstDados::atualizaDadosAlargaSenhaESilencia()
-{
-    QSqlQuery q(m_outra);
-    QVERIFY_SQL(q, exec("ALTER TABLE usuarios MODIFY senha VARCHAR(20)"));
-    QVERIFY_SQL(q, exec("ALTER TABLE lcto_acertos_diarias DROP COLUMN RPS"));
-    m_dados->AtualizaDados();
-    m_dados->AtualizaDados(); // de novo: colunas já existem, nada acontece
-    QVERIFY_SQL(q, exec("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                        "AND TABLE_NAME = 'usuarios' AND COLUMN_NAME = 'senha'"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 128);
-    QVERIFY_SQL(q, exec("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                        "AND TABLE_NAME = 'lcto_acertos_diarias' AND COLUMN_NAME = 'RPS'"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 1);
 }
 
 void TstDados::reconectaDepoisDeQueda()

@@ -59,9 +59,6 @@ private slots:
         QString erro;
         m_banco = BancoTeste::criaBanco(QStringLiteral("cte"), true, &erro);
         QVERIFY2(!m_banco.isEmpty(), qPrintable(erro));
-        QVERIFY2(BancoTeste::aplicaArquivoSql(m_banco, BancoTeste::pastaFontes() + QStringLiteral("/schema/passos/003_cte.sql"),
-                                              &erro),
-                 qPrintable(erro));
         m_db = BancoTeste::conecta(m_banco, QStringLiteral("principal"));
         QVERIFY(m_db.isOpen());
         const QString valido = m_cert.emite(QStringLiteral("valido"), QStringLiteral("20250101000000Z"),

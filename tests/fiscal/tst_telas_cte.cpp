@@ -31,9 +31,6 @@ private slots:
         QVERIFY2(m_cert.ok, qPrintable(m_cert.erro));
         QString erro;
         QVERIFY2(m_amb.inicia(QStringLiteral("telascte"), &erro), qPrintable(erro));
-        QVERIFY2(BancoTeste::aplicaArquivoSql(m_amb.banco,
-                                              BancoTeste::pastaFontes() + QStringLiteral("/schema/passos/003_cte.sql"), &erro),
-                 qPrintable(erro));
         m_dados2 = std::make_unique<TDados2>(*m_amb.dados);
         defineDados2(m_dados2.get());
         QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);

@@ -1,11 +1,14 @@
-// Esquema do banco: as tabelas criadas por schema/*.sql conferem com a
+// Esquema do banco: as tabelas criadas pelos passos do esquema conferem com a
 // declaração única de tabelas, a tabela de municípios vem preenchida e os
-// arquivos podem ser reaplicados sem efeito.
+// passos podem ser reaplicados sem efeito.
+#include "core/ComandosSql.h"
+#include "core/EsquemaBanco.h"
 #include "core/Funcoes.h"
 #include "schema/DefinicaoTabelas.h"
 #include "tests/BancoTeste.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlRecord>
 #include <QSet>
 
@@ -93,6 +96,7 @@ private slots:
         for (const TabelaDef& t : tabelasDefinidas())
             declaradas << t.tabela;
         QCOMPARE(declaradas.size(), int(tabelasDefinidas().size()));
+        declaradas << esquema::tabelaPassos();
         const QStringList noBanco = linhas(QStringLiteral(
             "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"));
         QCOMPARE(QSet<QString>(noBanco.begin(), noBanco.end()), declaradas);
@@ -261,18 +265,21 @@ private slots:
         QCOMPARE(umValor(QStringLiteral("SELECT COUNT(DISTINCT UF) FROM cidade")), QStringLiteral("27"));
     }
 
-    // Reaplicar os arquivos não falha, não duplica municípios e não mexe nos dados.
+    // Reaplicar cada passo e a semente não falha, não duplica municípios e não mexe nos dados.
     void reaplicarNaoMudaNada()
     {
         QSqlQuery q(m_db);
         QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO clientes (ID_CLIENTE, RAZAO) VALUES (1, 'CLIENTE DE TESTE')")));
         const QStringList antes = retrato();
-        const QDir dir(BancoTeste::pastaFontes() + QStringLiteral("/schema"));
-        const QStringList arquivos = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-        QVERIFY(arquivos.contains(QStringLiteral("90_cidade.sql")));
+        QStringList arquivos{BancoTeste::pastaFontes() + QStringLiteral("/schema/90_cidade.sql")};
+        for (const esquema::Passo& p : esquema::passosDaPasta(BancoTeste::pastaFontes() + QStringLiteral("/schema/passos")))
+            arquivos << p.arquivo;
+        QCOMPARE(arquivos.size(), esquema::passosDoPrograma().size() + 1);
         for (const QString& f : arquivos) {
-            QString erro;
-            QVERIFY2(BancoTeste::aplicaArquivoSql(m_banco, dir.filePath(f), &erro), qPrintable(f + QLatin1Char(' ') + erro));
+            QFile arquivo(f);
+            QVERIFY(arquivo.open(QIODevice::ReadOnly));
+            for (const QString& comando : separaComandosSql(QString::fromUtf8(arquivo.readAll())))
+                QVERIFY2(q.exec(comando), qPrintable(f + QLatin1Char(' ') + q.lastError().text()));
         }
         QCOMPARE(retrato(), antes);
         QCOMPARE(umValor(QStringLiteral("SELECT RAZAO FROM clientes WHERE ID_CLIENTE = 1")), QStringLiteral("CLIENTE DE TESTE"));
