@@ -102,10 +102,8 @@ void escreveDocumento(Escritor& e, const ParteCte& p)
 }
 
 // Remetente, destinatário e tomador "outros": mesma forma, grupos de nomes diferentes.
-void escreveParte(Escritor& e, const char* grupo, const char* grupoEndereco, const ParteCte& p,
-                  bool comFantasia)
+void escreveCorpoParte(Escritor& e, const char* grupoEndereco, const ParteCte& p, bool comFantasia)
 {
-    e.abre(grupo);
     escreveDocumento(e, p);
     e.texto("xNome", p.nome, 60);
     if (comFantasia)
@@ -113,6 +111,13 @@ void escreveParte(Escritor& e, const char* grupo, const char* grupoEndereco, con
     if (p.endereco.fone.size() >= 6)
         e.campo("fone", p.endereco.fone.left(14));
     escreveEndereco(e, grupoEndereco, p.endereco, false);
+}
+
+void escreveParte(Escritor& e, const char* grupo, const char* grupoEndereco, const ParteCte& p,
+                  bool comFantasia)
+{
+    e.abre(grupo);
+    escreveCorpoParte(e, grupoEndereco, p, comFantasia);
     e.fecha();
 }
 
@@ -150,12 +155,7 @@ void escreveIde(Escritor& e, const DadosCte& d)
     if (d.tomador == Tomador::Outros) {
         e.abre("toma4");
         e.campo("toma", QStringLiteral("4"));
-        escreveDocumento(e, d.outroTomador);
-        e.texto("xNome", d.outroTomador.nome, 60);
-        e.opcional("xFant", d.outroTomador.fantasia);
-        if (d.outroTomador.endereco.fone.size() >= 6)
-            e.campo("fone", d.outroTomador.endereco.fone.left(14));
-        escreveEndereco(e, "enderToma", d.outroTomador.endereco, false);
+        escreveCorpoParte(e, "enderToma", d.outroTomador, true);
         e.fecha();
     } else {
         e.abre("toma3");

@@ -87,3 +87,14 @@ inline bool assinaturaConfere(const QString& arquivoXml, const QString& caCrt, Q
     *saida = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
+
+// O mesmo sobre o XML em memória: grava-o na pasta da AC de teste e confere.
+inline bool xmlConfere(CertificadoTeste& ac, const QByteArray& xml, QString* saida)
+{
+    const QString arquivo = ac.caminho(QStringLiteral("conferido.xml"));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml) != xml.size())
+        return false;
+    f.close();
+    return assinaturaConfere(arquivo, ac.caminho(QStringLiteral("ca.crt")), saida);
+}

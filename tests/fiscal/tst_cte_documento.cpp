@@ -217,21 +217,14 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(textoErros(erros) + QLatin1Char('\n') + QString::fromUtf8(assinado)));
         QCOMPARE(assinado.count("<infNFe>"), nfes);
 
-        const QString arquivo = m_cert.caminho(QStringLiteral("cte.xml"));
-        QFile f(arquivo);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(assinado);
-        f.close();
         QString saida;
-        QVERIFY2(assinaturaConfere(arquivo, m_cert.caminho(QStringLiteral("ca.crt")), &saida), qPrintable(saida));
+        QVERIFY2(xmlConfere(m_cert, assinado, &saida), qPrintable(saida));
 
         // Um byte mudado dentro do infCte: a assinatura não confere mais.
         QByteArray adulterado = assinado;
+        QVERIFY(adulterado.contains("<vTPrest>1000.00"));
         adulterado.replace("<vTPrest>1000.00", "<vTPrest>1000.01");
-        f.open(QIODevice::WriteOnly);
-        f.write(adulterado);
-        f.close();
-        QVERIFY(!assinaturaConfere(arquivo, m_cert.caminho(QStringLiteral("ca.crt")), &saida));
+        QVERIFY(!xmlConfere(m_cert, adulterado, &saida));
     }
 
     // O esquema recusa e a mensagem diz o campo como a tela o chama.

@@ -166,13 +166,8 @@ private slots:
         QCOMPARE(xml, r.xml);
         QCOMPARE(q.value(2).toString(), r.chave);
         QVERIFY2(validaCte(xml, pastaEsquemas()).isEmpty(), qPrintable(textoErros(validaCte(xml, pastaEsquemas()))));
-        const QString arquivo = m_cert.caminho(QStringLiteral("emitido.xml"));
-        QFile f(arquivo);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(xml);
-        f.close();
         QString saida;
-        QVERIFY2(assinaturaConfere(arquivo, m_cert.caminho(QStringLiteral("ca.crt")), &saida), qPrintable(saida));
+        QVERIFY2(xmlConfere(m_cert, xml, &saida), qPrintable(saida));
 
         // Valores iguais aos gravados no conhecimento.
         QVERIFY_SQL(q, prepare(QStringLiteral("select TOTAL_PRESTACAO, BASE_CALCULO, ALIQUOTA, VALOR_ICMS, FRETE_VALOR, "
