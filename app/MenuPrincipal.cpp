@@ -20,6 +20,7 @@ const QVector<ItemMenu>& itensMenu()
         m("Cadastros", "", "Acertos", "TCadAcertos"),
         m("Cadastros", "", "Caixas", "TCadCaixas"),
         m("Cadastros", "", "Clientes", "TCadClientes"),
+        m("Cadastros", "", "Dados da Empresa", "TCadEmpresa"),
         m("Cadastros", "", "Financeiro", "TCadFinanceiro"),
         m("Cadastros", "", "Fornecedores", "TCadFornecedores"),
         m("Cadastros", "", "Grupos", "TCadGrupos"),

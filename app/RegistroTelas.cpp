@@ -4,6 +4,7 @@
 #define RF_TELAS_PRONTAS(X) \
     X(TCadClientes) \
     X(TCadUsuarios) \
+    X(TCadEmpresa) \
     X(TCadTabelas) \
     X(TCadRotas) \
     X(TCadTaloes) \

@@ -128,7 +128,7 @@ void TCadUsuarios::montaSenha()
     linha->insertLayout(linha->count() - 1, celula); // antes da sobra à direita
 }
 
-// As 67 entradas numa grade que cresce com a janela e rola.
+// As entradas do catálogo numa grade que cresce com a janela e rola.
 void TCadUsuarios::montaGradePermissoes()
 {
     m_modeloPermissoes = new ModeloPermissoes(m_permissoes, {col(QStringLiteral("cadastro"), QStringLiteral("Descrição"), 25),

@@ -9,6 +9,7 @@
 #include "ui/TelaAguardeProcessamento.h"
 #include "ui/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
+#include "fiscal/ComandoCte.h"
 #include "legacy_import/ComandoImportar.h"
 #include "reports/RelatorioLinhaComando.h"
 #include "textprint/PFPrev.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
         return comandoBanco(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
         return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); });
+    if (argc > 1 && qstrcmp(argv[1], "cte") == 0) {
+        QCoreApplication app(argc, argv);
+        return fiscal::comandoCte(QCoreApplication::arguments().mid(2));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
     QApplication::setApplicationDisplayName(QStringLiteral("Rodafrete"));

@@ -72,6 +72,7 @@ const QStringList& catalogoPermissoes()
         QStringLiteral("Relatório Protocolo Entrega"),
         QStringLiteral("Auditoria"),
         QStringLiteral("Movimento fechado"),
+        QStringLiteral("Dados da Empresa"),
     };
     return catalogo;
 }
@@ -86,6 +87,7 @@ const QStringList& entradasPosteriores()
         QStringLiteral("Lançamento Entradas - Incluir"),
         QStringLiteral("Conhecimentos - Incluir"),
         QStringLiteral("Rel. Conhec. Sem Pedágio"),
+        QStringLiteral("Dados da Empresa"),
     };
     return entradas;
 }

@@ -3,7 +3,8 @@
 // na ordem em que são criadas.
 #include <QStringList>
 
-// As entradas, na ordem de criação (as 67 de sempre e os direitos restritos).
+// As entradas, na ordem de criação (as 67 de sempre, os direitos restritos e
+// "Dados da Empresa", a do CT-e).
 const QStringList& catalogoPermissoes();
 
 // Entradas acrescentadas em edições posteriores; o login garante que o usuário

@@ -1,6 +1,8 @@
 #include "core/DadosTabelas.h"
 #include "core/SessaoAuditada.h"
 
+#include "core/CteAutorizado.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -148,7 +150,11 @@ void TDados::criaObjetosAcesso()
 void TDados::ligaRegras()
 {
     if (ClientDataSet* cto = cd(QStringLiteral("Conhecimento"))) {
-        cto->antesPost = [](ClientDataSet& c) {
+        cto->antesPost = [this](ClientDataSet& c) {
+            if (const QString recusa = recusaPorCteAutorizado(c, Conexao()); !recusa.isEmpty()) {
+                c.reporta(recusa);
+                return false;
+            }
             c.setValue(QStringLiteral("VALOR_PAGO"),
                        valorPagoConhecimento(c.value(QStringLiteral("PAGO")), c.value(QStringLiteral("VALOR_PAGO")),
                                              c.value(QStringLiteral("TOTAL_PRESTACAO"))));

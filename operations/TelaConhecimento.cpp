@@ -11,6 +11,7 @@
 #include "operations/GravacaoConhecimento.h"
 #include "operations/Perguntas.h"
 #include "operations/TelaConsultaConhecimentos.h"
+#include "fiscal/TelaCte.h"
 #include "registers/TelaBuscaVeiculos.h"
 #include "schema/DefinicaoTabelas.h"
 
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 RF_TELA(TFConhecimento)
@@ -253,14 +253,20 @@ void TFConhecimento::montaTela()
     m_consultar = new QPushButton(QStringLiteral("Consultar"), this);
     m_duplicar = new QPushButton(QStringLiteral("Duplicar"), this);
     m_imprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+    m_cte = new QPushButton(QStringLiteral("CT-e"), this);
+    m_cte->setToolTip(QStringLiteral("Conhecimento eletrônico do conhecimento gravado com este número e tipo"));
     m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     botoes->addStretch(1);
-    for (QPushButton* b : {m_consultar, m_duplicar, m_imprimir, m_cancelar})
+    for (QPushButton* b : {m_consultar, m_duplicar, m_imprimir, m_cte, m_cancelar})
         botoes->addWidget(b);
     raiz->addLayout(botoes);
     connect(m_consultar, &QPushButton::clicked, this, &TFConhecimento::consultar);
     connect(m_duplicar, &QPushButton::clicked, this, &TFConhecimento::duplicar);
     connect(m_imprimir, &QPushButton::clicked, this, &TFConhecimento::imprimir);
+    connect(m_cte, &QPushButton::clicked, this, [this] {
+        const Ficha f = ficha();
+        abreCteDoConhecimento(f.valor(kNumero), f.valor(QStringLiteral("TIPO_CONHECIMENTO")), this);
+    });
     connect(m_cancelar, &QPushButton::clicked, this, &QWidget::close);
 
     for (int i = 1; i < m_ordem.size(); ++i)

@@ -37,6 +37,7 @@ public:
     QPushButton* botaoImprimir() const { return m_imprimir; }
     QPushButton* botaoDuplicar() const { return m_duplicar; }
     QPushButton* botaoConsultar() const { return m_consultar; }
+    QPushButton* botaoCte() const { return m_cte; }
     TPrintFast& impressora() { return m_impressora; }
 
     // Saídas de campo (também chamadas pelo filtro de foco).
@@ -78,6 +79,7 @@ private:
     QLabel* m_descricaoGrupo = nullptr;
     QPushButton* m_consultar = nullptr;
     QPushButton* m_duplicar = nullptr;
+    QPushButton* m_cte = nullptr;
     QPushButton* m_imprimir = nullptr;
     QPushButton* m_cancelar = nullptr;
     TPrintFast m_impressora;

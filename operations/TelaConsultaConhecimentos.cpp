@@ -9,6 +9,7 @@
 #include "operations/GravacaoConhecimento.h"
 #include "operations/ModeloConsultaConhecimentos.h"
 #include "operations/Perguntas.h"
+#include "fiscal/TelaCte.h"
 #include "ui/GradeLista.h"
 #include "operations/QuitacaoConhecimentos.h"
 #include "operations/TelaConhecimento.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
 #include <QVBoxLayout>
 
 using namespace conhecimento;
@@ -115,6 +117,7 @@ void TFConsConhecimentos::montaTela()
     m_reimpressao = new QPushButton(QStringLiteral("Reimpressão"), this);
     m_excluir = new QPushButton(QStringLiteral("&Excluir"), this);
     m_atrasados = new QPushButton(QStringLiteral("Atualizar Atrasados"), this);
+    m_cte = new QPushButton(QStringLiteral("CT-e"), this);
     m_voltar = new QPushButton(QStringLiteral("Voltar"), this);
     botoes->addWidget(m_reimpressao);
     botoes->addWidget(m_excluir);
@@ -122,7 +125,7 @@ void TFConsConhecimentos::montaTela()
     botoes->addStretch(1);
     botoes->addWidget(m_voltar);
     raiz->addLayout(botoes);
-    for (QPushButton* b : {m_filtrar, m_todos, m_reimpressao, m_excluir, m_atrasados, m_voltar})
+    for (QPushButton* b : {m_filtrar, m_todos, m_reimpressao, m_excluir, m_atrasados, m_cte, m_voltar})
         b->setAutoDefault(false);
 
     connect(m_filtrar, &QPushButton::clicked, this, &TFConsConhecimentos::filtrar);
@@ -131,6 +134,7 @@ void TFConsConhecimentos::montaTela()
     connect(m_excluir, &QPushButton::clicked, this, &TFConsConhecimentos::excluir);
     connect(m_atrasados, &QPushButton::clicked, this, &TFConsConhecimentos::atualizarAtrasados);
     connect(m_voltar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cte, &QPushButton::clicked, this, &TFConsConhecimentos::cte);
     connect(m_consulta, &QLineEdit::textEdited, this, &TFConsConhecimentos::localiza);
     connect(m_ordem, &QComboBox::currentIndexChanged, this, [this] {
         m_dados->ordenaLocal({m_ordem->currentData().toString()});
@@ -224,6 +228,20 @@ void TFConsConhecimentos::reimpressao()
     m_dados->setRecNo(linha);
     m_digitacao->carregaFicha(fichaDaLinha(*m_dados));
     accept();
+}
+
+void TFConsConhecimentos::cte()
+{
+    const int linha = m_grade->currentIndex().isValid() ? m_grade->currentIndex().row() : m_dados->recNo();
+    if (linha < 0 || linha >= m_dados->recordCount())
+        return;
+    // A linha em edição é gravada antes: o CT-e sai do que está no banco.
+    if (m_dados->emEdicao() && !m_dados->post())
+        return;
+    m_dados->setRecNo(linha);
+    const int id = m_dados->value(QStringLiteral("ID_CONHECIMENTO")).toInt();
+    if (id > 0)
+        abreCte(id, this);
 }
 
 void TFConsConhecimentos::excluir()

@@ -35,6 +35,7 @@ public:
     bool todos();
     void reimpressao();
     void excluir();
+    void cte();
     void atualizarAtrasados();
     void incluirLinha();
     void localiza(const QString& texto);
@@ -63,6 +64,7 @@ private:
     QPushButton* m_reimpressao;
     QPushButton* m_excluir;
     QPushButton* m_atrasados;
+    QPushButton* m_cte;
     QPushButton* m_voltar;
     std::function<bool(ClientDataSet&)> m_regraOriginal;
 };

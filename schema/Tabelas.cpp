@@ -730,6 +730,53 @@ void usuarios(std::vector<TabelaDef>& t)
     }));
 }
 
+// CT-e: empresa emitente (uma linha), cada CT-e gerado e as chaves das NF-e
+// do conhecimento. Lidas e gravadas por fiscal/, sem objeto de acesso em TDados.
+void documentosFiscais(std::vector<TabelaDef>& t)
+{
+    t.push_back(tabela("empresa", "", "select * from empresa", {
+        chave("ID_EMPRESA"),
+        texto("RAZAO", 60, "Razão Social"),
+        texto("FANTASIA", 60, "Nome Fantasia"),
+        texto("CNPJ", 20, "CNPJ", kCnpj),
+        texto("INSCRICAO", 20, "Inscrição Estadual"),
+        texto("RNTRC", 8, "RNTRC"),
+        letra("CRT", "Regime Tributário"),
+        texto("ENDERECO", 60, "Endereço"),
+        texto("NUMERO", 10, "Nº"),
+        texto("COMPLEMENTO", 60, "Complemento"),
+        texto("BAIRRO", 60, "Bairro"),
+        inteiro("ID_CIDADE", "Cidade"),
+        texto("CEP", 10, "CEP", kCepEmpresa),
+        texto("FONE", 20, "Telefone"),
+        inteiro("CTE_SERIE", "Série"),
+        inteiro("CTE_PROXIMO_NUMERO", "Próximo Número"),
+        letra("AMBIENTE", "Ambiente"),
+        texto("UF_AUTORIZADORA", 2, "UF Autorizadora"),
+    }));
+    t.push_back(tabela("cte", "", "select * from cte", {
+        chave("ID_CTE"),
+        obrigatorio(inteiro("ID_CONHECIMENTO", "Conhecimento")),
+        texto("CHAVE", 44, "Chave"),
+        inteiro("NUMERO", "Número"),
+        inteiro("SERIE", "Série"),
+        letra("AMBIENTE", "Ambiente"),
+        obrigatorio(texto("SITUACAO", 12, "Situação")),
+        letra("TOMADOR", "Tomador"),
+        dataHora("DATA_EMISSAO", "Emissão"),
+        dataHora("DATA_SITUACAO", "Data da Situação"),
+        texto("PROTOCOLO", 20, "Protocolo"),
+        memo("MENSAGEM", "Mensagem"),
+        memo("XML_ASSINADO", "XML Assinado"),
+        memo("XML_RETORNO", "XML de Retorno"),
+    }));
+    t.push_back(tabela("cte_documentos", "", "select * from cte_documentos", {
+        chave("ID_CTE_DOCUMENTO"),
+        obrigatorio(inteiro("ID_CONHECIMENTO", "Conhecimento")),
+        obrigatorio(texto("CHAVE", 44, "Chave da NF-e")),
+    }));
+}
+
 std::vector<TabelaDef> montaTabelas()
 {
     std::vector<TabelaDef> t;
@@ -743,6 +790,7 @@ std::vector<TabelaDef> montaTabelas()
     detalhesAcerto(t);
     financeiroECaixa(t);
     usuarios(t);
+    documentosFiscais(t);
     return t;
 }
 

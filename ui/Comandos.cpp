@@ -55,6 +55,7 @@ const QVector<Comando>& comandos()
         c("TCadTiposCargas", "Cadastros Tipos Carga", E::Sim),
         c("TCadTransportadores", "Cadastro Transportador", E::Sim),
         c("TCadUsuarios", "Usuários", E::Sim),
+        c("TCadEmpresa", "Dados da Empresa", E::Nao),
         c("TCadVeiculos", "Cadastro Veículos", E::Sim),
         c("TCadAcertoCamara", "Acertos Camara Fria", E::Sim),
         c("TCadLctoAcertoMotorista", "Acertos Motorista", E::Sim),
