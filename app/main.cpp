@@ -6,6 +6,7 @@
 #include "ui/TelaAguardeProcessamento.h"
 #include "ui/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
+#include "fiscal/ComandoDacte.h"
 #include "legacy_import/ComandoImportar.h"
 #include "reports/RelatorioLinhaComando.h"
 #include "textprint/PFPrev.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv)
 {
     // "rodafrete relatorio ...": relatório direto para arquivo, sem tela.
     const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
-    if (relatorio)
+    const bool ehDacte = argc > 2 && qstrcmp(argv[1], "cte") == 0 && qstrcmp(argv[2], "dacte") == 0;
+    if (relatorio || (ehDacte && !dacte::precisaJanela(argc, argv)))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
         return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); });
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
     ClientDataSet::defineRelatorGlobal(&MostraErro);
     if (relatorio)
         return linhacomando::principal(QApplication::arguments().mid(2));
+    if (ehDacte)
+        return dacte::principal(QApplication::arguments().mid(3));
 
     TDados dados;
     defineDados(&dados);

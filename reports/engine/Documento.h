@@ -2,6 +2,7 @@
 // Páginas prontas de um relatório: o que o pré-renderizador produz e o que a
 // prévia, a impressora, o PDF e a planilha consomem. Medidas em milímetros, a
 // partir do canto superior esquerdo do papel.
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -25,17 +26,21 @@ struct Fonte {
 };
 
 struct Primitiva {
-    enum class Tipo { Texto, Linha, Retangulo };
+    // Imagem: figura pronta (código de barras, QR) esticada no retângulo, sem
+    // suavização; cada ponto da imagem vira um bloco nítido em qualquer destino.
+    enum class Tipo { Texto, Linha, Retangulo, Imagem };
     Tipo tipo = Tipo::Texto;
     QRectF retangulo;          // linha: do canto superior esquerdo ao inferior direito
     QString texto;
     Fonte fonte;
     Alinha alinha = Alinha::Esquerda;
     double espessura = 0.2;    // traço de linhas e retângulos
+    QImage imagem;
     friend bool operator==(const Primitiva& a, const Primitiva& b)
     {
         return a.tipo == b.tipo && a.retangulo == b.retangulo && a.texto == b.texto
-            && a.fonte == b.fonte && a.alinha == b.alinha && a.espessura == b.espessura;
+            && a.fonte == b.fonte && a.alinha == b.alinha && a.espessura == b.espessura
+            && a.imagem == b.imagem;
     }
 };
 

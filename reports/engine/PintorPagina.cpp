@@ -215,6 +215,10 @@ void PintorPaginas::pinta(QPainter& p, const Pagina& pagina, QPointF origem)
             p.setPen(QPen(Qt::black, qMax(1.0, item.espessura * pxPorMm)));
             p.drawRect(emDispositivo(item.retangulo, pxPorMm, origem));
             break;
+        case Primitiva::Tipo::Imagem:
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(emDispositivo(item.retangulo, pxPorMm, origem), item.imagem);
+            break;
         }
     }
     p.restore();

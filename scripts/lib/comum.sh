@@ -10,7 +10,8 @@ RF_PACOTES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-translations-l10n qt6-svg-dev
   mariadb-server mariadb-client
   libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev
-  xvfb xauth imagemagick poppler-utils
+  libzint-dev libqrencode-dev
+  xvfb xauth imagemagick poppler-utils zbar-tools
   fonts-dejavu-core fonts-liberation adwaita-icon-theme
 )
 
