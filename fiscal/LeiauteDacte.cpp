@@ -510,7 +510,7 @@ QImage marcaDagua(const QString& texto)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont fonte(rel::familiaFonte());
-    fonte.setPixelSize(int(24 * pxPorMm));
+    fonte.setPixelSize(int(19 * pxPorMm));
     fonte.setBold(true);
     p.setFont(fonte);
     p.setPen(QColor(0, 0, 0, 40));
