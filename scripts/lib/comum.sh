@@ -10,6 +10,7 @@ RF_PACOTES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-translations-l10n qt6-svg-dev
   mariadb-server mariadb-client
   libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev
+  libssl-dev libxml2-dev libxmlsec1-dev xmlsec1 openssl
   libzint-dev libqrencode-dev
   xvfb xauth imagemagick poppler-utils zbar-tools
   fonts-dejavu-core fonts-liberation adwaita-icon-theme
