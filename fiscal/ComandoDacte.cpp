@@ -1,6 +1,9 @@
 #include "fiscal/ComandoDacte.h"
 
+#include "core/DadosTabelas.h"
+#include "fiscal/DacteGuardado.h"
 #include "fiscal/LeiauteDacte.h"
+#include "reports/RelatorioLinhaComando.h"
 #include "reports/engine/PintorPagina.h"
 #include "reports/engine/PreviaRelatorio.h"
 
@@ -12,7 +15,7 @@ namespace dacte {
 namespace {
 
 struct Pedido {
-    QString chave, xml, pdf;
+    QString chave, xml, pdf, usuario;
     bool previa = false;
 };
 
@@ -21,11 +24,17 @@ bool lePedido(const QStringList& args, Pedido* p, QString* erro)
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool temValor = i + 1 < args.size();
-        if ((a == QLatin1String("--xml") || a == QLatin1String("--pdf")) && !temValor) {
-            *erro = QStringLiteral("%1 precisa de um arquivo.").arg(a);
+        const bool pedeValor = a == QLatin1String("--xml") || a == QLatin1String("--pdf")
+            || a == QLatin1String("--usuario") || a == QLatin1String("--ini");
+        if (pedeValor && !temValor) {
+            *erro = QStringLiteral("%1 precisa de um valor.").arg(a);
             return false;
         }
-        if (a == QLatin1String("--xml"))
+        if (a == QLatin1String("--ini"))
+            ++i; // já usado na conexão
+        else if (a == QLatin1String("--usuario"))
+            p->usuario = args[++i];
+        else if (a == QLatin1String("--xml"))
             p->xml = args[++i];
         else if (a == QLatin1String("--pdf"))
             p->pdf = args[++i];
@@ -59,7 +68,22 @@ bool montaDoXml(const QByteArray& xml, rel::Documento* doc, QString* erro)
     return leDacte(xml, &dados, erro) && montaDacte(dados, doc, erro);
 }
 
-const char* const uso = "uso: rodafrete cte dacte (CHAVE | --xml ARQUIVO) (--pdf ARQUIVO | --previa)\n";
+const char* const uso = "uso: rodafrete cte dacte (CHAVE --usuario NOME | --xml ARQUIVO) (--pdf ARQUIVO | --previa)\n"
+                        "     (a senha do usuário vai na variável de ambiente RODAFRETE_SENHA)\n";
+
+// Dados do CT-e guardado: o mesmo login e a mesma permissão da tela de conhecimentos.
+int leGuardado(const Pedido& pedido, DadosDacte* dados, QTextStream& erros)
+{
+    if (const int r = linhacomando::confereAcesso(pedido.usuario, QStringLiteral("TFConhecimento"), erros);
+        r != linhacomando::Ok)
+        return Acesso;
+    QString erro;
+    if (!leDacteGuardado(Dados()->Conexao(), pedido.chave, dados, &erro)) {
+        erros << erro << '\n';
+        return Falhou;
+    }
+    return Ok;
+}
 
 } // namespace
 
@@ -79,20 +103,22 @@ int executa(const QStringList& argumentos, QTextStream& saida, QTextStream& erro
         erros << erro << '\n' << uso;
         return Uso;
     }
-    QByteArray xml;
+    DadosDacte dados;
     if (!pedido.xml.isEmpty()) {
         QFile arquivo(pedido.xml);
         if (!arquivo.open(QIODevice::ReadOnly)) {
             erros << "Não foi possível ler " << pedido.xml << ": " << arquivo.errorString() << '\n';
             return Falhou;
         }
-        xml = arquivo.readAll();
-    } else {
-        erros << "A leitura do CT-e pela chave ainda não está disponível; use --xml ARQUIVO.\n";
-        return Falhou;
+        if (!leDacte(arquivo.readAll(), &dados, &erro)) {
+            erros << erro << '\n';
+            return Falhou;
+        }
+    } else if (const int r = leGuardado(pedido, &dados, erros); r != Ok) {
+        return r;
     }
     rel::Documento doc;
-    if (!montaDoXml(xml, &doc, &erro)) {
+    if (!montaDacte(dados, &doc, &erro)) {
         erros << erro << '\n';
         return Falhou;
     }
@@ -110,9 +136,13 @@ int executa(const QStringList& argumentos, QTextStream& saida, QTextStream& erro
 
 int principal(const QStringList& argumentos)
 {
-    QTextStream saida(stdout);
-    QTextStream erros(stderr);
-    return executa(argumentos, saida, erros);
+    // pelo arquivo não há banco nem login; pela chave, o banco do .ini
+    if (argumentos.contains(QStringLiteral("--xml")) || argumentos.isEmpty()) {
+        QTextStream saida(stdout);
+        QTextStream erros(stderr);
+        return executa(argumentos, saida, erros);
+    }
+    return linhacomando::comConexao(argumentos, executa);
 }
 
 bool mostraPrevia(const QByteArray& xml, QWidget* parent, QString* erro)

@@ -1,6 +1,8 @@
 #pragma once
 // DACTE pela linha de comando e a prévia da janela:
-//   rodafrete cte dacte (CHAVE | --xml ARQUIVO) (--pdf ARQUIVO | --previa)
+//   rodafrete cte dacte (CHAVE --usuario NOME | --xml ARQUIVO) (--pdf ARQUIVO | --previa) [--ini ARQUIVO]
+// Pela chave, o XML guardado no banco do .ini, com o login e a permissão da
+// tela de conhecimentos (senha em RODAFRETE_SENHA); pelo arquivo, sem banco.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ enum Saida {
     Ok = 0,
     Falhou = 1,    // XML ilegível, CT-e não encontrado ou arquivo não gravado
     Uso = 2,       // argumentos inválidos
-    Acesso = 3     // configuração, conexão, usuário ou permissão
+    Acesso = 3     // configuração, conexão, usuário, senha ou permissão
 };
 
 // O comando abre janela (a prévia) ou roda sem tela?

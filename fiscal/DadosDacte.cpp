@@ -229,6 +229,17 @@ void leObservacoes(const No* complemento, DadosDacte* d)
         d->observacoesFisco << o->valor(u"xTexto");
 }
 
+// Primeiro nó com este nome, em qualquer profundidade.
+const No* procura(const No& no, QStringView nome)
+{
+    if (no.nome == nome)
+        return &no;
+    for (const auto& f : no.filhos)
+        if (const No* achado = procura(*f, nome))
+            return achado;
+    return nullptr;
+}
+
 void leProtocolo(const No* prot, DadosDacte* d)
 {
     const No* inf = prot ? prot->filho(u"infProt") : nullptr;
@@ -298,6 +309,17 @@ bool leDacte(const QByteArray& xml, DadosDacte* d, QString* erro)
     if (raiz->nome == QLatin1String("cteProc"))
         leProtocolo(raiz->filho(u"protCTe"), d);
     return true;
+}
+
+bool juntaProtocolo(const QByteArray& retorno, DadosDacte* d)
+{
+    QString erro;
+    const std::unique_ptr<No> raiz = retorno.trimmed().isEmpty() ? nullptr : leArvore(retorno, &erro);
+    const No* prot = raiz ? procura(*raiz, u"protCTe") : nullptr;
+    if (!prot)
+        return false;
+    leProtocolo(prot, d);
+    return !d->protocolo.isEmpty() || !d->situacao.isEmpty();
 }
 
 } // namespace dacte

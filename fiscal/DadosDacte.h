@@ -74,4 +74,8 @@ struct DadosDacte {
 // Lê o XML; falso e `erro` (em português, para o usuário) quando não é um CT-e legível.
 bool leDacte(const QByteArray& xml, DadosDacte* dados, QString* erro);
 
+// Junta a `dados` o protocolo de autorização que vier em `retorno` (cteProc ou
+// resposta do fisco com protCTe), se for desta chave; falso quando não há.
+bool juntaProtocolo(const QByteArray& retorno, DadosDacte* dados);
+
 } // namespace dacte

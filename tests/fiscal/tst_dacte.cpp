@@ -2,10 +2,12 @@
 // barras e o QR code lidos de volta da página impressa (zbarimg) e a linha de
 // comando. Os XMLs de exemplo em dados/ são válidos contra o esquema 4.00.
 #include "fiscal/CodigosDacte.h"
+#include "fiscal/DacteGuardado.h"
 #include "fiscal/ComandoDacte.h"
 #include "fiscal/DadosDacte.h"
 #include "fiscal/LeiauteDacte.h"
 #include "reports/engine/PintorPagina.h"
+#include "tests/BancoTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,6 +276,8 @@ private slots:
         QTest::newRow("sem destino") << QStringList{"--xml", exemplo(exemplos[1])} << int(Uso) << "--pdf";
         QTest::newRow("chave e xml") << QStringList{"35261212345678000195570010000012021739212028", "--xml", "x"}
                                      << int(Uso) << "um dos dois";
+        QTest::newRow("chave sem usuário") << QStringList{"35261212345678000195570010000012021739212028", "--pdf", "@/d.pdf"}
+                                           << int(Acesso) << "";
         QTest::newRow("chave curta") << QStringList{"3526", "--pdf", "@/d.pdf"} << int(Uso) << "Chave de acesso inválida";
         QTest::newRow("xml ausente") << QStringList{"--xml", "@/nao-existe.xml", "--pdf", "@/d.pdf"} << int(Falhou)
                                      << "Não foi possível ler";
@@ -299,6 +303,51 @@ private slots:
             QVERIFY(textoDoPdf(dir.filePath(QStringLiteral("d.pdf"))).contains(QStringLiteral("893,20")));
         else
             QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("d.pdf"))));
+    }
+
+    // Pela chave: a tentativa autorizada vale mais que uma rejeitada posterior,
+    // e o protocolo vem do XML de retorno.
+    void guardadoPelaChave()
+    {
+        RF_REQUER_SERVIDOR();
+        QString erro;
+        const QString banco = BancoTeste::criaBanco(QStringLiteral("dacte"), true, &erro);
+        QVERIFY2(!banco.isEmpty(), qPrintable(erro));
+        QVERIFY2(BancoTeste::aplicaArquivoSql(banco, BancoTeste::pastaFontes() + QStringLiteral("/schema/passos/003_cte.sql"),
+                     &erro), qPrintable(erro));
+        {
+            QSqlDatabase db = BancoTeste::conecta(banco, QStringLiteral("dacte"));
+            const QString chave = QStringLiteral("35261212345678000195570010000012011739212012");
+            const QString assinado = QString::fromUtf8(conteudo(exemplo(exemplos[0])));
+            const QString retorno = QStringLiteral(
+                "<retCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><protCTe versao=\"4.00\"><infProt>"
+                "<tpAmb>2</tpAmb><verAplic>T</verAplic><chCTe>%1</chCTe><dhRecbto>2026-12-16T10:40:00-03:00</dhRecbto>"
+                "<nProt>%2</nProt><cStat>%3</cStat><xMotivo>%4</xMotivo></infProt></protCTe></retCTe>");
+            QSqlQuery q(db);
+            QVERIFY_SQL(q, prepare(QStringLiteral("insert into cte (ID_CTE, ID_CONHECIMENTO, CHAVE, SITUACAO, XML_ASSINADO, "
+                                                  "XML_RETORNO) values (?, 7, ?, ?, ?, ?)")));
+            const QVector<QStringList> linhas{
+                {"1", "ASSINADO", ""},
+                {"2", "AUTORIZADO", retorno.arg(chave, "135260000000042", "100", "Autorizado o uso do CT-e")},
+                {"3", "REJEITADO", retorno.arg(chave, "", "204", "Rejeicao: Duplicidade de CT-e")},
+            };
+            for (const QStringList& l : linhas) {
+                q.addBindValue(l[0].toInt());
+                q.addBindValue(chave);
+                q.addBindValue(l[1]);
+                q.addBindValue(assinado);
+                q.addBindValue(l[2]);
+                QVERIFY_SQL(q, exec());
+            }
+            DadosDacte d;
+            QVERIFY2(leDacteGuardado(db, chave, &d, &erro), qPrintable(erro));
+            QCOMPARE(d.protocolo, QStringLiteral("135260000000042"));
+            QVERIFY(d.autorizado());
+            QVERIFY(!leDacteGuardado(db, QStringLiteral("35261212345678000195570010000099991739212012"), &d, &erro));
+            QVERIFY2(erro.contains(QStringLiteral("Nenhum CT-e guardado")), qPrintable(erro));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("dacte"));
+        BancoTeste::apagaBanco(banco);
     }
 };
 
