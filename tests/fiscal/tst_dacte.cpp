@@ -221,7 +221,8 @@ private slots:
     void codigosLidosDaPagina_data()
     {
         QTest::addColumn<QString>("arquivo");
-        for (const QString& e : exemplos)
+        // cte_exemplo.xml sai da geração do CT-e (fiscal/XmlCte): o leitor acompanha o que ela escreve
+        for (const QString& e : exemplos + QStringList{QStringLiteral("cte_exemplo.xml")})
             QTest::newRow(qPrintable(e)) << e;
     }
     void codigosLidosDaPagina()
