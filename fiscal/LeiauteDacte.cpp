@@ -500,12 +500,14 @@ double rodape(Folha& f, const DadosDacte& d, double y)
 
 constexpr double alturaModal = alturaTitulo + alturaCampo, alturaRodape = 12;
 
-// Marca d'água em diagonal, cinza claro, desenhada antes de tudo: não cobre o texto.
+// Marca d'água em diagonal, cinza claro, numa imagem da folha inteira posta
+// antes de tudo: opaca (fundo branco, como o papel), sem transparência para o
+// destino tratar, e por baixo do texto.
 QImage marcaDagua(const QString& texto)
 {
     constexpr double pxPorMm = 4; // ~100 dpi basta para um texto grande e claro
-    QImage img(int(210 * pxPorMm), int(297 * pxPorMm), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    QImage img(int(210 * pxPorMm), int(297 * pxPorMm), QImage::Format_Grayscale8);
+    img.fill(255);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -513,7 +515,7 @@ QImage marcaDagua(const QString& texto)
     fonte.setPixelSize(int(19 * pxPorMm));
     fonte.setBold(true);
     p.setFont(fonte);
-    p.setPen(QColor(0, 0, 0, 40));
+    p.setPen(QColor(215, 215, 215));
     p.translate(img.width() / 2.0, img.height() / 2.0);
     p.rotate(-55);
     p.drawText(QRectF(-img.height() / 2.0, -20 * pxPorMm, img.height(), 40 * pxPorMm), Qt::AlignCenter, texto);
