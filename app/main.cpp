@@ -10,6 +10,7 @@
 #include "ui/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
 #include "fiscal/ComandoCte.h"
+#include "fiscal/ComandoDacte.h"
 #include "legacy_import/ComandoImportar.h"
 #include "reports/RelatorioLinhaComando.h"
 #include "textprint/PFPrev.h"
@@ -28,13 +29,14 @@ int main(int argc, char** argv)
     }
     // "rodafrete relatorio ...": relatório direto para arquivo, sem tela.
     const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
-    if (relatorio)
+    const bool ehDacte = argc > 2 && qstrcmp(argv[1], "cte") == 0 && qstrcmp(argv[2], "dacte") == 0;
+    if (relatorio || (ehDacte && !dacte::precisaJanela(argc, argv)))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], "banco") == 0)
         return comandoBanco(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
         return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); });
-    if (argc > 1 && qstrcmp(argv[1], "cte") == 0) {
+    if (argc > 1 && qstrcmp(argv[1], "cte") == 0 && !ehDacte) {
         QCoreApplication app(argc, argv);
         return fiscal::comandoCte(QCoreApplication::arguments().mid(2));
     }
@@ -45,6 +47,8 @@ int main(int argc, char** argv)
     ClientDataSet::defineRelatorGlobal(&MostraErro);
     if (relatorio)
         return linhacomando::principal(QApplication::arguments().mid(2));
+    if (ehDacte)
+        return dacte::principal(QApplication::arguments().mid(3));
 
     TDados dados;
     defineDados(&dados);

@@ -1,4 +1,5 @@
 #include "fiscal/CteDoConhecimento.h"
+#include "core/Versao.h"
 
 #include "fiscal/DigitosFiscais.h"
 #include "operations/ValoresConhecimento.h"
@@ -8,10 +9,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
-
-// Versão do programa (definida pelo CMake) como texto.
-#define RF_TEXTO_(x) #x
-#define RF_TEXTO(x) RF_TEXTO_(x)
 
 namespace fiscal {
 
@@ -236,7 +233,7 @@ bool dadosDoConhecimento(QSqlDatabase db, int idConhecimento, const EmpresaEmite
     d->ambiente = empresa.ambiente.toInt();
     d->crt = empresa.crt.toInt();
     d->rntrc = soDigitos(empresa.rntrc);
-    d->versaoProcesso = QStringLiteral("RODAFRETE " RF_TEXTO(RF_VERSAO));
+    d->versaoProcesso = QStringLiteral("RODAFRETE ") + versaoPrograma();
 
     d->municipioIniCodigo = d->remetente.endereco.codigoMunicipio;
     d->municipioIni = d->remetente.endereco.municipio;

@@ -481,6 +481,8 @@ bool escolheCaixaOuTanque(const QString& qual, const QString& valor, QString* er
     return true;
 }
 
+} // namespace
+
 // Usuário da linha de comando: o mesmo login e a mesma permissão do menu.
 int confereAcesso(const QString& usuario, const QString& id, QTextStream& erros)
 {
@@ -516,7 +518,6 @@ int confereAcesso(const QString& usuario, const QString& id, QTextStream& erros)
     return Ok;
 }
 
-} // namespace
 
 bool preencheFiltros(TRelatorioBase* tela, const QStringList& pares, QString* erro)
 {
@@ -650,7 +651,7 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
     return resultado;
 }
 
-int principal(const QStringList& argumentos)
+int comConexao(const QStringList& argumentos, const Tarefa& tarefa)
 {
     QStringList args = argumentos;
     QString ini = caminhoArquivoConfiguracao();
@@ -660,9 +661,6 @@ int principal(const QStringList& argumentos)
     }
     QTextStream out(stdout);
     QTextStream erros(stderr);
-    // Listar e pedir ajuda não precisam do banco.
-    if (args.isEmpty() || args.first() == QLatin1String("--lista") || args.contains(QStringLiteral("--filtros")))
-        return executa(args, out, erros);
     if (!QFileInfo::exists(ini)) {
         erros << "Arquivo de configuração não encontrado: " << ini << '\n';
         return Acesso;
@@ -679,10 +677,22 @@ int principal(const QStringList& argumentos)
     TDados2 dados2(dados);
     defineDados2(&dados2);
     TConsultas consultas;
-    const int r = executa(args, out, erros);
+    const int r = tarefa(args, out, erros);
     defineDados2(nullptr);
     defineDados(nullptr);
     return r;
+}
+
+int principal(const QStringList& argumentos)
+{
+    // Listar e pedir ajuda não precisam do banco.
+    if (argumentos.isEmpty() || argumentos.first() == QLatin1String("--lista")
+        || argumentos.contains(QStringLiteral("--filtros"))) {
+        QTextStream out(stdout);
+        QTextStream erros(stderr);
+        return executa(argumentos, out, erros);
+    }
+    return comConexao(argumentos, executa);
 }
 
 } // namespace linhacomando

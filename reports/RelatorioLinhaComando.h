@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QTextStream;
 class QWidget;
 class TRelatorioBase;
@@ -57,5 +59,14 @@ int executa(const QStringList& argumentos, QTextStream& saida, QTextStream& erro
 
 // Ponto de entrada do programa: lê o ".ini" (ou --ini ARQUIVO), conecta e executa.
 int principal(const QStringList& argumentos);
+
+// Lê o ".ini" (ou --ini ARQUIVO, tirado dos argumentos), conecta, define
+// Dados() e Dados2() e roda `tarefa` com o resto dos argumentos.
+using Tarefa = std::function<int(const QStringList&, QTextStream&, QTextStream&)>;
+int comConexao(const QStringList& argumentos, const Tarefa& tarefa);
+
+// Usuário da linha de comando (senha em RODAFRETE_SENHA): o mesmo login e a
+// mesma permissão do menu para a tela `idTela`; Ok ou Acesso, com a recusa em `erros`.
+int confereAcesso(const QString& usuario, const QString& idTela, QTextStream& erros);
 
 } // namespace linhacomando

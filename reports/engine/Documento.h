@@ -26,6 +26,9 @@ struct Fonte {
 };
 
 struct Primitiva {
+    // Imagem: figura pronta e opaca (código de barras, QR, marca d'água)
+    // esticada no retângulo, sem suavização; cada ponto da imagem vira um bloco
+    // nítido em qualquer destino. As primitivas são pintadas na ordem da lista.
     enum class Tipo { Texto, Linha, Retangulo, Imagem };
     Tipo tipo = Tipo::Texto;
     QRectF retangulo;          // linha: do canto superior esquerdo ao inferior direito

@@ -208,6 +208,10 @@ void PintorPaginas::pinta(QPainter& p, const Pagina& pagina, QPointF origem)
             if (!item.imagem.isNull())
                 p.drawImage(emDispositivo(item.retangulo, pxPorMm, origem), item.imagem);
             break;
+        case Primitiva::Tipo::Imagem:
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(emDispositivo(item.retangulo, pxPorMm, origem), item.imagem);
+            break;
         }
     }
     p.restore();

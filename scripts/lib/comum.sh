@@ -11,7 +11,8 @@ RF_PACOTES=(
   mariadb-server mariadb-client
   libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev libharfbuzz-dev zlib1g-dev
   libssl-dev libxml2-dev libxmlsec1-dev xmlsec1 openssl
-  xvfb xauth imagemagick poppler-utils
+  libzint-dev libqrencode-dev
+  xvfb xauth imagemagick poppler-utils zbar-tools
   cups-client cups-daemon dpkg-dev desktop-file-utils
   fonts-dejavu-core fonts-liberation fonts-noto-core adwaita-icon-theme
 )
