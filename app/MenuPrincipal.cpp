@@ -71,6 +71,7 @@ const QVector<ItemMenu>& itensMenu()
         m("Relatórios", "Cadastrais", "Tabelas", "TRelTabelas"),
         m("Relatórios", "Cadastrais", "Veículos", "TRelVeiculos"),
         m("Utilitários", "", "Importar Dados", "TFImportacao"),
+        m("Utilitários", "", "Backup agora", "TFBackup"),
     };
     return itens;
 }
@@ -162,6 +163,7 @@ QString iconeComando(const QString& comando)
         {QStringLiteral("TRelConferencia"), QStringLiteral("relatorio.png")},
         {QStringLiteral("TRelEntradas"), QStringLiteral("entrada.png")},
         {QStringLiteral("TFImportacao"), QStringLiteral("importar.png")},
+        {QStringLiteral("TFBackup"), QStringLiteral("importar.png")},
     };
     const QString padrao = comando.startsWith(QLatin1String("TCad")) ? QStringLiteral("cadastro.png") : QStringLiteral("relatorio.png");
     return QStringLiteral(":/imagens/") + icones.value(comando, padrao);

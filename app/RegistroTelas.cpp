@@ -55,7 +55,8 @@
     X(TRelEntradas) \
     X(TRelOleo) \
     X(TRelProtocolo) \
-    X(TFImportacao)
+    X(TFImportacao) \
+    X(TFBackup)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

@@ -9,6 +9,7 @@
 #include "ui/TelaAguardeProcessamento.h"
 #include "ui/TelaMensagem.h"
 #include "app/TelaSenha.h"
+#include "app/TelaBackup.h"
 #include "ui/TelaCadastro.h"
 
 #include <QApplication>
@@ -123,7 +124,8 @@ void TFPrincipal::montaMenu()
         m_acoes.insert((item.submenu.isEmpty() ? item.menu : chaveSub) + QLatin1Char('/') + item.texto, acao);
     }
     // Utilitários existe mas fica fora do alcance no uso normal.
-    menus.value(QStringLiteral("Utilitários"))->menuAction()->setVisible(false);
+    m_utilitarios = menus.value(QStringLiteral("Utilitários"));
+    m_utilitarios->menuAction()->setVisible(false);
 
     auto* barra1 = menuBar()->addAction(QStringLiteral("|"));
     auto* reconectar = menuBar()->addAction(QStringLiteral("Reconectar WEB"));
@@ -258,8 +260,15 @@ void TFPrincipal::abreLogin()
     if (!m_senha)
         m_senha = new TFSenha(this);
     m_senha->exec();
-    if (!Permissoes::usuarioLogado())
+    if (!Permissoes::usuarioLogado()) {
         QCoreApplication::exit(0);
+        return;
+    }
+    // O administrador alcança Utilitários (Backup agora) e é avisado de cópia atrasada.
+    if (Permissoes::administrador()) {
+        m_utilitarios->menuAction()->setVisible(true);
+        avisaCopiaAtrasada(this);
+    }
 }
 
 void TFPrincipal::reconectar()

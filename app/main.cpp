@@ -1,3 +1,4 @@
+#include "core/ComandoBackup.h"
 #include "core/DadosConsultas.h"
 #include "core/DadosTabelas.h"
 #include "core/DadosTabelas2.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTextStream>
 
 int main(int argc, char** argv)
 {
@@ -21,7 +23,18 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
         return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); });
+    // "rodafrete backup ..." e "rodafrete restaurar ...": cópias de segurança, sem tela.
+    if (argc > 1 && (qstrcmp(argv[1], "backup") == 0 || qstrcmp(argv[1], "restaurar") == 0)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Rodafrete"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(RF_VERSAO));
+        const QStringList args = QCoreApplication::arguments().mid(2);
+        QTextStream entrada(stdin), saida(stdout), erros(stderr);
+        return qstrcmp(argv[1], "backup") == 0 ? linhacomando::comandoBackup(args, saida, erros)
+                                               : linhacomando::comandoRestaurar(args, entrada, saida, erros);
+    }
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(RF_VERSAO));
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
     QApplication::setApplicationDisplayName(QStringLiteral("Rodafrete"));
     aplicaLocalizacaoBrasileira(app);

@@ -93,6 +93,8 @@ const QVector<Comando>& comandos()
         c("TRelTabelas", "Relatório Tabelas", E::Nao),
         c("TRelVeiculos", "Relatório Veículos", E::Nao),
         c("TFImportacao", "", E::Nao, TipoJanela::SempreNoTopo),
+        // Só o administrador (acesso a "Usuários") faz cópias de segurança.
+        c("TFBackup", "Usuários", E::Nao, TipoJanela::SempreNoTopo),
     };
     return tabela;
 }
