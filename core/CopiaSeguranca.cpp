@@ -20,6 +20,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -128,7 +129,7 @@ int numeroTabelas(const Conexao& c, const QString& banco)
 
 // Roda o mariadb-dump do banco entregando a saída a `recebe`.
 bool rodaDump(const ContaBanco& conta, const QString& banco, const std::function<bool(const QByteArray&)>& recebe,
-              QString* erro)
+              QString* erro, const QStringList& opcoesExtras = {}, const QStringList& tabelas = {})
 {
     QTemporaryFile opcoes;
     if (!criaArquivoOpcoes(opcoes, conta)) {
@@ -137,11 +138,11 @@ bool rodaDump(const ContaBanco& conta, const QString& banco, const std::function
     }
     QProcess p;
     p.setProgram(QStringLiteral("mariadb-dump"));
-    p.setArguments({QStringLiteral("--defaults-file=") + opcoes.fileName(), QStringLiteral("--single-transaction"),
+    p.setArguments(QStringList{QStringLiteral("--defaults-file=") + opcoes.fileName(), QStringLiteral("--single-transaction"),
                     QStringLiteral("--quick"), QStringLiteral("--triggers"), QStringLiteral("--routines"),
                     QStringLiteral("--events"), QStringLiteral("--hex-blob"),
-                    QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--max-allowed-packet=1G"),
-                    QStringLiteral("--"), banco});
+                    QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--max-allowed-packet=1G")}
+                   + opcoesExtras + QStringList{QStringLiteral("--"), banco} + tabelas);
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(30000)) {
         *erro = QStringLiteral("não foi possível rodar o mariadb-dump: %1").arg(p.errorString());
@@ -481,28 +482,35 @@ ResultadoCopia fazBackup(const ContaBanco& conta, const QString& banco, const QS
     QFile arq(final + SufixoParcial);
     if (!arq.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return falha(QStringLiteral("A pasta das cópias não aceita gravação: %1 (%2)").arg(dir, arq.errorString()));
-    GravadorGzip gz(&arq);
     LeitorDump leitor;
     QString erro;
     QString erroGravacao;
-    const bool dumpOk = rodaDump(conta, banco, [&](const QByteArray& dados) {
-        leitor.consome(dados);
-        m.tamanhoSql += dados.size();
-        if (!gz.escreve(dados.constData(), dados.size())) {
-            erroGravacao = gz.erro();
-            return false;
+    bool gravou = false;
+    {
+        GravadorGzipParalelo gz(&arq);
+        const bool dumpOk = rodaDump(conta, banco, [&](const QByteArray& dados) {
+            leitor.consome(dados);
+            m.tamanhoSql += dados.size();
+            if (!gz.escreve(dados)) {
+                erroGravacao = gz.erro();
+                return false;
+            }
+            if (progresso)
+                progresso(QStringLiteral("Copiando %1").arg(leitor.tabelaAtual()).trimmed(), leitor.tabelasVistas(),
+                          totalTabelas);
+            return true;
+        }, &erro);
+        if (dumpOk && erroGravacao.isEmpty()) {
+            gravou = gz.termina() && sincroniza(arq);
+            if (!gravou)
+                erroGravacao = gz.erro().isEmpty() ? arq.errorString() : gz.erro();
+            else if (!leitor.completo()) {
+                erro = QStringLiteral("o dump terminou sem a marca de fim");
+                gravou = false;
+            }
         }
-        if (progresso)
-            progresso(QStringLiteral("Copiando %1").arg(leitor.tabelaAtual()), leitor.tabelasVistas(), totalTabelas);
-        return true;
-    }, &erro);
-    bool gravou = erroGravacao.isEmpty() && dumpOk && gz.termina() && sincroniza(arq);
-    if (gravou && !leitor.completo()) {
-        erro = QStringLiteral("o dump terminou sem a marca de fim");
-        gravou = false;
+        m.sha256 = QString::fromLatin1(gz.sha256().toHex());
     }
-    if (erroGravacao.isEmpty() && dumpOk && !gravou && erro.isEmpty())
-        erroGravacao = gz.erro().isEmpty() ? arq.errorString() : gz.erro();
     arq.close();
     if (!gravou) {
         arq.remove();
@@ -511,13 +519,8 @@ ResultadoCopia fazBackup(const ContaBanco& conta, const QString& banco, const QS
         return falha(QStringLiteral("Falha ao copiar o banco %1: %2").arg(banco, erro));
     }
     m.tamanho = QFileInfo(arq.fileName()).size();
-    m.sha256 = sha256DoArquivo(arq.fileName(), &erro);
     m.objetosProgramados = leitor.objetosProgramados();
     m.tabelas = leitor.tabelas();
-    if (m.sha256.isEmpty()) {
-        arq.remove();
-        return falha(QStringLiteral("Falha ao reler a cópia gravada: %1").arg(erro));
-    }
     // O manifesto vai primeiro com nome final: sem o dump ele não forma cópia boa.
     if (!gravaArquivoFinal(caminhoManifesto(final), m.paraJson(), &erro)) {
         arq.remove();
@@ -636,6 +639,48 @@ bool aplicaDump(const ContaBanco& conta, const QString& dump, const QString& ban
     return true;
 }
 
+// Novo dump do banco restaurado, lido sem gravar: as maiores tabelas num
+// processo e o resto (com rotinas e eventos) em outro, ao mesmo tempo.
+bool leBancoRestaurado(const Manifesto& m, const ContaBanco& conta, const QString& banco, LeitorDump* junto,
+                       QString* erro)
+{
+    // O tamanho dos dados de cada tabela no dump (do manifesto) divide o trabalho.
+    QVector<QPair<QString, qint64>> tamanhos;
+    qint64 total = 0;
+    for (auto it = m.tabelas.cbegin(); it != m.tabelas.cend(); ++it) {
+        tamanhos.append({it.key(), it->bytes});
+        total += it->bytes;
+    }
+    std::sort(tamanhos.begin(), tamanhos.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    QStringList grandes, ignorar;
+    qint64 somaGrandes = 0;
+    for (const auto& [tabela, tamanho] : tamanhos) {
+        if (total < (2 << 20) || somaGrandes >= total / 2 || grandes.size() + 1 >= tamanhos.size())
+            break;
+        grandes << tabela;
+        ignorar << QStringLiteral("--ignore-table=%1.%2").arg(banco, tabela);
+        somaGrandes += tamanho;
+    }
+    if (grandes.isEmpty())
+        return rodaDump(conta, banco, [junto](const QByteArray& d) { junto->consome(d); return true; }, erro);
+    LeitorDump outro;
+    QString erroOutro;
+    bool okOutro = false;
+    std::thread paralelo([&] {
+        okOutro = rodaDump(conta, banco, [&outro](const QByteArray& d) { outro.consome(d); return true; }, &erroOutro,
+                           {QStringLiteral("--skip-routines"), QStringLiteral("--skip-events")}, grandes);
+    });
+    const bool ok = rodaDump(conta, banco, [junto](const QByteArray& d) { junto->consome(d); return true; }, erro,
+                             ignorar);
+    paralelo.join();
+    if (!okOutro) {
+        *erro = erroOutro;
+        return false;
+    }
+    junto->junta(outro);
+    return ok;
+}
+
 // Restaura em `banco` (que não pode existir) e confere; em falha, apaga-o.
 bool restauraEConfere(const Conexao& c, const ContaBanco& conta, const Manifesto& m, const QString& dump,
                       const QString& banco, const Progresso& progresso, QString* erro)
@@ -648,7 +693,7 @@ bool restauraEConfere(const Conexao& c, const ContaBanco& conta, const Manifesto
         if (progresso)
             progresso(QStringLiteral("Conferindo"), 0, 0);
         LeitorDump lido;
-        ok = rodaDump(conta, banco, [&lido](const QByteArray& d) { lido.consome(d); return true; }, erro);
+        ok = leBancoRestaurado(m, conta, banco, &lido, erro);
         if (ok) {
             const QStringList d = diferencas(m, lido);
             if (!d.isEmpty()) {

@@ -36,6 +36,7 @@ bool GravadorGzip::comprime(int modo)
             m_erro = m_destino->errorString();
             return false;
         }
+        m_hash.addData(QByteArrayView(m_saida.constData(), n));
     } while (m_z.avail_out == 0 || (modo == Z_FINISH && r != Z_STREAM_END));
     return true;
 }
@@ -56,6 +57,79 @@ bool GravadorGzip::termina()
     m_z.next_in = nullptr;
     m_z.avail_in = 0;
     return comprime(Z_FINISH);
+}
+
+GravadorGzipParalelo::GravadorGzipParalelo(QIODevice* destino) : m_gz(destino)
+{
+    m_thread = std::thread([this] { trabalha(); });
+}
+
+GravadorGzipParalelo::~GravadorGzipParalelo()
+{
+    {
+        std::lock_guard<std::mutex> t(m_trava);
+        m_fim = true;
+        m_fila.clear();
+    }
+    m_mudou.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void GravadorGzipParalelo::trabalha()
+{
+    for (;;) {
+        QByteArray pedaco;
+        {
+            std::unique_lock<std::mutex> t(m_trava);
+            m_mudou.wait(t, [this] { return !m_fila.empty() || m_fim; });
+            if (m_fila.empty())
+                break;
+            pedaco = std::move(m_fila.front());
+            m_fila.pop_front();
+        }
+        m_mudou.notify_all();
+        if (!m_gz.escreve(pedaco.constData(), pedaco.size())) {
+            std::lock_guard<std::mutex> t(m_trava);
+            m_falhou = true;
+            m_fila.clear();
+            break;
+        }
+    }
+    m_mudou.notify_all();
+}
+
+bool GravadorGzipParalelo::escreve(QByteArray dados)
+{
+    std::unique_lock<std::mutex> t(m_trava);
+    // Fila curta: a leitura espera a gravação em vez de acumular o dump na memória.
+    m_mudou.wait(t, [this] { return m_fila.size() < 16 || m_falhou; });
+    if (m_falhou)
+        return false;
+    m_fila.push_back(std::move(dados));
+    t.unlock();
+    m_mudou.notify_all();
+    return true;
+}
+
+bool GravadorGzipParalelo::termina()
+{
+    {
+        std::lock_guard<std::mutex> t(m_trava);
+        m_fim = true;
+    }
+    m_mudou.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_falhou)
+        return false;
+    return m_gz.termina();
+}
+
+QString GravadorGzipParalelo::erro() const
+{
+    std::lock_guard<std::mutex> t(m_trava);
+    return m_gz.erro();
 }
 
 bool descompactaGzip(QIODevice* origem, const std::function<bool(const char*, qint64)>& recebe, QString* erro)

@@ -118,3 +118,11 @@ qint64 LeitorDump::valores(const char* p, qint64 n)
         m_emValores = false;
     return i;
 }
+
+void LeitorDump::junta(const LeitorDump& outro)
+{
+    for (auto it = outro.m_tabelas.cbegin(); it != outro.m_tabelas.cend(); ++it)
+        m_tabelas.insert(it.key(), it.value());
+    m_programados += outro.m_programados;
+    m_completo = m_completo && outro.m_completo;
+}

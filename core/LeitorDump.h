@@ -27,6 +27,8 @@ public:
     // Tabela cujos dados estão passando agora (vazia fora de um INSERT).
     QString tabelaAtual() const { return m_emValores ? m_tabela : QString(); }
     int tabelasVistas() const { return m_tabelas.size(); }
+    // Soma a leitura de outro dump do mesmo banco (outras tabelas).
+    void junta(const LeitorDump& outro);
 
 private:
     void linhaCompleta();
