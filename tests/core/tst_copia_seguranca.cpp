@@ -1,6 +1,8 @@
 // Cópias de segurança: leitura do dump, rotação, cópia e restauração no
 // MariaDB real, cópia durante inserções, cópias danificadas e falhas de gravação.
 #include "tests/BancoTeste.h"
+#include "core/ComandoBackup.h"
+#include "core/Configuracao.h"
 #include "core/CopiaSeguranca.h"
 #include "core/Gzip.h"
 #include "core/LeitorDump.h"
@@ -121,6 +123,9 @@ private slots:
     void gzipTruncadoRecusado();
     void rotacao_data();
     void rotacao();
+    void avisoDeCopiaAtrasada_data();
+    void avisoDeCopiaAtrasada();
+    void linhaDeComando();
 
     void copiaERestauracaoIguais();
     void copiaDuranteInsercoes();
@@ -279,6 +284,87 @@ void TstCopiaSeguranca::rotacao()
         saem << c.arquivo;
     saem.sort();
     QCOMPARE(saem, removidas);
+}
+
+void TstCopiaSeguranca::avisoDeCopiaAtrasada_data()
+{
+    QTest::addColumn<QString>("ultima");  // vazia: nenhuma cópia
+    QTest::addColumn<int>("dias");
+    QTest::addColumn<QString>("primeiraLinha");  // vazia: sem aviso
+    QTest::newRow("nenhuma") << "" << 1 << "Nenhuma cópia de segurança do banco foi encontrada.";
+    QTest::newRow("de ontem à noite") << "2026-12-15 23:30" << 1 << "";
+    QTest::newRow("dois dias") << "2026-12-14 08:00" << 1
+                               << "A última cópia de segurança do banco é de 14/12/2026 08:00 (2 dias atrás).";
+    QTest::newRow("dentro do prazo maior") << "2026-12-14 08:00" << 3 << "";
+}
+
+void TstCopiaSeguranca::avisoDeCopiaAtrasada()
+{
+    QFETCH(QString, ultima);
+    QFETCH(int, dias);
+    QFETCH(QString, primeiraLinha);
+    CopiaNaPasta c;
+    if (!ultima.isEmpty()) {
+        c.arquivo = QStringLiteral("x.sql.gz");
+        c.quando = QDateTime::fromString(ultima, QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+    const QStringList aviso = copia::avisoAtraso(c, QDateTime(QDate(2026, 12, 16), QTime(9, 0)), dias,
+                                                 QStringLiteral("/srv/copias"));
+    QCOMPARE(aviso.value(0), primeiraLinha);
+    if (!primeiraLinha.isEmpty())
+        QCOMPARE(aviso.value(1), QStringLiteral("As cópias ficam em: /srv/copias"));
+}
+
+void TstCopiaSeguranca::linhaDeComando()
+{
+    RF_REQUER_SERVIDOR();
+    QTemporaryDir pasta;
+    const QString ini = pasta.path() + QStringLiteral("/rodafrete.ini");
+    QVERIFY(gravaConfiguracao(ini, BancoTeste::configuracao(m_banco)));
+    QFile extra(ini);
+    QVERIFY(extra.open(QIODevice::Append));
+    extra.write("[BackupPasta]\r\nBackupPasta=" + pasta.path().toUtf8() + "/copias\r\n");
+    extra.close();
+    auto roda = [&](const QString& comando, QStringList args, const QByteArray& digitado = {}) {
+        args << QStringLiteral("--ini") << ini;
+        QByteArray entradaTexto = digitado;
+        QString saidaTexto, errosTexto;
+        QTextStream entrada(&entradaTexto), saida(&saidaTexto), erros(&errosTexto);
+        const int r = comando == QLatin1String("backup") ? linhacomando::comandoBackup(args, saida, erros)
+                                                          : linhacomando::comandoRestaurar(args, entrada, saida, erros);
+        return qMakePair(r, saidaTexto + errosTexto);
+    };
+    // Pasta do .ini ausente: nada é criado por conta própria.
+    auto r = roda(QStringLiteral("backup"), {});
+    QCOMPARE(r.first, int(linhacomando::CopiaFalhou));
+    QVERIFY2(r.second.contains(QStringLiteral("não existe")), qPrintable(r.second));
+    QCOMPARE(roda(QStringLiteral("backup"), {QStringLiteral("--xyz")}).first, int(linhacomando::CopiaUso));
+    QCOMPARE(roda(QStringLiteral("restaurar"), {}).first, int(linhacomando::CopiaUso));
+    QCOMPARE(roda(QStringLiteral("restaurar"), {QStringLiteral("a.sql.gz"), QStringLiteral("--banco"),
+                                                QStringLiteral("x;drop")}).first,
+             int(linhacomando::CopiaUso));
+
+    QVERIFY(QDir().mkpath(pasta.path() + QStringLiteral("/copias")));
+    r = roda(QStringLiteral("backup"), {});
+    QCOMPARE(r.first, int(linhacomando::CopiaOk));
+    const QString arquivo = copia::ultimaBoa(pasta.path() + QStringLiteral("/copias"), m_banco).arquivo;
+    QVERIFY(!arquivo.isEmpty());
+
+    // --substituir do banco do programa: sem o nome digitado, nada acontece.
+    QSqlQuery q(m_db);
+    QVERIFY_SQL(q, exec(QStringLiteral("CREATE TABLE marca_substituir (x INT)")));
+    r = roda(QStringLiteral("restaurar"), {arquivo, QStringLiteral("--substituir")}, "rodafrete\n");
+    QCOMPARE(r.first, int(linhacomando::CopiaFalhou));
+    QVERIFY2(r.second.contains(QStringLiteral("nada foi feito")), qPrintable(r.second));
+    QVERIFY_SQL(q, exec(QStringLiteral("DROP TABLE marca_substituir")));
+
+    // Restaura com outro nome e aponta o .ini para ele.
+    const QString novo = m_banco + QStringLiteral("_cli");
+    m_criados << novo;
+    r = roda(QStringLiteral("restaurar"), {arquivo, QStringLiteral("--banco"), novo, QStringLiteral("--apontar")});
+    QCOMPARE(r.first, int(linhacomando::CopiaOk));
+    QCOMPARE(leConfiguracao(ini).dataBase, novo);
+    QCOMPARE(leConfiguracaoBackup(ini).pasta, pasta.path() + QStringLiteral("/copias"));
 }
 
 void TstCopiaSeguranca::copiaERestauracaoIguais()
