@@ -28,16 +28,7 @@ ConfiguracaoBackup configuracaoCopias()
     return cb;
 }
 
-ContaBanco contaDoPrograma()
-{
-    const Configuracao& cfg = Dados()->configuracao();
-    ContaBanco c;
-    c.host = cfg.host();
-    c.porta = cfg.porta();
-    c.usuario = cfg.userName;
-    c.senha = cfg.passWord;
-    return c;
-}
+ContaBanco contaDoPrograma() { return ContaBanco::de(Dados()->configuracao()); }
 
 }
 

@@ -19,15 +19,7 @@
 
 namespace {
 
-ContaBanco contaBench()
-{
-    ContaBanco c;
-    c.host = qEnvironmentVariable("RF_TEST_HOST");
-    c.porta = qEnvironmentVariableIntValue("RF_TEST_PORT");
-    c.usuario = qEnvironmentVariable("RF_TEST_USER");
-    c.senha = qEnvironmentVariable("RF_TEST_PASSWORD");
-    return c;
-}
+ContaBanco contaBench() { return ContaBanco::de(BancoTeste::configuracao(QString())); }
 
 // Ferramenta do servidor com a conta pelo ambiente (MYSQL_PWD), entrada e saída em arquivos.
 bool ferramenta(const QString& programa, const QStringList& args, const QString& entrada, const QString& saida)

@@ -62,12 +62,12 @@ bool leOpcoes(const QStringList& args, Opcoes* o, QString* erro)
 
 ContaBanco contaDe(const Configuracao& cfg, const Opcoes& o)
 {
-    ContaBanco c;
-    c.host = cfg.host();
-    c.porta = cfg.porta();
+    ContaBanco c = ContaBanco::de(cfg);
     c.socket = o.socket;
-    c.usuario = o.temUsuario ? o.usuario : cfg.userName;
-    c.senha = o.temUsuario ? qEnvironmentVariable("RODAFRETE_SENHA_BANCO") : cfg.passWord;
+    if (o.temUsuario) {
+        c.usuario = o.usuario;
+        c.senha = qEnvironmentVariable("RODAFRETE_SENHA_BANCO");
+    }
     return c;
 }
 

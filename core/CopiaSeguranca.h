@@ -15,6 +15,7 @@
 #include <QVector>
 #include <functional>
 
+#include "core/Configuracao.h"
 #include "core/LeitorDump.h"
 
 class QSqlDatabase;
@@ -28,6 +29,12 @@ struct ContaBanco {
     QString socket;   // quando preenchido, conecta pelo socket local
     QString usuario;
     QString senha;
+
+    // A conta do .ini (servidor, porta, usuário e senha).
+    static ContaBanco de(const Configuracao& cfg)
+    {
+        return {cfg.host(), cfg.porta(), QString(), cfg.userName, cfg.passWord};
+    }
 };
 
 struct Manifesto {

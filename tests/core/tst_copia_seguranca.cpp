@@ -22,15 +22,7 @@
 
 namespace {
 
-ContaBanco contaTeste()
-{
-    ContaBanco c;
-    c.host = qEnvironmentVariable("RF_TEST_HOST");
-    c.porta = qEnvironmentVariableIntValue("RF_TEST_PORT");
-    c.usuario = qEnvironmentVariable("RF_TEST_USER");
-    c.senha = qEnvironmentVariable("RF_TEST_PASSWORD");
-    return c;
-}
+ContaBanco contaTeste() { return ContaBanco::de(BancoTeste::configuracao(QString())); }
 
 // Valor de teste para uma coluna, pelo tipo; textos com acentos, emoji e aspas.
 QVariant valorPara(const QString& tipo, qint64 largura, bool anulavel, int i)
