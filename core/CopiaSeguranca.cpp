@@ -600,11 +600,8 @@ bool aplicaDump(const ContaBanco& conta, const QString& dump, const QString& ban
     }
     QProcess p;
     p.setProgram(QStringLiteral("mariadb"));
-    // Cada tabela carregada numa transação só (os CREATE do dump fecham a
-    // anterior): o InnoDB grava a tabela vazia em lote, sem desfazer linha a linha.
     p.setArguments({QStringLiteral("--defaults-file=") + opcoes.fileName(), QStringLiteral("--database=") + banco,
-                    QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--max-allowed-packet=1G"),
-                    QStringLiteral("--init-command=SET SESSION autocommit=0")});
+                    QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--max-allowed-packet=1G")});
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start();
     if (!p.waitForStarted(30000)) {
@@ -632,7 +629,6 @@ bool aplicaDump(const ContaBanco& conta, const QString& dump, const QString& ban
             *erro = QStringLiteral("o cliente mariadb recusou o dump: ") + saidaCliente;
         return false;
     }
-    p.write("\nCOMMIT;\n");
     p.closeWriteChannel();
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
