@@ -74,6 +74,7 @@ const QVector<ItemMenu>& itensMenu()
         m("Utilitários", "", "Importar Dados", "TFImportacao"),
         m("Utilitários", "", "Auditoria", "TFAuditoria"),
         m("Utilitários", "", "Movimento fechado", "TFMovimentoFechado"),
+        m("Utilitários", "", "Backup agora", "TFBackup"),
     };
     return itens;
 }
@@ -165,6 +166,7 @@ QString iconeComando(const QString& comando)
         {QStringLiteral("TRelConferencia"), QStringLiteral("relatorio.png")},
         {QStringLiteral("TRelEntradas"), QStringLiteral("entrada.png")},
         {QStringLiteral("TFImportacao"), QStringLiteral("importar.png")},
+        {QStringLiteral("TFBackup"), QStringLiteral("importar.png")},
     };
     const QString padrao = comando.startsWith(QLatin1String("TCad")) ? QStringLiteral("cadastro.png") : QStringLiteral("relatorio.png");
     return QStringLiteral(":/imagens/") + icones.value(comando, padrao);

@@ -58,7 +58,8 @@
     X(TRelProtocolo) \
     X(TFImportacao) \
     X(TFAuditoria) \
-    X(TFMovimentoFechado)
+    X(TFMovimentoFechado) \
+    X(TFBackup)
 
 #define RF_DECLARA(Classe) QWidget* rfCriaTela_##Classe(QWidget* pai);
 #define RF_REGISTRA(Classe) registraTela(QStringLiteral(#Classe), &rfCriaTela_##Classe);

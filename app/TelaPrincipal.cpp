@@ -10,6 +10,7 @@
 #include "ui/TelaAguardeProcessamento.h"
 #include "ui/TelaMensagem.h"
 #include "app/TelaSenha.h"
+#include "app/TelaBackup.h"
 #include "ui/TelaCadastro.h"
 
 #include <QApplication>
@@ -124,7 +125,8 @@ void TFPrincipal::montaMenu()
         m_acoes.insert((item.submenu.isEmpty() ? item.menu : chaveSub) + QLatin1Char('/') + item.texto, acao);
     }
     // Utilitários existe mas fica fora do alcance no uso normal.
-    menus.value(QStringLiteral("Utilitários"))->menuAction()->setVisible(false);
+    m_utilitarios = menus.value(QStringLiteral("Utilitários"));
+    m_utilitarios->menuAction()->setVisible(false);
 
     auto* barra1 = menuBar()->addAction(QStringLiteral("|"));
     auto* reconectar = menuBar()->addAction(QStringLiteral("Reconectar WEB"));
@@ -263,11 +265,13 @@ void TFPrincipal::abreLogin()
         QCoreApplication::exit(0);
         return;
     }
-    // Utilitários aparece para quem tem a auditoria ou o movimento fechado.
-    for (QAction* a : menuBar()->actions())
-        if (a->text() == QStringLiteral("Utilitários"))
-            a->setVisible(Permissoes::temAcesso(QStringLiteral("Auditoria"))
-                          || Permissoes::temAcesso(QStringLiteral("Movimento fechado")));
+    // Utilitários aparece para o administrador (Backup agora) e para quem tem a
+    // auditoria ou o movimento fechado; o administrador é avisado de cópia atrasada.
+    const bool administrador = Permissoes::administrador();
+    m_utilitarios->menuAction()->setVisible(administrador || Permissoes::temAcesso(QStringLiteral("Auditoria"))
+                                            || Permissoes::temAcesso(QStringLiteral("Movimento fechado")));
+    if (administrador)
+        avisaCopiaAtrasada(this);
 }
 
 void TFPrincipal::reconectar()

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class BarraNavegacao;
+class QMenu;
 class QToolButton;
 class TFSenha;
 struct Comando;
@@ -68,6 +69,7 @@ private:
     QHash<QString, QAction*> m_acoes;        // caminho do menu -> ação
     QHash<QString, QToolButton*> m_botoes;   // grupo/texto -> botão
     QPointer<TFSenha> m_senha;
+    QMenu* m_utilitarios = nullptr;
     bool m_pedeLogin = true;
     bool m_jaMostrada = false;
 };

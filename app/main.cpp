@@ -1,3 +1,4 @@
+#include "core/ComandoBackup.h"
 #include "core/DadosConsultas.h"
 #include "core/DadosTabelas.h"
 #include "core/DadosTabelas2.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -40,7 +42,18 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return fiscal::comandoCte(QCoreApplication::arguments().mid(2));
     }
+    // "rodafrete backup ..." e "rodafrete restaurar ...": cópias de segurança, sem tela.
+    if (argc > 1 && (qstrcmp(argv[1], "backup") == 0 || qstrcmp(argv[1], "restaurar") == 0)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Rodafrete"));
+        QCoreApplication::setApplicationVersion(versaoPrograma());
+        const QStringList args = QCoreApplication::arguments().mid(2);
+        QTextStream entrada(stdin), saida(stdout), erros(stderr);
+        return qstrcmp(argv[1], "backup") == 0 ? linhacomando::comandoBackup(args, saida, erros)
+                                               : linhacomando::comandoRestaurar(args, entrada, saida, erros);
+    }
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(versaoPrograma());
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
     QApplication::setApplicationDisplayName(QStringLiteral("Rodafrete"));
     aplicaLocalizacaoBrasileira(app);

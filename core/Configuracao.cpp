@@ -113,3 +113,42 @@ Configuracao leConfiguracao(const QString& caminho)
     c.passWord = Criptografa(QStringLiteral("D"), ini.value(QStringLiteral("PassWord/PassWord")).toString());
     return c;
 }
+
+QString pastaBackupPadrao()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/rodafrete/backups");
+}
+
+ConfiguracaoBackup leConfiguracaoBackup(const QString& caminho)
+{
+    QSettings ini(caminho, QSettings::IniFormat);
+    ConfiguracaoBackup c;
+    auto inteiro = [&ini](const char* chave, int padrao) {
+        bool ok = false;
+        const int n = ini.value(QStringLiteral("%1/%1").arg(QLatin1String(chave))).toInt(&ok);
+        return ok && n >= 0 ? n : padrao;
+    };
+    c.pasta = ini.value(QStringLiteral("BackupPasta/BackupPasta")).toString().trimmed();
+    c.pastaPadrao = c.pasta.isEmpty();
+    if (c.pastaPadrao)
+        c.pasta = pastaBackupPadrao();
+    c.diarias = inteiro("BackupDiarias", c.diarias);
+    c.mensais = inteiro("BackupMensais", c.mensais);
+    c.avisoDias = inteiro("BackupAvisoDias", c.avisoDias);
+    return c;
+}
+
+bool gravaBancoConfiguracao(const QString& caminho, const QString& banco)
+{
+    {
+        QSettings ini(caminho, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("DataBase/DataBase"), banco);
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return false;
+    }
+    return QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}

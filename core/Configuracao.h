@@ -37,3 +37,20 @@ bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg);
 
 // Lê as quatro chaves; seção ou chave ausente vale texto vazio.
 Configuracao leConfiguracao(const QString& caminho);
+
+// Cópias de segurança, no mesmo .ini, uma seção por chave como as demais:
+// [BackupPasta], [BackupDiarias], [BackupMensais], [BackupAvisoDias].
+struct ConfiguracaoBackup {
+    QString pasta;         // vazia no .ini: a pasta padrão
+    bool pastaPadrao = true;
+    int diarias = 14;
+    int mensais = 12;
+    int avisoDias = 1;     // aviso ao administrador quando a última cópia boa é mais velha
+};
+
+// ~/.local/share/rodafrete/backups (ao lado dos dados do servidor particular).
+QString pastaBackupPadrao();
+ConfiguracaoBackup leConfiguracaoBackup(const QString& caminho);
+
+// Troca só o banco no .ini (as outras seções ficam), mantendo-o só do dono.
+bool gravaBancoConfiguracao(const QString& caminho, const QString& banco);

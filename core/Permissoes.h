@@ -22,6 +22,11 @@ void defineModificacaoAtual(const QString& modificacao);
 // telas), sem mudar o direito atual; vazio quando o usuário não tem a entrada.
 QString modificacaoDe(const QString& entrada);
 
+// Acesso "S" à entrada, sem mudar o direito atual. Quem tem acesso a
+// "Usuários" administra o sistema (cópias de segurança, aviso de cópia atrasada).
+bool temAcesso(const QString& entrada);
+inline bool administrador() { return temAcesso(QStringLiteral("Usuários")); }
+
 // Sinal de login bem-sucedido nesta execução.
 bool usuarioLogado();
 void defineUsuarioLogado(bool logado);

@@ -96,6 +96,8 @@ const QVector<Comando>& comandos()
         c("TFImportacao", "", E::Nao, TipoJanela::SempreNoTopo),
         c("TFAuditoria", "Auditoria", E::Nao),
         c("TFMovimentoFechado", "Movimento fechado", E::Nao),
+        // Só o administrador (acesso a "Usuários") faz cópias de segurança.
+        c("TFBackup", "Usuários", E::Nao, TipoJanela::SempreNoTopo),
     };
     return tabela;
 }

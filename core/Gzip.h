@@ -1,0 +1,66 @@
+#pragma once
+// Compactação gzip em fluxo (zlib) sobre um QIODevice, com os erros do
+// dispositivo (disco cheio, pasta somente leitura) devolvidos ao chamador.
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <zlib.h>
+
+class QIODevice;
+
+class GravadorGzip {
+public:
+    explicit GravadorGzip(QIODevice* destino, int nivel = 1);
+    ~GravadorGzip();
+    bool escreve(const char* dados, qint64 tamanho);
+    bool termina();
+    QString erro() const { return m_erro; }
+    // SHA-256 do que foi gravado (o arquivo compactado).
+    QByteArray sha256() const { return m_hash.result(); }
+
+private:
+    bool comprime(int modo);
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+
+    QIODevice* m_destino;
+    z_stream m_z{};
+    QByteArray m_saida;
+    QString m_erro;
+    bool m_aberto = false;
+};
+
+// O mesmo gravador numa thread própria: quem lê o dump entrega os pedaços e
+// segue lendo enquanto a compactação e a gravação correm ao lado.
+class GravadorGzipParalelo {
+public:
+    explicit GravadorGzipParalelo(QIODevice* destino);
+    ~GravadorGzipParalelo();
+    // Falso quando a gravação já falhou (erro()).
+    bool escreve(QByteArray dados);
+    // Espera a thread e fecha o fluxo gzip; falso com erro().
+    bool termina();
+    QString erro() const;
+    QByteArray sha256() const { return m_gz.sha256(); }
+
+private:
+    void trabalha();
+
+    GravadorGzip m_gz;
+    mutable std::mutex m_trava;
+    std::condition_variable m_mudou;
+    std::deque<QByteArray> m_fila;
+    bool m_fim = false;
+    bool m_falhou = false;
+    bool m_terminado = false;
+    std::thread m_thread;
+};
+
+// Descompacta `origem` inteiro, entregando os pedaços a `recebe` (que devolve
+// falso para parar). Falso, com a mensagem, se o arquivo estiver truncado ou
+// danificado (CRC do gzip), se `recebe` parar ou se a leitura falhar.
+bool descompactaGzip(QIODevice* origem, const std::function<bool(const char*, qint64)>& recebe, QString* erro);
