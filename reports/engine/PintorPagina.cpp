@@ -1,5 +1,7 @@
 #include "reports/engine/PintorPagina.h"
 
+#include "core/GravacaoArquivo.h"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -234,9 +236,9 @@ QPageLayout layoutDaPagina(const Pagina& pagina)
 }
 }
 
-bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro)
+bool escrevePdf(const Documento& doc, QIODevice& saida, QString* erro)
 {
-    QPdfWriter pdf(arquivo);
+    QPdfWriter pdf(&saida);
     pdf.setCreator(QStringLiteral("Rodafrete"));
     pdf.setTitle(doc.titulo);
     pdf.setResolution(600);
@@ -245,7 +247,7 @@ bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro)
     QPainter p;
     if (!p.begin(&pdf)) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(arquivo).fileName());
+            *erro = QStringLiteral("o gerador de PDF não começou");
         return false;
     }
     PintorPaginas pintor(pdf.resolution() / 25.4, &pdf);
@@ -257,6 +259,12 @@ bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro)
         pintor.pinta(p, doc.paginas[i]);
     }
     return p.end();
+}
+
+bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro)
+{
+    return gravacao::gravaArquivo(
+        arquivo, [&doc](QIODevice& saida, QString* motivo) { return escrevePdf(doc, saida, motivo); }, erro);
 }
 
 } // namespace rel

@@ -10,6 +10,8 @@
 class QPainter;
 class QPaintDevice;
 
+class QIODevice;
+
 namespace rel {
 
 QString familiaFonte();
@@ -33,7 +35,10 @@ private:
 // `origem`: onde fica o canto do papel, em unidades do dispositivo.
 void pintaPagina(QPainter& p, const Pagina& pagina, double pxPorMm, QPointF origem = {});
 
-// Documento PDF com o texto como texto. Falso (e `erro`) quando não grava.
+// Documento PDF com o texto como texto, escrito no dispositivo dado (a peça
+// trocável de quem produz o PDF). Falso (e `erro`) quando não escreve.
+bool escrevePdf(const Documento& doc, QIODevice& saida, QString* erro = nullptr);
+// O mesmo num arquivo, gravado por inteiro ou nada (core/GravacaoArquivo).
 bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro = nullptr);
 
 } // namespace rel
