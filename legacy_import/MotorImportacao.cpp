@@ -313,14 +313,7 @@ Motor::Motor(TDados& dados, const QString& pasta) : m_dados(dados), m_pasta(past
 
 QString Motor::localizaArquivo(const QString& pasta, const QString& nome)
 {
-    const QDir dir(pasta);
-    if (dir.exists(nome))
-        return dir.filePath(nome);
-    const QStringList todos = dir.entryList(QDir::Files);
-    for (const QString& f : todos)
-        if (f.compare(nome, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return dir.filePath(nome);
+    return TabelaParadox::localiza(pasta, nome);
 }
 
 std::vector<Resumo> Motor::importaTudo()
