@@ -14,11 +14,15 @@ bool DataModuleCreate(TDados& dados)
 bool DataModuleCreate(TDados& dados, const QString& caminhoIni)
 {
     dados.caminhoConfiguracao = caminhoIni;
-    if (!QFileInfo::exists(caminhoIni) && !gravaConfiguracao(caminhoIni, configuracaoPadraoInstalacao())) {
+    QString erro;
+    if (!QFileInfo::exists(caminhoIni) && !gravaConfiguracao(caminhoIni, configuracaoPadraoInstalacao(), &erro)) {
         mostraMensagem(QStringLiteral("Erro ao Inicializar"),
-                       {QStringLiteral("Erro ao conectar banco de dados: não foi possível criar o arquivo ") + caminhoIni});
+                       {QStringLiteral("Erro ao conectar banco de dados: não foi possível criar o arquivo ") + caminhoIni,
+                        erro});
         return false;
     }
+    if (const QString aviso = confereModoConfiguracao(caminhoIni); !aviso.isEmpty())
+        qWarning("%s", qUtf8Printable(aviso));
     const Configuracao cfg = leConfiguracao(caminhoIni);
     dados.configura(cfg);
 

@@ -6,6 +6,7 @@
 #include "ui/TelaAguardeProcessamento.h"
 #include "ui/TelaMensagem.h"
 #include "app/TelaPrincipal.h"
+#include "app/TelaSenha.h"
 #include "legacy_import/ComandoImportar.h"
 #include "reports/RelatorioLinhaComando.h"
 #include "textprint/PFPrev.h"
@@ -20,7 +21,8 @@ int main(int argc, char** argv)
     if (relatorio)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
-        return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); });
+        return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); },
+                               [] { return TFSenha().exec() == QDialog::Accepted; });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
     QApplication::setApplicationDisplayName(QStringLiteral("Rodafrete"));

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString Configuracao::host() const
 {
@@ -39,12 +41,47 @@ Configuracao configuracaoPadraoInstalacao()
     return c;
 }
 
-bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg)
+QString motivoSenhaNaoEmbaralhavel(const QString& senha)
 {
+    // O embaralhamento soma o código do caractere módulo 251 e guarda um byte:
+    // acima de 250 (ou 0) a volta dá outro caractere.
+    for (const QChar c : senha)
+        if (c.unicode() == 0 || c.unicode() > 250)
+            return QStringLiteral("a senha do banco tem o caractere \"%1\", que o arquivo de configuração não "
+                                  "consegue guardar; use letras sem \"û ü ý þ ÿ\" e só caracteres do Latin-1")
+                .arg(c);
+    return {};
+}
+
+QString confereModoConfiguracao(const QString& caminho)
+{
+    struct stat st{};
+    const QByteArray nome = QFile::encodeName(caminho);
+    if (::stat(nome.constData(), &st) != 0 || (st.st_mode & 077) == 0)
+        return {};
+    if (st.st_uid == ::geteuid() && ::chmod(nome.constData(), S_IRUSR | S_IWUSR) == 0)
+        return QStringLiteral("Aviso: %1 podia ser lido por outros usuários (guarda a senha do banco); "
+                              "o modo foi corrigido para 600.")
+            .arg(caminho);
+    return QStringLiteral("Aviso: %1 pode ser lido por outros usuários e guarda a senha do banco; "
+                          "o dono do arquivo deve deixá-lo com modo 600 (chmod 600).")
+        .arg(caminho);
+}
+
+bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg, QString* erro)
+{
+    if (const QString motivo = motivoSenhaNaoEmbaralhavel(cfg.passWord); !motivo.isEmpty()) {
+        if (erro)
+            *erro = motivo;
+        return false;
+    }
     QFile f(caminho);
     // Cria já restrito ao dono antes de escrever a senha.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (erro)
+            *erro = f.errorString();
         return false;
+    }
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     auto secao = [&f](const char* nome, const QString& valor) {
         f.write(QByteArray("[") + nome + "]\r\n" + nome + "=" + valor.toUtf8() + "\r\n\r\n");
@@ -53,7 +90,12 @@ bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg)
     secao("DataBase", cfg.dataBase);
     secao("User_Name", cfg.userName);
     secao("PassWord", Criptografa(QStringLiteral("C"), cfg.passWord));
-    return f.error() == QFileDevice::NoError;
+    if (!f.flush() || f.error() != QFileDevice::NoError) {
+        if (erro)
+            *erro = f.errorString();
+        return false;
+    }
+    return true;
 }
 
 Configuracao leConfiguracao(const QString& caminho)
@@ -64,5 +106,9 @@ Configuracao leConfiguracao(const QString& caminho)
     c.dataBase = ini.value(QStringLiteral("DataBase/DataBase")).toString();
     c.userName = ini.value(QStringLiteral("User_Name/User_Name")).toString();
     c.passWord = Criptografa(QStringLiteral("D"), ini.value(QStringLiteral("PassWord/PassWord")).toString());
+    bool ok = false;
+    const int limite = ini.value(QStringLiteral("LinhaComando/TempoLimite")).toInt(&ok);
+    if (ok && limite > 0)
+        c.tempoLimiteLinhaComando = limite;
     return c;
 }

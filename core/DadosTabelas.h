@@ -22,6 +22,11 @@ public:
     const Configuracao& configuracao() const { return m_cfg; }
     QString caminhoConfiguracao;
 
+    // Linhas de comando: leitura e escrita na sessão limitadas a `segundos`,
+    // para um servidor parado ou congelado virar erro em vez de espera sem fim.
+    // Vale para a próxima conexão (chamar depois de configura).
+    void limitaEspera(int segundos);
+
     // Conecta e, em caso de sucesso, roda AtualizaDados. Falso com ultimoErro().
     bool conecta();
     // Fecha o que o driver ainda considera aberto e conecta de novo.
