@@ -41,6 +41,21 @@ Configuracao configuracaoPadraoInstalacao()
     return c;
 }
 
+namespace {
+// O começo do embaralhamento é sorteado e, com ele, o caminho dos bytes: para
+// os caracteres de 247 a 250 alguns começos não voltam. Sorteia de novo até a
+// volta devolver a mesma senha; vazio se nenhum serviu.
+QString embaralhaConferido(const QString& senha)
+{
+    for (int tentativa = 0; tentativa < 256; ++tentativa) {
+        const QString e = Criptografa(QStringLiteral("C"), senha);
+        if (Criptografa(QStringLiteral("D"), e) == senha)
+            return e;
+    }
+    return {};
+}
+}
+
 QString motivoSenhaNaoEmbaralhavel(const QString& senha)
 {
     // O embaralhamento soma o código do caractere módulo 251 e guarda um byte:
@@ -75,6 +90,13 @@ bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg, QString*
             *erro = motivo;
         return false;
     }
+    const QString embaralhada = embaralhaConferido(cfg.passWord);
+    if (embaralhada.isEmpty() && !cfg.passWord.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("a senha do banco não volta igual do embaralhamento do arquivo de configuração; "
+                                   "troque os caracteres \"÷ ø ù ú\" da senha");
+        return false;
+    }
     QFile f(caminho);
     // Cria já restrito ao dono antes de escrever a senha.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
@@ -89,7 +111,7 @@ bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg, QString*
     secao("HostName", cfg.hostName);
     secao("DataBase", cfg.dataBase);
     secao("User_Name", cfg.userName);
-    secao("PassWord", Criptografa(QStringLiteral("C"), cfg.passWord));
+    secao("PassWord", embaralhada);
     if (!f.flush() || f.error() != QFileDevice::NoError) {
         if (erro)
             *erro = f.errorString();

@@ -74,8 +74,10 @@ bool gravaArquivo(const QString& caminho, const Escritor& escreve, QString* erro
         return falha(arquivo.errorString());
     QString motivo;
     if (!escreve(arquivo, &motivo)) {
+        // O motivo do sistema antes de desistir (desistir troca o texto do erro).
+        const QString sistema = arquivo.error() != QFileDevice::NoError ? arquivo.errorString() : QString();
         arquivo.cancelWriting();
-        return falha(motivo.isEmpty() ? arquivo.errorString() : motivo);
+        return falha(!sistema.isEmpty() ? sistema : !motivo.isEmpty() ? motivo : QStringLiteral("escrita interrompida"));
     }
     // commit() confere as escritas pendentes e o fechamento antes de trocar o destino.
     if (!arquivo.commit())

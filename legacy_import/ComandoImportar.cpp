@@ -164,7 +164,7 @@ int conectaEConfere(TDados& dados, TDados2& dados2, const Pedido& p)
     bool perdida = false;
     const QString recusa = acesso::confereUsuario(dados2, p.usuario, QString::fromUtf8(DireitoImportacao), true, &perdida);
     if (!recusa.isEmpty()) {
-        erro() << (recusa.startsWith(QLatin1String("Usuário sem permissão")) ? textoSemDireito() : recusa) << Qt::endl;
+        erro() << recusa << Qt::endl;
         return Acesso;
     }
     return Concluida;

@@ -590,6 +590,7 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
     QString usuario, pdf, xlsx;
     QPair<QString, QString> escolhido; // --caixa ou --tanque, o da tela de movimento
     QVector<QPair<const Filtro*, QPair<QString, QString>>> valores;
+    QStringList digitadas; // a opção como foi escrita, para a mensagem de erro
     for (int i = 1; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         if (a == QLatin1String("--filtros")) {
@@ -625,6 +626,7 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
                 return Uso;
             }
             valores.append({f, {parte, valor}});
+            digitadas << a;
         }
     }
     if (pdf.isEmpty() == xlsx.isEmpty()) {
@@ -641,10 +643,11 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
             return Uso;
         }
     }
-    for (const auto& v : valores) {
+    for (int i = 0; i < valores.size(); ++i) {
+        const auto& v = valores[i];
         QString erro;
         if (!aplica(*v.first, v.second.first, v.second.second, &erro)) {
-            erros << erro << '\n';
+            erros << erro.replace(QStringLiteral("--") + v.first->nome + v.second.first, digitadas[i]) << '\n';
             return Uso;
         }
     }

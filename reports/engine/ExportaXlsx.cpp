@@ -177,9 +177,15 @@ bool gravaXlsx(const Documento& doc, const QString& arquivo, QString* erro)
                 return false;
             }
             const QByteArray conteudo = f.readAll();
-            if (saida.write(conteudo) != conteudo.size()) {
-                *motivo = saida.errorString();
-                return false;
+            // Uma escrita parcial segue do ponto em que parou; a seguinte que
+            // falhar traz o motivo do sistema (disco cheio, limite de tamanho).
+            for (qint64 feito = 0; feito < conteudo.size();) {
+                const qint64 n = saida.write(conteudo.constData() + feito, conteudo.size() - feito);
+                if (n <= 0) {
+                    *motivo = saida.errorString();
+                    return false;
+                }
+                feito += n;
             }
             return true;
         },

@@ -23,7 +23,13 @@ private slots:
     void iniLegivelPorOutrosFicaSoDoDono();
 
 private:
-    static bool escreve64k(QIODevice& d, QString*) { return d.write(QByteArray(64 * 1024, 'x')) == 64 * 1024; }
+    // Escreve como o gerador de PDF: em pedaços, sem olhar o retorno de cada um.
+    static bool escreve64k(QIODevice& d, QString*)
+    {
+        for (int i = 0; i < 16; ++i)
+            d.write(QByteArray(4096, 'x'));
+        return true;
+    }
     QTemporaryDir m_dir;
 };
 
@@ -107,6 +113,7 @@ void TstGravacaoArquivo::senhaQueOEmbaralhamentoNaoCarrega_data()
     QTest::addColumn<bool>("aceita");
     QTest::newRow("ascii") << "Segredo#2024" << true;
     QTest::newRow("acentos do Latin-1") << "ação-Ñandú" << true;
+    QTest::newRow("247 a 250 voltam iguais") << "÷øùú÷øùú÷øùú" << true;
     QTest::newRow("ü") << "lingüiça" << false;
     QTest::newRow("ÿ") << "ÿ" << false;
     QTest::newRow("fora do Latin-1") << "senha€" << false;

@@ -5,6 +5,7 @@
 #include "core/Login.h"
 #include "core/Senhas.h"
 #include "legacy_import/MotorImportacao.h"
+#include "legacy_import/TabelaParadox.h"
 #include "legacy_import/TelaImportacao.h"
 #include "tests/AmbienteTelas.h"
 #include "tests/legacy_import/PastaLegado.h"
@@ -223,9 +224,7 @@ void TstImportacao::paradaDeixaDestinoComoEstava()
     QCOMPARE(linhaBanco(QStringLiteral("SELECT COUNT(*) FROM lcto_acertos")), QStringLiteral("3"));
 
     QTemporaryDir dir;
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    QVERIFY(escreve(dir.path(), defeito == QLatin1String("fracao") ? 30.5 : 31.0,
-                    defeito == QLatin1String("nan") ? nan : 200.0));
+    QVERIFY(escreve(dir.path(), defeito == QLatin1String("fracao") ? 30.5 : 31.0, 200.0));
     const QString db = dir.filePath(b.arquivo), mb = dir.filePath(QStringLiteral("Acertos.MB"));
     auto corta = [](const QString& caminho, qint64 tamanho) { return QFile(caminho).resize(tamanho); };
     if (defeito == QLatin1String("mbAusente"))
@@ -241,6 +240,21 @@ void TstImportacao::paradaDeixaDestinoComoEstava()
         QVERIFY(f.open(QIODevice::ReadWrite));
         f.seek(0x06);
         f.write(QByteArray(4, '\0'));
+    } else if (defeito == QLatin1String("nan")) {
+        // NaN como a edição anterior o guardaria (bit de sinal ligado, big-endian):
+        // o pxlib não escreve NaN, então o valor da segunda linha é trocado no arquivo.
+        TabelaParadox t;
+        QVERIFY2(t.abre(db), qPrintable(t.erro()));
+        int registro = 0;
+        for (const TabelaParadox::Campo& c : t.campos())
+            registro += c.tamanho;
+        const int campo = t.campos()[t.indice(QStringLiteral("TOTAL_GERAL_FRETES"))].deslocamento;
+        QFile f(db);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray cab = f.read(4);
+        const int cabecalho = int(quint8(cab[2])) | (int(quint8(cab[3])) << 8);
+        f.seek(cabecalho + 6 + registro + campo);
+        f.write(QByteArray::fromHex("fff8000000000000"));
     } else if (defeito == QLatin1String("fila")) {
         QVERIFY(QFile::remove(db));
         QCOMPARE(::mkfifo(QFile::encodeName(db).constData(), 0600), 0);
@@ -312,7 +326,7 @@ void TstImportacao::linhaDeComando_data()
     QTest::newRow("senha errada") << base + QStringList{"--usuario", "admin"} << QByteArray("outra") << 3
                                   << "Senha Incorreta!" << "ANTIGO";
     QTest::newRow("usuário sem o direito") << base + QStringList{"--usuario", "visita"} << QByteArray("senha") << 3
-                                           << "pede o direito \"Usuários\"" << "ANTIGO";
+                                           << "precisa do direito \"Usuários\" com modificação" << "ANTIGO";
     QTest::newRow("origem vazia recusada") << base + QStringList{"--usuario", "admin", "@vazia"} << QByteArray("segredo")
                                            << 1 << "--substituir-vazias" << "ANTIGO";
     QTest::newRow("valor que não converte") << base + QStringList{"--usuario", "admin", "@ruim"} << QByteArray("segredo")
