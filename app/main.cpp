@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     // "rodafrete relatorio ...": relatório direto para arquivo, sem tela.
     const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
     if (relatorio)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        linhacomando::preparaAmbiente();
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
         return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); },
                                [] { return TFSenha().exec() == QDialog::Accepted; });

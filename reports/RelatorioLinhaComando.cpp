@@ -19,6 +19,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QDate>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -32,6 +34,8 @@
 #include <QTextStream>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace linhacomando {
 
@@ -683,6 +687,21 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
     if (captura.conexaoPerdida())
         return Acesso;
     return resultado;
+}
+
+void preparaAmbiente()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    // Sem sessão gráfica (cron) falta a pasta de execução: a mesma que o Qt
+    // escolheria, só do dono, sem o aviso dele em cada execução.
+    const QByteArray pasta = QFile::encodeName(QDir::tempPath()) + "/runtime-" + QByteArray::number(::geteuid());
+    struct stat st{};
+    const bool criada = ::mkdir(pasta.constData(), 0700) == 0;
+    if (criada || (::lstat(pasta.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+                   && (st.st_mode & 077) == 0))
+        qputenv("XDG_RUNTIME_DIR", pasta);
 }
 
 int principal(const QStringList& argumentos)
