@@ -21,13 +21,17 @@ bool DataModuleCreate(TDados& dados, const QString& caminhoIni)
         // Programa instalado pelo pacote: sem padrões, pergunta onde está o banco.
         if (nova.hostName.isEmpty() && !perguntaConfiguracaoBanco(nova))
             return false;
-        if (!gravaConfiguracao(caminhoIni, nova)) {
+        QString erro;
+        if (!gravaConfiguracao(caminhoIni, nova, &erro)) {
             mostraMensagem(QStringLiteral("Erro ao Inicializar"),
                            {QStringLiteral("Erro ao conectar banco de dados: não foi possível criar o arquivo ") +
-                            caminhoIni});
+                                caminhoIni,
+                            erro});
             return false;
         }
     }
+    if (const QString aviso = confereModoConfiguracao(caminhoIni); !aviso.isEmpty())
+        qWarning("%s", qUtf8Printable(aviso));
     const Configuracao cfg = leConfiguracao(caminhoIni);
     dados.configura(cfg);
 

@@ -12,6 +12,7 @@
 #include "app/TelaPrincipal.h"
 #include "fiscal/ComandoCte.h"
 #include "fiscal/ComandoDacte.h"
+#include "app/TelaSenha.h"
 #include "legacy_import/ComandoImportar.h"
 #include "reports/RelatorioLinhaComando.h"
 #include "textprint/PFPrev.h"
@@ -33,11 +34,12 @@ int main(int argc, char** argv)
     const bool relatorio = argc > 1 && qstrcmp(argv[1], "relatorio") == 0;
     const bool ehDacte = argc > 2 && qstrcmp(argv[1], "cte") == 0 && qstrcmp(argv[2], "dacte") == 0;
     if (relatorio || (ehDacte && !dacte::precisaJanela(argc, argv)))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        linhacomando::preparaAmbiente();
     if (argc > 1 && qstrcmp(argv[1], "banco") == 0)
         return comandoBanco(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
-        return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); });
+        return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); },
+                               [] { return TFSenha().exec() == QDialog::Accepted; });
     if (argc > 1 && qstrcmp(argv[1], "cte") == 0 && !ehDacte) {
         QCoreApplication app(argc, argv);
         return fiscal::comandoCte(QCoreApplication::arguments().mid(2));

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString Configuracao::host() const
 {
@@ -86,12 +88,69 @@ Configuracao configuracaoPadraoInstalacao()
     return c;
 }
 
-bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg)
+namespace {
+// O começo do embaralhamento é sorteado e, com ele, o caminho dos bytes: para
+// os caracteres de 247 a 250 alguns começos não voltam. Sorteia de novo até a
+// volta devolver a mesma senha; vazio se nenhum serviu.
+QString embaralhaConferido(const QString& senha)
 {
+    for (int tentativa = 0; tentativa < 256; ++tentativa) {
+        const QString e = Criptografa(QStringLiteral("C"), senha);
+        if (Criptografa(QStringLiteral("D"), e) == senha)
+            return e;
+    }
+    return {};
+}
+}
+
+QString motivoSenhaNaoEmbaralhavel(const QString& senha)
+{
+    // O embaralhamento soma o código do caractere módulo 251 e guarda um byte:
+    // acima de 250 (ou 0) a volta dá outro caractere.
+    for (const QChar c : senha)
+        if (c.unicode() == 0 || c.unicode() > 250)
+            return QStringLiteral("a senha do banco tem o caractere \"%1\", que o arquivo de configuração não "
+                                  "consegue guardar; use letras sem \"û ü ý þ ÿ\" e só caracteres do Latin-1")
+                .arg(c);
+    return {};
+}
+
+QString confereModoConfiguracao(const QString& caminho)
+{
+    struct stat st{};
+    const QByteArray nome = QFile::encodeName(caminho);
+    if (::stat(nome.constData(), &st) != 0 || (st.st_mode & 077) == 0)
+        return {};
+    if (st.st_uid == ::geteuid() && ::chmod(nome.constData(), S_IRUSR | S_IWUSR) == 0)
+        return QStringLiteral("Aviso: %1 podia ser lido por outros usuários (guarda a senha do banco); "
+                              "o modo foi corrigido para 600.")
+            .arg(caminho);
+    return QStringLiteral("Aviso: %1 pode ser lido por outros usuários e guarda a senha do banco; "
+                          "o dono do arquivo deve deixá-lo com modo 600 (chmod 600).")
+        .arg(caminho);
+}
+
+bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg, QString* erro)
+{
+    if (const QString motivo = motivoSenhaNaoEmbaralhavel(cfg.passWord); !motivo.isEmpty()) {
+        if (erro)
+            *erro = motivo;
+        return false;
+    }
+    const QString embaralhada = embaralhaConferido(cfg.passWord);
+    if (embaralhada.isEmpty() && !cfg.passWord.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("a senha do banco não volta igual do embaralhamento do arquivo de configuração; "
+                                   "troque os caracteres \"÷ ø ù ú\" da senha");
+        return false;
+    }
     QFile f(caminho);
     // Cria já restrito ao dono antes de escrever a senha.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (erro)
+            *erro = f.errorString();
         return false;
+    }
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     auto secao = [&f](const char* nome, const QString& valor) {
         f.write(QByteArray("[") + nome + "]\r\n" + nome + "=" + valor.toUtf8() + "\r\n\r\n");
@@ -99,8 +158,13 @@ bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg)
     secao("HostName", cfg.hostName);
     secao("DataBase", cfg.dataBase);
     secao("User_Name", cfg.userName);
-    secao("PassWord", Criptografa(QStringLiteral("C"), cfg.passWord));
-    return f.error() == QFileDevice::NoError;
+    secao("PassWord", embaralhada);
+    if (!f.flush() || f.error() != QFileDevice::NoError) {
+        if (erro)
+            *erro = f.errorString();
+        return false;
+    }
+    return true;
 }
 
 Configuracao leConfiguracao(const QString& caminho)
@@ -111,6 +175,10 @@ Configuracao leConfiguracao(const QString& caminho)
     c.dataBase = ini.value(QStringLiteral("DataBase/DataBase")).toString();
     c.userName = ini.value(QStringLiteral("User_Name/User_Name")).toString();
     c.passWord = Criptografa(QStringLiteral("D"), ini.value(QStringLiteral("PassWord/PassWord")).toString());
+    bool ok = false;
+    const int limite = ini.value(QStringLiteral("LinhaComando/TempoLimite")).toInt(&ok);
+    if (ok && limite > 0)
+        c.tempoLimiteLinhaComando = limite;
     return c;
 }
 

@@ -9,6 +9,9 @@ struct Configuracao {
     QString dataBase;
     QString userName;
     QString passWord;  // já desembaralhada
+    // Linhas de comando: limite de espera por leitura/escrita no banco
+    // (seção opcional [LinhaComando], chave TempoLimite, em segundos).
+    int tempoLimiteLinhaComando = 300;
 
     QString host() const;  // hostName sem a porta
     int porta() const;     // porta de hostName, 3306 quando ausente ou inválida
@@ -32,8 +35,19 @@ QString resolveArquivoConfiguracao(const QString& pastaUsuario, const QString& a
 // RODAFRETE_USER_NAME, RODAFRETE_PASSWORD) que o script de instalação define.
 Configuracao configuracaoPadraoInstalacao();
 
-// Cria o arquivo com os padrões (só legível pelo dono). Falso se não conseguiu.
-bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg);
+// Cria o arquivo com os padrões (só legível pelo dono). Falso se não conseguiu,
+// com o motivo em *erro; uma senha que o embaralhamento não carrega é
+// recusada aqui (o arquivo não é criado).
+bool gravaConfiguracao(const QString& caminho, const Configuracao& cfg, QString* erro = nullptr);
+
+// Motivo de a senha não caber no embaralhamento do .ini (só caracteres de
+// código 1 a 250: sem "û", "ü", "ý", "þ", "ÿ" nem nada fora do Latin-1); vazio se cabe.
+QString motivoSenhaNaoEmbaralhavel(const QString& senha);
+
+// O .ini guarda a senha do banco: legível por outros usuários, é corrigido
+// para 600 quando o arquivo é nosso; de outro dono, só avisado. Devolve o
+// aviso (vazio quando o modo já era só do dono).
+QString confereModoConfiguracao(const QString& caminho);
 
 // Lê as quatro chaves; seção ou chave ausente vale texto vazio.
 Configuracao leConfiguracao(const QString& caminho);

@@ -78,6 +78,18 @@ void TDados::configura(const Configuracao& cfg)
     db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=10"));
 }
 
+void TDados::limitaEspera(int segundos)
+{
+    if (segundos <= 0)
+        return;
+    QSqlDatabase db = Conexao();
+    if (db.isOpen())
+        db.close();
+    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=%1;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%1")
+                             .arg(segundos));
+}
+
 QSqlDatabase TDados::Conexao() const
 {
     return QSqlDatabase::database(QLatin1String(NomeConexao), false);

@@ -22,6 +22,11 @@ public:
     const Configuracao& configuracao() const { return m_cfg; }
     QString caminhoConfiguracao;
 
+    // Linhas de comando: leitura e escrita na sessão limitadas a `segundos`,
+    // para um servidor parado ou congelado virar erro em vez de espera sem fim.
+    // Vale para a próxima conexão (chamar depois de configura).
+    void limitaEspera(int segundos);
+
     // Conecta. Falso com ultimoErro(). O esquema não muda aqui: os passos do
     // esquema (core/EsquemaBanco) rodam com uma conta de administrador.
     bool conecta();

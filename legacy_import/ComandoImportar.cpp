@@ -1,8 +1,11 @@
 #include "legacy_import/ComandoImportar.h"
 
+#include "core/AcessoLinhaComando.h"
 #include "core/ClientDataSet.h"
 #include "core/Configuracao.h"
 #include "core/DadosTabelas.h"
+#include "core/DadosTabelas2.h"
+#include "core/Permissoes.h"
 #include "ui/Localizacao.h"
 #include "ui/TelaMensagem.h"
 #include "legacy_import/MotorImportacao.h"
@@ -18,6 +21,19 @@
 using namespace Importacao;
 
 namespace {
+
+// Códigos de saída.
+enum Saida {
+    Concluida = 0,
+    Parou = 1,          // arquivo, valor ou banco: o botão que parou ficou como estava
+    Uso = 2,
+    Acesso = 3,         // configuração, conexão (ou a queda dela), usuário, senha ou direito
+    ComAvisos = 4       // concluída, mas com linhas recusadas, valores cortados ou detalhes sem acerto
+};
+
+// Esvaziar 28 tabelas é coisa de administrador: o direito do cadastro de
+// usuários, com modificação.
+const char* const DireitoImportacao = "Usuários";
 QTextStream& erro()
 {
     static QTextStream s(stderr);
@@ -30,7 +46,9 @@ int uso(const QString& motivo)
     for (const Botao& b : botoes())
         nomes << b.id;
     erro() << motivo << "\n"
-           << "uso: rodafrete importar PASTA [--tudo | --tabela BOTAO ...] [--janela]\n"
+           << "uso: rodafrete importar PASTA (--tudo | --tabela BOTAO ...) --usuario NOME [--substituir-vazias] [--ini ARQUIVO]\n"
+           << "     rodafrete importar PASTA --janela\n"
+           << "A senha vai na variável de ambiente RODAFRETE_SENHA ou é perguntada no terminal.\n"
            << "BOTAO: o texto do botão quando único, ou a tabela de destino: " << nomes.join(QStringLiteral(", "))
            << Qt::endl;
     return 2;
@@ -40,6 +58,9 @@ struct Pedido {
     QString pasta;
     bool tudo = false;
     bool janela = false;
+    bool substituirVazias = false;
+    QString usuario;
+    QString ini;
     std::vector<const Botao*> botoes;
 };
 
@@ -52,6 +73,17 @@ QString le(const QStringList& args, Pedido* p)
             p->tudo = true;
         else if (a == QLatin1String("--janela"))
             p->janela = true;
+        else if (a == QLatin1String("--substituir-vazias"))
+            p->substituirVazias = true;
+        else if (a == QLatin1String("--ini")) {
+            if (++i >= args.size())
+                return QStringLiteral("--ini sem o arquivo de configuração");
+            p->ini = args[i];
+        } else if (a == QLatin1String("--usuario")) {
+            if (++i >= args.size() || args[i].trimmed().isEmpty())
+                return QStringLiteral("--usuario sem o nome do usuário");
+            p->usuario = args[i];
+        }
         else if (a == QLatin1String("--tabela")) {
             if (++i >= args.size())
                 return QStringLiteral("--tabela sem o nome do botão");
@@ -70,10 +102,19 @@ QString le(const QStringList& args, Pedido* p)
         return QStringLiteral("pasta não encontrada: ") + p->pasta;
     if (!p->janela && p->tudo == !p->botoes.empty())
         return QStringLiteral("use --tudo ou --tabela");
+    if (!p->janela && p->usuario.isEmpty())
+        return QStringLiteral("falta --usuario NOME (a importação substitui tabelas: pede um administrador)");
     return {};
 }
 
-int abreJanela(int argc, char** argv, const QString& pasta, const std::function<bool(TDados&)>& conectaComAbertura)
+QString textoSemDireito()
+{
+    return QStringLiteral("Usuário sem permissão de acesso! A importação pede o direito \"%1\" com modificação.")
+        .arg(QString::fromUtf8(DireitoImportacao));
+}
+
+int abreJanela(int argc, char** argv, const Pedido& p, const std::function<bool(TDados&)>& conectaComAbertura,
+               const std::function<bool()>& entra)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rodafrete"));
@@ -82,11 +123,51 @@ int abreJanela(int argc, char** argv, const QString& pasta, const std::function<
     TDados dados;
     defineDados(&dados);
     if (!conectaComAbertura(dados))
-        return 1;
-    TFImportacao janela(nullptr, QDir::toNativeSeparators(QFileInfo(pasta).absoluteFilePath()));
+        return Acesso;
+    TDados2 dados2(dados);
+    defineDados2(&dados2);
+    // O login vem antes da janela, como no programa.
+    if (!entra() || !Permissoes::usuarioLogado())
+        return Acesso;
+    if (!Permissoes::verifica(QString::fromUtf8(DireitoImportacao)) || !Permissoes::podeModificar()) {
+        mostraMensagem(QStringLiteral("* * * ATENÇÃO * * *"), {textoSemDireito()});
+        return Acesso;
+    }
+    TFImportacao janela(nullptr, QDir::toNativeSeparators(QFileInfo(p.pasta).absoluteFilePath()));
     janela.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     janela.show();
     return app.exec();
+}
+
+// Conecta com o .ini do programa, com limite de espera, e confere quem está aí.
+int conectaEConfere(TDados& dados, TDados2& dados2, const Pedido& p)
+{
+    const QString ini = p.ini.isEmpty() ? caminhoArquivoConfiguracao() : p.ini;
+    QString erroIni;
+    if (!p.ini.isEmpty() && !QFileInfo::exists(ini)) {
+        erro() << "Arquivo de configuração não encontrado: " << ini << Qt::endl;
+        return Acesso;
+    }
+    if (!QFileInfo::exists(ini) && !gravaConfiguracao(ini, configuracaoPadraoInstalacao(), &erroIni)) {
+        erro() << "não foi possível criar o arquivo de configuração " << ini << ": " << erroIni << Qt::endl;
+        return Acesso;
+    }
+    if (const QString aviso = confereModoConfiguracao(ini); !aviso.isEmpty())
+        erro() << aviso << Qt::endl;
+    const Configuracao cfg = leConfiguracao(ini);
+    dados.configura(cfg);
+    dados.limitaEspera(cfg.tempoLimiteLinhaComando);
+    if (!dados.conecta()) {
+        erro() << "Erro ao conectar banco de dados: " << dados.ultimoErro() << Qt::endl;
+        return Acesso;
+    }
+    bool perdida = false;
+    const QString recusa = acesso::confereUsuario(dados2, p.usuario, QString::fromUtf8(DireitoImportacao), true, &perdida);
+    if (!recusa.isEmpty()) {
+        erro() << recusa << Qt::endl;
+        return Acesso;
+    }
+    return Concluida;
 }
 
 int copiaSemJanela(int argc, char** argv, const Pedido& p)
@@ -94,20 +175,16 @@ int copiaSemJanela(int argc, char** argv, const Pedido& p)
     QCoreApplication app(argc, argv);
     TDados dados;
     defineDados(&dados);
-    const QString ini = caminhoArquivoConfiguracao();
-    if (!QFileInfo::exists(ini) && !gravaConfiguracao(ini, configuracaoPadraoInstalacao())) {
-        erro() << "não foi possível criar o arquivo de configuração " << ini << Qt::endl;
-        return 1;
-    }
-    dados.configura(leConfiguracao(ini));
-    if (!dados.conecta()) {
-        erro() << "Erro ao conectar banco de dados: " << dados.ultimoErro() << Qt::endl;
-        return 1;
-    }
+    TDados2 dados2(dados);
+    defineDados2(&dados2);
+    if (const int r = conectaEConfere(dados, dados2, p); r != Concluida)
+        return r;
     const QString pasta = QFileInfo(p.pasta).absoluteFilePath();
     Motor motor(dados, pasta);
     motor.arquivoLog = QFileInfo(pasta).isWritable() ? QDir(pasta).filePath(QStringLiteral("importacao.log"))
                                                      : QDir::current().filePath(QStringLiteral("importacao.log"));
+    const bool substituir = p.substituirVazias;
+    motor.confirmaOrigemVazia = [substituir](const Botao&, qint64) { return substituir; };
     // Andamento a cada 10% das tabelas grandes; o resumo fecha cada uma.
     int ultimaDezena = 0;
     motor.progresso = [&ultimaDezena](const Botao& b, int feitas, int total) {
@@ -124,28 +201,41 @@ int copiaSemJanela(int argc, char** argv, const Pedido& p)
         for (const Botao& b : botoes())
             lista.push_back(&b);
     int lidas = 0, importadas = 0, puladas = 0, rejeitadas = 0, cortadas = 0;
-    bool parou = false;
+    bool avisos = false;
+    QStringList feitos;
+    const Botao* parou = nullptr;
     for (const Botao* b : lista) {
         const Resumo r = motor.importa(*b);
         erro() << r.texto() << Qt::endl;
+        if (r.parou) {
+            parou = b;
+            break;
+        }
+        feitos << b->rotulo;
         lidas += r.lidas;
         importadas += r.importadas;
         puladas += r.puladas;
         rejeitadas += r.rejeitadas;
         cortadas += r.cortadas;
-        if (r.parou) {
-            parou = true;
-            break;
-        }
+        avisos = avisos || r.comAvisos();
     }
     erro() << "Total: " << lidas << " lidas, " << importadas << " importadas, " << puladas << " puladas, " << rejeitadas
-           << " rejeitadas, " << cortadas << " cortadas" << (parou ? " (cópia interrompida)" : "") << "\n"
-           << "Ocorrências em " << QDir::toNativeSeparators(motor.arquivoLog) << Qt::endl;
-    return parou ? 1 : 0;
+           << " rejeitadas, " << cortadas << " cortadas\n"
+           << "Concluídos: " << (feitos.isEmpty() ? QStringLiteral("nenhum") : feitos.join(QStringLiteral(", "))) << "\n";
+    if (parou)
+        erro() << "Parou em: " << parou->rotulo << " (" << Motor::tabelasDoBotao(*parou).join(QStringLiteral(", "))
+               << " como estava" << (p.tudo || lista.size() > 1 ? "; os seguintes não rodaram" : "") << ")\n";
+    else if (avisos)
+        erro() << "Concluída com avisos: linhas recusadas ou valores cortados\n";
+    erro() << "Ocorrências em " << QDir::toNativeSeparators(motor.arquivoLog) << Qt::endl;
+    if (parou)
+        return acesso::conexaoViva(dados.Conexao()) ? Parou : Acesso;
+    return avisos ? ComAvisos : Concluida;
 }
 }
 
-int comandoImportar(int argc, char** argv, const std::function<bool(TDados&)>& conectaComAbertura)
+int comandoImportar(int argc, char** argv, const std::function<bool(TDados&)>& conectaComAbertura,
+                    const std::function<bool()>& entra)
 {
     QStringList args;
     for (int i = 2; i < argc; ++i)
@@ -154,5 +244,5 @@ int comandoImportar(int argc, char** argv, const std::function<bool(TDados&)>& c
     const QString motivo = le(args, &p);
     if (!motivo.isEmpty())
         return uso(motivo);
-    return p.janela ? abreJanela(argc, argv, p.pasta, conectaComAbertura) : copiaSemJanela(argc, argv, p);
+    return p.janela ? abreJanela(argc, argv, p, conectaComAbertura, entra) : copiaSemJanela(argc, argv, p);
 }

@@ -77,7 +77,12 @@ Convertido paraInteiro(const QVariant& origem, bool longo)
 Convertido paraReal(const QVariant& origem)
 {
     switch (origem.typeId()) {
-    case QMetaType::Double: case QMetaType::Int: case QMetaType::LongLong:
+    case QMetaType::Double:
+        // NaN e infinito o servidor recusaria linha a linha: param a cópia aqui.
+        if (!std::isfinite(origem.toDouble()))
+            return erro(QStringLiteral("não é um número finito"));
+        return {origem.toDouble()};
+    case QMetaType::Int: case QMetaType::LongLong:
         return {origem.toDouble()};
     case QMetaType::QString: {
         double d = 0;

@@ -171,14 +171,14 @@ public:
     QVector<Pendente> pendentes;
 
     // Falso em falha fatal (conexão); `aceitas` recebe as linhas gravadas.
+    // Roda dentro da transação do botão: um bloco recusado é desfeito até o
+    // ponto de salvamento e regravado linha a linha para achar as recusadas.
     bool grava(Resumo* r, QString* fatal, QVector<int>* aceitas = nullptr)
     {
         if (pendentes.isEmpty())
             return true;
-        if (!m_db.transaction()) {
-            *fatal = ClientDataSet::textoErroSql(m_db.lastError());
+        if (!executa(QStringLiteral("SAVEPOINT bloco_importacao"), fatal))
             return false;
-        }
         InsercaoLote& lote = m_lote;
         bool ok = true;
         for (int i = 0; i < pendentes.size() && ok; ++i)
@@ -194,12 +194,8 @@ public:
             lote.descarta();
             if (conexaoPerdida(lote.erroSql(), m_db))
                 return falhaFatal(lote.erroSql(), fatal);
-            // Desfaz o que o bloco gravou e grava linha a linha para achar as recusadas.
-            m_db.rollback();
-            if (!m_db.transaction()) {
-                *fatal = ClientDataSet::textoErroSql(m_db.lastError());
+            if (!executa(QStringLiteral("ROLLBACK TO SAVEPOINT bloco_importacao"), fatal))
                 return false;
-            }
             for (const Pendente& p : pendentes) {
                 if (m_unitario.adiciona(p.valores)) {
                     ++r->importadas;
@@ -218,17 +214,21 @@ public:
             }
         }
         pendentes.clear();
-        if (!m_db.commit()) {
-            *fatal = ClientDataSet::textoErroSql(m_db.lastError());
-            return false;
-        }
         return true;
     }
 
 private:
-    bool falhaFatal(const QSqlError& e, QString* fatal)
+    bool executa(const QString& sql, QString* fatal)
     {
-        m_db.rollback();
+        QSqlQuery q(m_db);
+        if (q.exec(sql))
+            return true;
+        *fatal = ClientDataSet::textoErroSql(q.lastError());
+        return false;
+    }
+
+    static bool falhaFatal(const QSqlError& e, QString* fatal)
+    {
         *fatal = ClientDataSet::textoErroSql(e);
         return false;
     }
@@ -299,6 +299,16 @@ QString Resumo::linha() const
         .arg(cortadas);
 }
 
+bool Resumo::comAvisos() const
+{
+    if (rejeitadas > 0 || cortadas > 0)
+        return true;
+    for (const Resumo& d : detalhes)
+        if (d.comAvisos())
+            return true;
+    return false;
+}
+
 QString Resumo::texto() const
 {
     QString t = linha();
@@ -313,14 +323,28 @@ Motor::Motor(TDados& dados, const QString& pasta) : m_dados(dados), m_pasta(past
 
 QString Motor::localizaArquivo(const QString& pasta, const QString& nome)
 {
-    const QDir dir(pasta);
-    if (dir.exists(nome))
-        return dir.filePath(nome);
-    const QStringList todos = dir.entryList(QDir::Files);
-    for (const QString& f : todos)
-        if (f.compare(nome, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return dir.filePath(nome);
+    return TabelaParadox::localiza(pasta, nome);
+}
+
+QStringList Motor::tabelasDoBotao(const Botao& botao)
+{
+    QStringList tabelas = botao.detalhes.empty() ? QStringList() : tabelasEsvaziadasAcertos();
+    tabelas << botao.tabela;
+    return tabelas;
+}
+
+QString Motor::recusaOrigemVazia(const Botao& botao, const QString& arquivo)
+{
+    QSqlQuery q(m_dados.Conexao());
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + botao.tabela) || !q.next())
+        return QStringLiteral("não foi possível contar %1: %2").arg(botao.tabela, ClientDataSet::textoErroSql(q.lastError()));
+    const qint64 existentes = q.value(0).toLongLong();
+    if (existentes == 0 || (confirmaOrigemVazia && confirmaOrigemVazia(botao, existentes)))
+        return {};
+    return QStringLiteral("%1 não tem linhas e %2 tem %3; a tabela não foi esvaziada "
+                          "(para esvaziá-la assim mesmo: --substituir-vazias)")
+        .arg(arquivo, botao.tabela)
+        .arg(existentes);
 }
 
 std::vector<Resumo> Motor::importaTudo()
@@ -342,9 +366,17 @@ Resumo Motor::importa(const Botao& botao)
     r.rotulo = botao.rotulo;
     r.arquivo = botao.arquivo;
     r.tabela = botao.tabela;
+    QSqlDatabase db = m_dados.Conexao();
+    bool emTransacao = false;
+    // Qualquer parada desfaz a transação do botão: o destino fica como estava.
     auto para = [&](const QString& motivo) {
         r.parou = true;
         r.parada = motivo;
+        if (emTransacao) {
+            db.rollback();
+            r.importadas = 0;
+            r.parada += QStringLiteral(" (nada foi alterado em %1)").arg(tabelasDoBotao(botao).join(QStringLiteral(", ")));
+        }
         r.milissegundos = relogio.elapsed();
         registra(r);
         return r;
@@ -406,11 +438,18 @@ Resumo Motor::importa(const Botao& botao)
         f.resumo.lidas = int(f.linhas.size());
     }
 
-    QSqlDatabase db = m_dados.Conexao();
     QSqlQuery q(db);
-    QStringList esvaziar = botao.detalhes.empty() ? QStringList() : tabelasEsvaziadasAcertos();
-    esvaziar << botao.tabela;
-    for (const QString& t : esvaziar)
+    if (origem.numeroLinhas() == 0) {
+        const QString recusa = recusaOrigemVazia(botao, origem.nomeArquivo());
+        if (!recusa.isEmpty())
+            return para(recusa);
+    }
+    // Esvaziar e copiar numa transação só (todas as tabelas são InnoDB): uma
+    // parada, a queda da conexão ou o servidor morto deixam o destino intacto.
+    if (!db.transaction())
+        return para(QStringLiteral("não foi possível abrir a transação: %1").arg(ClientDataSet::textoErroSql(db.lastError())));
+    emTransacao = true;
+    for (const QString& t : tabelasDoBotao(botao))
         if (!q.exec(QStringLiteral("DELETE FROM ") + t))
             return para(QStringLiteral("não foi possível esvaziar %1: %2").arg(t, ClientDataSet::textoErroSql(q.lastError())));
 
@@ -521,11 +560,8 @@ Resumo Motor::importa(const Botao& botao)
             valores << proximaChave;
         QStringList cortes;
         Parada p;
-        if (!montaLinha(campos, linha, ctx, &valores, &cortes, &p)) {
-            if (gravaBloco())
-                fatal = textoParada(origem.nomeArquivo(), numeroLinha, p);
-            return para(fatal);
-        }
+        if (!montaLinha(campos, linha, ctx, &valores, &cortes, &p))
+            return para(textoParada(origem.nomeArquivo(), numeroLinha, p));
         ++proximaChave;
         for (const QString& c : cortes)
             r.ocorrencias << QStringLiteral("%1, linha %2: %3 cortado").arg(origem.nomeArquivo()).arg(numeroLinha).arg(c);
@@ -538,11 +574,8 @@ Resumo Motor::importa(const Botao& botao)
         if (gravador.pendentes.size() >= linhasPorBloco && !gravaBloco())
             return para(fatal);
     }
-    if (!origem.erro().isEmpty()) {
-        if (gravaBloco())
-            fatal = origem.erro();
-        return para(fatal);
-    }
+    if (!origem.erro().isEmpty())
+        return para(origem.erro());
     if (!gravaBloco())
         return para(fatal);
 
@@ -565,6 +598,9 @@ Resumo Motor::importa(const Botao& botao)
         r.detalhes.push_back(f.resumo);
     }
 
+    if (!db.commit())
+        return para(QStringLiteral("o servidor não confirmou a cópia: %1").arg(ClientDataSet::textoErroSql(db.lastError())));
+    emTransacao = false;
     if (ClientDataSet* cd = m_dados.cd(def->nomeCurto); cd && cd->isOpen())
         cd->refresh();
     r.milissegundos = relogio.elapsed();

@@ -1,9 +1,10 @@
 #pragma once
-// Cópia das tabelas da edição anterior para o banco: esvazia o destino no
-// servidor, lê a origem na sua ordem, aplica a regra de cada campo e grava em
-// blocos dentro de uma transação por bloco. Uma linha recusada pelo servidor
-// entra no resumo e a cópia segue; um valor que não converte ou a queda da
-// conexão param a cópia com a tabela, a linha, o campo e o valor.
+// Cópia das tabelas da edição anterior para o banco: numa transação por
+// botão esvazia o destino, lê a origem na sua ordem, aplica a regra de cada
+// campo e grava em blocos. Uma linha recusada pelo servidor entra no resumo e
+// a cópia segue; um valor que não converte, um arquivo danificado ou a queda
+// da conexão param a cópia com a tabela, a linha, o campo e o valor, e a
+// transação desfeita deixa o destino como estava.
 #include "legacy_import/MapeamentosImportacao.h"
 
 #include <QString>
@@ -30,6 +31,9 @@ struct Resumo {
     std::vector<Resumo> detalhes;
     qint64 milissegundos = 0;
 
+    // Linhas recusadas, cortadas ou detalhes sem acerto (aqui ou nos detalhes).
+    bool comAvisos() const;
+
     // "Clientes (Clientes.DB -> clientes): 10 lidas, 9 importadas, 1 pulada, 0 rejeitadas, 0 cortadas"
     QString linha() const;
     // Linha e, havendo, a parada e as linhas dos detalhes.
@@ -45,6 +49,9 @@ public:
     // Registro das ocorrências; vazio para não gravar.
     QString arquivoLog;
     int linhasPorBloco = 2000;
+    // Origem sem linhas com o destino preenchido: esvaziar só se isto disser
+    // que sim (--substituir-vazias ou a confirmação da janela). Vazio recusa.
+    std::function<bool(const Botao& botao, qint64 linhasNoDestino)> confirmaOrigemVazia;
 
     Resumo importa(const Botao& botao);
     // Todos na ordem de "TUDO"; para no primeiro que parar.
@@ -53,8 +60,13 @@ public:
     // Arquivo da pasta com o nome dado, sem distinção de caixa.
     static QString localizaArquivo(const QString& pasta, const QString& nome);
 
+    // Tabelas que o botão substitui (o destino e, nos acertos, as de detalhe).
+    static QStringList tabelasDoBotao(const Botao& botao);
+
 private:
     void registra(const Resumo& r);
+    // Motivo para não esvaziar o destino com a origem vazia; vazio se pode.
+    QString recusaOrigemVazia(const Botao& botao, const QString& arquivo);
     TDados& m_dados;
     QString m_pasta;
 };

@@ -3,8 +3,14 @@
 #include "legacy_import/PaginasCodigo.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 enum TipoParadox {
@@ -53,6 +59,37 @@ double realParadox(const uchar* p)
 // Dia 1 é 01/01/0001.
 QDate dataParadox(qint64 dias) { return QDate(1, 1, 1).addDays(dias - 1); }
 
+// Abre só arquivo comum: uma fila (FIFO) ou um dispositivo com o nome da
+// tabela travaria a leitura ou não teria fim. O descritor é aberto sem
+// bloquear e conferido antes de ler qualquer byte.
+bool abreArquivoComum(QFile& arquivo, const QString& caminho, QString* motivo)
+{
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *motivo = QStringLiteral("não foi possível abrir (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *motivo = QStringLiteral("não é um arquivo comum");
+        return false;
+    }
+    if (!arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *motivo = QStringLiteral("não foi possível abrir (%1)").arg(arquivo.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Versões do arquivo .DB: 3 (3.0), 4 (3.5), 5 a 9 (4.x), 10 e 11 (5.x), 12 (7.x).
+bool versaoConhecida(int versao) { return versao >= 3 && versao <= 12; }
+
+// Último dia que o banco aceita numa data: 31/12/9999.
+const qint64 UltimoDia = QDate(1, 1, 1).daysTo(QDate(9999, 12, 31)) + 1;
+constexpr double MilissegundosDia = 86400000.0;
+
 bool tipoConhecido(int tipo, int tamanho)
 {
     switch (tipo) {
@@ -71,12 +108,18 @@ bool tipoConhecido(int tipo, int tamanho)
 
 TabelaParadox::~TabelaParadox() = default;
 
-QString TabelaParadox::nomeArquivo() const { return QFileInfo(m_arquivo.fileName()).fileName(); }
+QString TabelaParadox::nomeArquivo() const { return QFileInfo(m_caminho).fileName(); }
 
 bool TabelaParadox::falha(const QString& motivo)
 {
     m_erro = QStringLiteral("%1: %2").arg(nomeArquivo(), motivo);
     return false;
+}
+
+QVariant TabelaParadox::falhaValor(const Campo& c, const QString& motivo)
+{
+    falha(QStringLiteral("linha %1, campo %2: %3").arg(m_linhaAtual).arg(c.nome, motivo));
+    return {};
 }
 
 int TabelaParadox::indice(const QString& nome) const
@@ -89,10 +132,11 @@ int TabelaParadox::indice(const QString& nome) const
 
 bool TabelaParadox::abre(const QString& caminho)
 {
-    m_arquivo.setFileName(caminho);
+    m_caminho = caminho;
     m_erro.clear();
-    if (!m_arquivo.open(QIODevice::ReadOnly))
-        return falha(QStringLiteral("não foi possível abrir (%1)").arg(m_arquivo.errorString()));
+    QString motivo;
+    if (!abreArquivoComum(m_arquivo, caminho, &motivo))
+        return falha(motivo);
     m_tamanho = m_arquivo.size();
     m_dados = m_tamanho > 0 ? m_arquivo.map(0, m_tamanho) : nullptr;
     if (!m_dados)
@@ -113,6 +157,8 @@ bool TabelaParadox::leCabecalho()
     const int versao = h[0x39];
     if (tipoArquivo != 0 && tipoArquivo != 2)
         return falha(QStringLiteral("não é uma tabela Paradox (.DB)"));
+    if (!versaoConhecida(versao))
+        return falha(QStringLiteral("versão de arquivo desconhecida (%1)").arg(versao));
     if (kb < 1 || kb > 32 || m_tamanhoRegistro < 1 || numCampos < 1 || numCampos > 255)
         return falha(QStringLiteral("cabeçalho inválido"));
     m_tamanhoBloco = kb * 1024;
@@ -171,7 +217,9 @@ bool TabelaParadox::leCadeia()
     m_blocos.clear();
     QSet<int> vistos;
     qint64 linhas = 0;
-    while (bloco != 0 && (declarados > 0 || !m_blocos.isEmpty())) {
+    // A cadeia é percorrida mesmo quando o cabeçalho declara zero linhas:
+    // a contagem dos blocos é que confirma uma tabela vazia.
+    while (bloco != 0) {
         if (bloco < 1 || bloco > numBlocos || vistos.contains(bloco))
             return falha(QStringLiteral("cadeia de blocos inválida (bloco %1)").arg(bloco));
         vistos.insert(bloco);
@@ -199,6 +247,7 @@ bool TabelaParadox::leCadeia()
 
 void TabelaParadox::reinicia()
 {
+    m_linhaAtual = 0;
     m_blocoAtual = 0;
     m_linhaNoBloco = 0;
 }
@@ -207,6 +256,7 @@ bool TabelaParadox::proxima(QVector<QVariant>* valores)
 {
     if (!m_erro.isEmpty() || m_blocoAtual >= m_blocos.size())
         return false;
+    ++m_linhaAtual;
     const Bloco& b = m_blocos[m_blocoAtual];
     const uchar* reg = m_dados + b.inicio + qint64(m_linhaNoBloco) * m_tamanhoRegistro;
     if (++m_linhaNoBloco >= b.linhas) {
@@ -246,39 +296,68 @@ QVariant TabelaParadox::leValor(const Campo& c, const uchar* p)
     if (tudoZero(p, c.tamanho))
         return {};
     switch (c.tipo) {
-    case Data: return dataParadox(inteiroParadox(p, 4));
+    case Data: {
+        const qint64 dias = inteiroParadox(p, 4);
+        if (dias < 1 || dias > UltimoDia)
+            return falhaValor(c, QStringLiteral("data fora do intervalo (dia %1)").arg(dias));
+        return dataParadox(dias);
+    }
     case Curto: case Longo: case AutoIncremento: return int(inteiroParadox(p, c.tamanho));
     case Moeda: case Numero: return realParadox(p);
     case Logico: return p[0] != 0x80;
-    case Hora: return QTime(0, 0).addMSecs(int(inteiroParadox(p, 4)));
+    case Hora: {
+        const qint64 ms = inteiroParadox(p, 4);
+        if (ms < 0 || ms >= qint64(MilissegundosDia))
+            return falhaValor(c, QStringLiteral("hora fora do intervalo (%1 ms)").arg(ms));
+        return QTime(0, 0).addMSecs(int(ms));
+    }
     case DataHora: {
+        // Convertido para inteiro só depois de conferido: fora do intervalo a conversão não é definida.
         const double ms = realParadox(p);
-        const qint64 dias = qint64(ms / 86400000.0);
-        return QDateTime(dataParadox(dias), QTime(0, 0).addMSecs(int(ms - double(dias) * 86400000.0)));
+        if (!std::isfinite(ms) || ms < MilissegundosDia || ms >= double(UltimoDia + 1) * MilissegundosDia)
+            return falhaValor(c, QStringLiteral("data e hora fora do intervalo (%1 ms)").arg(ms, 0, 'g', 17));
+        const qint64 dias = qint64(ms / MilissegundosDia);
+        return QDateTime(dataParadox(dias), QTime(0, 0).addMSecs(int(ms - double(dias) * MilissegundosDia)));
     }
     default:
         return {};
     }
 }
 
-bool TabelaParadox::abreMemos()
+QString TabelaParadox::localiza(const QString& pasta, const QString& nome)
+{
+    const QDir dir(pasta);
+    if (dir.exists(nome))
+        return dir.filePath(nome);
+    const QStringList todos = dir.entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& f : todos)
+        if (f.compare(nome, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    return dir.filePath(nome);
+}
+
+bool TabelaParadox::abreMemos(const Campo& c)
 {
     if (m_memoAberto)
         return m_dadosMemo != nullptr;
     m_memoAberto = true;
-    QString caminho = m_arquivo.fileName();
-    caminho.chop(QFileInfo(caminho).suffix().size());
-    for (const QString& ext : {QStringLiteral("MB"), QStringLiteral("mb"), QStringLiteral("Mb")}) {
-        m_memos.setFileName(caminho + ext);
-        if (m_memos.open(QIODevice::ReadOnly))
-            break;
+    const QFileInfo tabela(m_caminho);
+    const QString caminho = localiza(tabela.absolutePath(), tabela.completeBaseName() + QStringLiteral(".MB"));
+    QString motivo;
+    if (!QFileInfo::exists(caminho)) {
+        falhaValor(c, QStringLiteral("arquivo de memos (.MB) não encontrado"));
+        return false;
     }
-    if (!m_memos.isOpen())
-        return falha(QStringLiteral("arquivo de memos (.MB) não encontrado"));
+    if (!abreArquivoComum(m_memos, caminho, &motivo)) {
+        falhaValor(c, QStringLiteral("arquivo de memos %1: %2").arg(QFileInfo(caminho).fileName(), motivo));
+        return false;
+    }
     m_tamanhoMemo = m_memos.size();
     m_dadosMemo = m_tamanhoMemo > 0 ? m_memos.map(0, m_tamanhoMemo) : nullptr;
-    if (!m_dadosMemo)
-        return falha(QStringLiteral("arquivo de memos vazio ou ilegível"));
+    if (!m_dadosMemo) {
+        falhaValor(c, QStringLiteral("arquivo de memos %1 vazio ou ilegível").arg(QFileInfo(caminho).fileName()));
+        return false;
+    }
     return true;
 }
 
@@ -293,27 +372,27 @@ QVariant TabelaParadox::leMemo(const Campo& c, const uchar* p)
     auto texto = [this](const uchar* d, qint64 n) {
         return QVariant(PaginasCodigo::decodifica(reinterpret_cast<const char*>(d), int(n), m_pagina));
     };
-    if (tamanho > MaximoMemo) {
-        falha(QStringLiteral("memo do campo %1 com tamanho inválido").arg(c.nome));
-        return {};
-    }
+    if (tamanho > MaximoMemo)
+        return falhaValor(c, QStringLiteral("memo com tamanho inválido (%1 bytes)").arg(tamanho));
     if (endereco == 0) {
         // Memo curto: inteiro dentro do registro.
-        if (tamanho > inicial) {
-            falha(QStringLiteral("memo do campo %1 sem bloco no .MB").arg(c.nome));
-            return {};
-        }
+        if (tamanho > inicial)
+            return falhaValor(c, QStringLiteral("memo de %1 bytes sem bloco no .MB").arg(tamanho));
         return texto(p, tamanho);
     }
-    if (!abreMemos())
+    if (!abreMemos(c))
         return {};
     const qint64 bloco = endereco & 0xFFFFFF00u;
     const int item = int(endereco & 0xFFu);
     auto corrompido = [&] {
-        falha(QStringLiteral("memo do campo %1 aponta para fora do .MB ou para um bloco inválido").arg(c.nome));
-        return QVariant();
+        return falhaValor(c, QStringLiteral("memo aponta para fora do .MB ou para um bloco inválido "
+                                            "(posição %1, item %2, %3 bytes)").arg(bloco).arg(item).arg(tamanho));
     };
-    if (bloco + 12 > m_tamanhoMemo)
+    // Todo byte lido do bloco fica dentro do mapeamento: o cabeçalho do bloco
+    // (12 bytes) e, no repartido, a tabela de 64 entradas de 5 bytes.
+    constexpr qint64 CabecalhoBloco = 12;
+    constexpr qint64 TabelaItens = 64 * 5;
+    if (bloco + CabecalhoBloco > m_tamanhoMemo)
         return corrompido();
     const uchar* b = m_dadosMemo + bloco;
     if (item == 0xFF) {
@@ -323,12 +402,12 @@ QVariant TabelaParadox::leMemo(const Campo& c, const uchar* p)
         return texto(b + 9, tamanho);
     }
     // Bloco repartido: tipo 3, tabela de 64 entradas de 5 bytes a partir de +12.
-    if (b[0] != 3 || item >= 64)
+    if (b[0] != 3 || item >= 64 || bloco + CabecalhoBloco + TabelaItens > m_tamanhoMemo)
         return corrompido();
-    const uchar* entrada = b + 12 + item * 5;
+    const uchar* entrada = b + CabecalhoBloco + item * 5;
     const qint64 inicio = qint64(entrada[0]) * 16;
     const qint64 capacidade = qint64(entrada[1]) * 16;
-    if (inicio < 12 + 64 * 5 || tamanho > capacidade || inicio + tamanho > TamanhoBlocoMemo
+    if (inicio < CabecalhoBloco + TabelaItens || tamanho > capacidade || inicio + tamanho > TamanhoBlocoMemo
         || bloco + inicio + tamanho > m_tamanhoMemo)
         return corrompido();
     return texto(b + inicio, tamanho);

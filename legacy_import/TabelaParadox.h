@@ -2,7 +2,9 @@
 // Leitor das tabelas Paradox da edição anterior (.DB e memos no .MB).
 // Todo tamanho e ponteiro de bloco é conferido antes de ser usado: um arquivo
 // corrompido, truncado ou protegido por senha vira uma mensagem com o nome
-// do arquivo, nunca uma leitura fora do arquivo.
+// do arquivo, nunca uma leitura fora do arquivo. Só arquivos comuns são
+// abertos; um valor fora do intervalo (data, hora) ou um memo inválido para a
+// leitura com o arquivo, a linha e o campo.
 //
 // Valores: texto (QString), número (double), inteiro curto/longo/autoincremento
 // (int), data (QDate), hora (QTime), data e hora (QDateTime), lógico (bool),
@@ -43,18 +45,24 @@ public:
     // Volta à primeira linha.
     void reinicia();
 
+    // Arquivo da pasta com o nome dado, sem distinção de caixa.
+    static QString localiza(const QString& pasta, const QString& nome);
+
 private:
     struct Bloco {
         qint64 inicio;
         int linhas;
     };
     bool falha(const QString& motivo);
+    // Falha de um valor: nomeia a linha e o campo; devolve o valor nulo.
+    QVariant falhaValor(const Campo& c, const QString& motivo);
     bool leCabecalho();
     bool leCadeia();
     QVariant leValor(const Campo& c, const uchar* p);
     QVariant leMemo(const Campo& c, const uchar* p);
-    bool abreMemos();
+    bool abreMemos(const Campo& c);
 
+    QString m_caminho;
     QFile m_arquivo;
     const uchar* m_dados = nullptr;
     qint64 m_tamanho = 0;
@@ -73,4 +81,5 @@ private:
     QVector<Bloco> m_blocos;
     int m_blocoAtual = 0;
     int m_linhaNoBloco = 0;
+    int m_linhaAtual = 0; // 1 = primeira linha lida por proxima()
 };

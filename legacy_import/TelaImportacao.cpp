@@ -2,6 +2,7 @@
 
 #include "ui/Comandos.h"
 #include "core/DadosTabelas.h"
+#include "ui/TelaConfirmacao.h"
 #include "ui/TelaMensagem.h"
 
 #include <QApplication>
@@ -112,6 +113,11 @@ std::vector<Importacao::Resumo> TFImportacao::copia(const QString& id)
     habilita(false);
     Motor motor(*Dados(), pasta);
     motor.arquivoLog = QDir(pasta).filePath(QStringLiteral("importacao.log"));
+    // Tabela antiga vazia apagaria o que já está no banco: só com um "Sim".
+    motor.confirmaOrigemVazia = [this](const Botao& b, qint64 linhas) {
+        return confirma(QStringLiteral("%1 está vazio e %2 tem %3 linhas.").arg(b.arquivo, b.tabela).arg(linhas),
+                        QStringLiteral("Esvaziar %1 assim mesmo?").arg(b.tabela), QString(), this);
+    };
     motor.progresso = [this](const Botao& b, int feitas, int total) {
         if (QProgressBar* barra = m_barras.value(b.id)) {
             // Tabela antiga vazia: a barra vai ao fim, como as que copiaram tudo.
@@ -130,10 +136,15 @@ std::vector<Importacao::Resumo> TFImportacao::copia(const QString& id)
     }
     m_copiando = false;
     habilita(true);
-    if (!resumos.empty() && resumos.back().parou)
-        mostraMensagem(tituloErro(), {QStringLiteral("Cópia de \"%1\" interrompida:").arg(resumos.back().rotulo),
-                                      resumos.back().parada},
-                       this);
+    if (!resumos.empty() && resumos.back().parou) {
+        QStringList feitos;
+        for (size_t i = 0; i + 1 < resumos.size(); ++i)
+            feitos << resumos[i].rotulo;
+        QStringList linhas{QStringLiteral("Cópia de \"%1\" interrompida:").arg(resumos.back().rotulo), resumos.back().parada};
+        if (!feitos.isEmpty())
+            linhas << QStringLiteral("Concluídos antes: ") + feitos.join(QStringLiteral(", "));
+        mostraMensagem(tituloErro(), linhas, this);
+    }
     return resumos;
 }
 

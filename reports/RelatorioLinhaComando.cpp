@@ -1,12 +1,12 @@
 #include "reports/RelatorioLinhaComando.h"
 
 #include "ui/Comandos.h"
+#include "core/AcessoLinhaComando.h"
 #include "core/Configuracao.h"
+#include "core/GravacaoArquivo.h"
 #include "core/DadosConsultas.h"
 #include "core/DadosTabelas.h"
 #include "core/DadosTabelas2.h"
-#include "core/Login.h"
-#include "core/Permissoes.h"
 #include "ui/TelaConfirmacao.h"
 #include "ui/TelaMensagem.h"
 #include "reports/SelecaoClientes.h"
@@ -19,6 +19,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QDate>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +34,8 @@
 #include <QTextStream>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace linhacomando {
 
@@ -251,13 +256,15 @@ void listaFiltros(const QVector<Filtro>& filtros, QTextStream& out)
             << "   [" << f.rotulo << "]\n";
 }
 
-// dd/mm/aaaa com dia e mês de um dígito completados (a máscara precisa de dois).
+// dd/mm/aaaa estrito (dia e mês de um ou dois dígitos, ano de quatro), sem
+// nada antes nem depois; devolve na forma da máscara (dois dígitos) ou vazio
+// quando não serve. Se a data existe, a janela confere, com a mensagem dela.
 QString dataParaMascara(const QString& v)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
-    const auto m = re.match(v);
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    const auto m = re.match(v.trimmed());
     if (!m.hasMatch())
-        return v;
+        return {};
     return m.captured(1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('/')
         + m.captured(2).rightJustified(2, QLatin1Char('0')) + QLatin1Char('/') + m.captured(3);
 }
@@ -305,24 +312,24 @@ int escolha(const QStringList& escolhas, const QString& v)
 bool aplica(const Filtro& f, const QString& parte, const QString& v, QString* erro)
 {
     auto invalido = [&] {
-        *erro = QStringLiteral("Valor inválido para --%1: \"%2\"").arg(f.nome + parte, v);
+        const QString esperado = f.tipo == Tipo::Periodo && !parte.isEmpty() ? QStringLiteral("dd/mm/aaaa") : tipoTexto(f);
+        *erro = QStringLiteral("Valor inválido para --%1: \"%2\" (esperado: %3)").arg(f.nome + parte, v, esperado);
         return false;
     };
     switch (f.tipo) {
     case Tipo::Periodo: {
         auto* e1 = static_cast<QLineEdit*>(f.controles[0]);
         auto* e2 = static_cast<QLineEdit*>(f.controles[1]);
-        if (parte == QLatin1String("-de")) {
-            e1->setText(dataParaMascara(v));
-        } else if (parte == QLatin1String("-ate")) {
-            e2->setText(dataParaMascara(v));
-        } else {
-            QString a, b;
-            if (!divide(v, &a, &b))
-                return invalido();
-            e1->setText(dataParaMascara(a));
-            e2->setText(dataParaMascara(b));
-        }
+        QString a = v, b = v;
+        if (parte.isEmpty() && !divide(v, &a, &b))
+            return invalido();
+        const QString de = dataParaMascara(a), ate = dataParaMascara(b);
+        if ((parte != QLatin1String("-ate") && de.isEmpty()) || (parte != QLatin1String("-de") && ate.isEmpty()))
+            return invalido();
+        if (parte != QLatin1String("-ate"))
+            e1->setText(de);
+        if (parte != QLatin1String("-de"))
+            e2->setText(ate);
         return true;
     }
     case Tipo::Pesquisa: {
@@ -418,6 +425,22 @@ const Filtro* achaFiltro(const QVector<Filtro>& filtros, const QString& opcao, Q
     return nullptr;
 }
 
+// Período com o início depois do fim: recusado com o nome do filtro.
+QString periodoInvertido(const QVector<Filtro>& filtros)
+{
+    for (const Filtro& f : filtros) {
+        if (f.tipo != Tipo::Periodo)
+            continue;
+        const QString t1 = static_cast<QLineEdit*>(f.controles[0])->text();
+        const QString t2 = static_cast<QLineEdit*>(f.controles[1])->text();
+        const QDate d1 = QDate::fromString(t1, QStringLiteral("dd/MM/yyyy"));
+        const QDate d2 = QDate::fromString(t2, QStringLiteral("dd/MM/yyyy"));
+        if (d1.isValid() && d2.isValid() && d1 > d2)
+            return QStringLiteral("Período invertido em --%1: \"%2 a %3\" (o início vem antes do fim)").arg(f.nome, t1, t2);
+    }
+    return {};
+}
+
 // Mensagens da janela e perguntas, capturadas enquanto o comando roda.
 class Captura {
 public:
@@ -425,7 +448,14 @@ public:
     {
         defineObservadorMensagens([&erros, this](const QString& titulo, const QStringList& linhas) {
             ++m_mensagens;
-            erros << titulo << ": " << linhas.join(QLatin1Char(' ')) << '\n';
+            // Sem botão de reconectar numa linha de comando: a queda é dita uma vez só.
+            if (linhas.contains(textoMostraErro(QStringLiteral("SQL Error: MySQL server has gone away")))) {
+                if (!m_conexaoPerdida)
+                    erros << acesso::textoConexaoPerdida() << '\n';
+                m_conexaoPerdida = true;
+            } else {
+                erros << titulo << ": " << linhas.join(QLatin1Char(' ')) << '\n';
+            }
             erros.flush();
         });
         // Ninguém para responder: toda pergunta fica com "Não".
@@ -441,9 +471,11 @@ public:
         TRelatorioBase::defineDestinoPrevia(nullptr);
     }
     int mensagens() const { return m_mensagens; }
+    bool conexaoPerdida() const { return m_conexaoPerdida; }
 
 private:
     int m_mensagens = 0;
+    bool m_conexaoPerdida = false;
 };
 
 QString idDoRelatorio(const QString& nome)
@@ -481,41 +513,41 @@ bool escolheCaixaOuTanque(const QString& qual, const QString& valor, QString* er
     return true;
 }
 
-} // namespace
+// Direito que a linha de comando exige: o do menu; os movimentos, que no
+// menu ficam atrás da tela de movimento, o dela.
+QString direitoDoRelatorio(const QString& id)
+{
+    if (id == QLatin1String("TRelMovCaixa"))
+        return comando(QStringLiteral("TFSelecionaCaixa"))->catalogo;
+    if (id == QLatin1String("TRelMovTanque"))
+        return comando(QStringLiteral("TFSelecionaTanque"))->catalogo;
+    const Comando* cmd = comando(id);
+    return cmd ? cmd->catalogo : QString();
+}
 
 // Usuário da linha de comando: o mesmo login e a mesma permissão do menu.
-int confereAcesso(const QString& usuario, const QString& id, QTextStream& erros)
+// Com a captura, a queda de conexão que ela já disse não se repete.
+int confereAcessoCapturado(const QString& usuario, const QString& id, const Captura* captura, QTextStream& erros)
 {
     TDados2* d2 = Dados2();
     if (!d2) {
         erros << "Sem acesso ao cadastro de usuários.\n";
         return Acesso;
     }
-    if (usuario.isEmpty()) {
-        erros << textoRecusaLogin(ResultadoLogin::InformeUsuario)
-              << " (--usuario NOME; a senha vai na variável de ambiente RODAFRETE_SENHA)\n";
-        return Acesso;
-    }
-    // Lista de usuários lida agora; sem usuários o primeiro acesso criaria
-    // um: isso só pela janela de login.
-    d2->CDUsuario->close();
-    if (primeiroAcesso(*d2)) {
-        erros << textoRecusaLogin(ResultadoLogin::UsuarioNaoCadastrado) << '\n';
-        return Acesso;
-    }
-    const QString senha = QString::fromLocal8Bit(qgetenv("RODAFRETE_SENHA"));
-    const ResultadoLogin r = efetuaLogin(*d2, usuario.toUpper(), senha.toUpper());
-    if (r != ResultadoLogin::Entrou) {
-        if (r != ResultadoLogin::Falhou)
-            erros << textoRecusaLogin(r) << '\n';
-        return Acesso;
-    }
-    const Comando* cmd = comando(id);
-    if (cmd && !cmd->catalogo.isEmpty() && !Permissoes::verifica(cmd->catalogo)) {
-        erros << "Usuário sem permissão de acesso!\n";
-        return Acesso;
-    }
-    return Ok;
+    bool perdida = false;
+    const QString recusa = acesso::confereUsuario(*d2, usuario, direitoDoRelatorio(id), false, &perdida);
+    if (recusa.isEmpty())
+        return Ok;
+    if (!perdida || !captura || !captura->conexaoPerdida())
+        erros << recusa << '\n';
+    return Acesso;
+}
+
+} // namespace
+
+int confereAcesso(const QString& usuario, const QString& id, QTextStream& erros)
+{
+    return confereAcessoCapturado(usuario, id, nullptr, erros);
 }
 
 
@@ -569,6 +601,7 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
     QString usuario, pdf, xlsx;
     QPair<QString, QString> escolhido; // --caixa ou --tanque, o da tela de movimento
     QVector<QPair<const Filtro*, QPair<QString, QString>>> valores;
+    QStringList digitadas; // a opção como foi escrita, para a mensagem de erro
     for (int i = 1; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         if (a == QLatin1String("--filtros")) {
@@ -604,6 +637,7 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
                 return Uso;
             }
             valores.append({f, {parte, valor}});
+            digitadas << a;
         }
     }
     if (pdf.isEmpty() == xlsx.isEmpty()) {
@@ -611,7 +645,7 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
         return Uso;
     }
     Captura captura(erros);
-    if (const int r = confereAcesso(usuario, id, erros); r != Ok)
+    if (const int r = confereAcessoCapturado(usuario, id, &captura, erros); r != Ok)
         return r;
     if (!escolhido.first.isEmpty()) {
         QString erro;
@@ -620,12 +654,21 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
             return Uso;
         }
     }
-    for (const auto& v : valores) {
+    for (int i = 0; i < valores.size(); ++i) {
+        const auto& v = valores[i];
         QString erro;
         if (!aplica(*v.first, v.second.first, v.second.second, &erro)) {
-            erros << erro << '\n';
+            erros << erro.replace(QStringLiteral("--") + v.first->nome + v.second.first, digitadas[i]) << '\n';
             return Uso;
         }
+    }
+    if (const QString invertido = periodoInvertido(filtros); !invertido.isEmpty()) {
+        erros << invertido << '\n';
+        return Uso;
+    }
+    if (const QString recusa = gravacao::motivoRecusa(xlsx.isEmpty() ? pdf : xlsx); !recusa.isEmpty()) {
+        erros << "Destino recusado: " << (xlsx.isEmpty() ? pdf : xlsx) << ": " << recusa << '\n';
+        return Uso;
     }
 
     int resultado = Recusado;
@@ -648,8 +691,26 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
     });
     if (!tela->gerar() && resultado == Recusado && captura.mensagens() == 0)
         erros << "Relatório não gerado\n";
+    if (captura.conexaoPerdida())
+        return Acesso;
     return resultado;
 }
+
+void preparaAmbiente()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    // Sem sessão gráfica (cron) falta a pasta de execução: a mesma que o Qt
+    // escolheria, só do dono, sem o aviso dele em cada execução.
+    const QByteArray pasta = QFile::encodeName(QDir::tempPath()) + "/runtime-" + QByteArray::number(::geteuid());
+    struct stat st{};
+    const bool criada = ::mkdir(pasta.constData(), 0700) == 0;
+    if (criada || (::lstat(pasta.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+                   && (st.st_mode & 077) == 0))
+        qputenv("XDG_RUNTIME_DIR", pasta);
+}
+
 
 int comConexao(const QStringList& argumentos, const Tarefa& tarefa)
 {
@@ -665,10 +726,15 @@ int comConexao(const QStringList& argumentos, const Tarefa& tarefa)
         erros << "Arquivo de configuração não encontrado: " << ini << '\n';
         return Acesso;
     }
+    gravacao::protegeArquivo(ini);
+    if (const QString aviso = confereModoConfiguracao(ini); !aviso.isEmpty())
+        erros << aviso << '\n';
     TDados dados;
     defineDados(&dados);
     dados.caminhoConfiguracao = ini;
-    dados.configura(leConfiguracao(ini));
+    const Configuracao cfg = leConfiguracao(ini);
+    dados.configura(cfg);
+    dados.limitaEspera(cfg.tempoLimiteLinhaComando);
     if (!dados.conecta()) {
         erros << "Erro ao Inicializar Sistema! " << dados.ultimoErro() << '\n';
         defineDados(nullptr);

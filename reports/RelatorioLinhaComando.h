@@ -57,6 +57,9 @@ QVector<QPair<QString, QString>> relatoriosDisponiveis();
 // de ambiente RODAFRETE_SENHA; a permissão é a do menu do relatório.
 int executa(const QStringList& argumentos, QTextStream& saida, QTextStream& erros);
 
+// Antes da aplicação: plataforma sem tela e a pasta de execução do usuário.
+void preparaAmbiente();
+
 // Ponto de entrada do programa: lê o ".ini" (ou --ini ARQUIVO), conecta e executa.
 int principal(const QStringList& argumentos);
 

@@ -1,7 +1,11 @@
 #include "reports/engine/ExportaXlsx.h"
 
+#include "core/GravacaoArquivo.h"
+
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QHash>
 #include <xlsxwriter.h>
 
@@ -124,12 +128,14 @@ void escreveCelula(lxw_worksheet* ws, Formatos& formatos, int linha, int coluna,
 
 } // namespace
 
-bool gravaXlsx(const Documento& doc, const QString& arquivo, QString* erro)
+namespace {
+// A biblioteca da planilha só escreve num caminho: monta num temporário.
+bool montaXlsx(const Documento& doc, const QString& arquivo, QString* erro)
 {
     lxw_workbook* wb = workbook_new(QFile::encodeName(arquivo).constData());
     if (!wb) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(arquivo).fileName());
+            *erro = QStringLiteral("a planilha não pôde ser criada");
         return false;
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nomeDaFolha(doc.titulo).toUtf8().constData());
@@ -148,11 +154,42 @@ bool gravaXlsx(const Documento& doc, const QString& arquivo, QString* erro)
     const lxw_error r = workbook_close(wb);
     if (r != LXW_NO_ERROR) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                        .arg(QFileInfo(arquivo).fileName(), QString::fromUtf8(lxw_strerror(r)));
+            *erro = QString::fromUtf8(lxw_strerror(r));
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool gravaXlsx(const Documento& doc, const QString& arquivo, QString* erro)
+{
+    return gravacao::gravaArquivo(
+        arquivo,
+        [&doc](QIODevice& saida, QString* motivo) {
+            QTemporaryDir pasta;
+            const QString montada = pasta.filePath(QStringLiteral("planilha.xlsx"));
+            if (!pasta.isValid() || !montaXlsx(doc, montada, motivo))
+                return false;
+            QFile f(montada);
+            if (!f.open(QIODevice::ReadOnly)) {
+                *motivo = f.errorString();
+                return false;
+            }
+            const QByteArray conteudo = f.readAll();
+            // Uma escrita parcial segue do ponto em que parou; a seguinte que
+            // falhar traz o motivo do sistema (disco cheio, limite de tamanho).
+            for (qint64 feito = 0; feito < conteudo.size();) {
+                const qint64 n = saida.write(conteudo.constData() + feito, conteudo.size() - feito);
+                if (n <= 0) {
+                    *motivo = saida.errorString();
+                    return false;
+                }
+                feito += n;
+            }
+            return true;
+        },
+        erro);
 }
 
 } // namespace rel

@@ -1,4 +1,5 @@
 #include "reports/engine/PintorPagina.h"
+#include "core/GravacaoArquivo.h"
 
 #include "reports/engine/EscritorPdf.h"
 #include "reports/engine/FontesRelatorio.h"
@@ -260,18 +261,8 @@ bool gravaPdf(const QVector<const Relatorio*>& relatorios, QIODevice& saida, QSt
 
 bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro)
 {
-    const QString nome = QFileInfo(arquivo).fileName();
-    QFile f(arquivo);
-    QString motivo;
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && gravaPdf(doc, f, &motivo);
-    if (ok && f.flush()) {
-        f.close();
-        if (f.error() == QFileDevice::NoError)
-            return true;
-    }
-    if (erro)
-        *erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(nome);
-    return false;
+    return gravacao::gravaArquivo(
+        arquivo, [&doc](QIODevice& saida, QString* motivo) { return gravaPdf(doc, saida, motivo); }, erro);
 }
 
 } // namespace rel

@@ -37,7 +37,9 @@ private:
 // `origem`: onde fica o canto do papel, em unidades do dispositivo.
 void pintaPagina(QPainter& p, const Pagina& pagina, double pxPorMm, QPointF origem = {});
 
-// Documento PDF com o texto como texto (EscritorPdf). Falso (e `erro`) quando não grava.
+// Documento PDF com o texto como texto (EscritorPdf), num arquivo gravado por
+// inteiro ou nada (core/GravacaoArquivo) ou no dispositivo dado. Falso (e
+// `erro`) quando não grava.
 bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro = nullptr);
 bool gravaPdf(const Documento& doc, QIODevice& saida, QString* erro = nullptr);
 // Relatórios encadeados preparados e gravados página a página, sem guardar o

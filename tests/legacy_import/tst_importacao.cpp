@@ -1,16 +1,24 @@
 // Importação das tabelas antigas: valores de cada botão, paradas, recusas,
 // acertos com detalhes, ordem e repetição de "TUDO".
+#include "core/Configuracao.h"
+#include "core/DadosTabelas2.h"
+#include "core/Login.h"
+#include "core/Senhas.h"
 #include "legacy_import/MotorImportacao.h"
+#include "legacy_import/TabelaParadox.h"
 #include "legacy_import/TelaImportacao.h"
 #include "tests/AmbienteTelas.h"
 #include "tests/legacy_import/PastaLegado.h"
 
 #include <QSqlRecord>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <limits>
+#include <sys/stat.h>
 
 using namespace Importacao;
 
@@ -31,7 +39,11 @@ private slots:
     void cleanupTestCase();
     void valoresPorBotao_data();
     void valoresPorBotao();
-    void conversaoParaNaLinhaEMantemAnteriores();
+    void paradaDeixaDestinoComoEstava_data();
+    void paradaDeixaDestinoComoEstava();
+    void origemVaziaNaoApagaDestino();
+    void linhaDeComando_data();
+    void linhaDeComando();
     void linhaRecusadaEntraNoResumoECopiaSegue();
     void arquivoCorrompidoNaoEsvaziaDestino();
     void acertosComDetalhes();
@@ -44,6 +56,7 @@ private:
     Resumo importa(const QString& pasta, const QString& id);
 
     BancoTeste::AmbienteTelas m_amb;
+    std::unique_ptr<TDados2> m_dados2;
 };
 
 void TstImportacao::initTestCase()
@@ -51,9 +64,22 @@ void TstImportacao::initTestCase()
     RF_REQUER_SERVIDOR();
     QString erro;
     QVERIFY2(m_amb.inicia(QStringLiteral("importacao"), &erro), qPrintable(erro));
+    // Primeiro acesso: ADMIN com o catálogo inteiro; VISITA sem direito algum.
+    m_dados2 = std::make_unique<TDados2>(*m_amb.dados);
+    defineDados2(m_dados2.get());
+    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
+    QSqlQuery q(m_amb.dados->Conexao());
+    q.prepare(QStringLiteral("insert into usuarios (id_usuario, nome, senha) values (2, 'VISITA', ?)"));
+    q.addBindValue(formaGuardadaSenha(QStringLiteral("SENHA")));
+    QVERIFY_SQL(q, exec());
 }
 
-void TstImportacao::cleanupTestCase() { m_amb.encerra(); }
+void TstImportacao::cleanupTestCase()
+{
+    defineDados2(nullptr);
+    m_dados2.reset();
+    m_amb.encerra();
+}
 
 QString TstImportacao::linhaBanco(const QString& sql)
 {
@@ -160,19 +186,196 @@ void TstImportacao::valoresPorBotao()
     }
 }
 
-void TstImportacao::conversaoParaNaLinhaEMantemAnteriores()
+// Acertos (dez tabelas, com memo no .MB) já importados; cada defeito na pasta
+// seguinte para a cópia e deixa as dez tabelas byte a byte como estavam.
+void TstImportacao::paradaDeixaDestinoComoEstava_data()
+{
+    QTest::addColumn<QString>("defeito");
+    QTest::addColumn<QString>("trecho");
+    QTest::newRow(".MB ausente") << "mbAusente" << "Acertos.db: linha 1, campo OBS: arquivo de memos (.MB) não encontrado";
+    QTest::newRow(".MB vazio") << "mbVazio" << "Acertos.db: linha 1, campo OBS: arquivo de memos Acertos.MB vazio";
+    QTest::newRow("memo além do fim do .MB") << "mbSoCabecalho" << "Acertos.db: linha 1, campo OBS: memo aponta para fora";
+    QTest::newRow(".MB cortado no índice do bloco") << "mbIndice" << "Acertos.db: linha 1, campo OBS: memo aponta para fora";
+    QTest::newRow("cabeçalho diz 0 linhas") << "zero" << "o cabeçalho declara 0 linhas e os blocos têm 3";
+    QTest::newRow("fração na chave da última linha")
+        << "fracao" << "Acertos.db, linha 3, campo ACERTO, valor \"30,5\": não é um número inteiro válido";
+    QTest::newRow("valor NaN") << "nan" << "linha 2, campo TOTAL_GERAL_FRETES, valor \"nan\": não é um número finito";
+    QTest::newRow("fila no lugar do .DB") << "fila" << "Acertos.db: não é um arquivo comum";
+    QTest::newRow("conexão derrubada no meio") << "conexao" << "";
+}
+
+void TstImportacao::paradaDeixaDestinoComoEstava()
+{
+    QFETCH(QString, defeito);
+    QFETCH(QString, trecho);
+    const Botao& b = botao("lcto_acertos");
+    auto escreve = [&](const QString& pasta, double ultimo, double total) {
+        return PastaLegado::escreveBotao(pasta, b,
+                                         {l({{"ACERTO", 10.0}, {"OBS", QString(300, QLatin1Char('m'))}}),
+                                          l({{"ACERTO", 20.0}, {"TOTAL_GERAL_FRETES", total}}),
+                                          l({{"ACERTO", ultimo}, {"OBS", QString(5000, QLatin1Char('g'))}})})
+            && PastaLegado::escreveVazios(pasta);
+    };
+    QTemporaryDir boa;
+    QVERIFY(escreve(boa.path(), 30.0, 100.0));
+    QVERIFY(!importa(boa.path(), QStringLiteral("lcto_acertos")).parou);
+    const QString tabelas = Motor::tabelasDoBotao(b).join(QStringLiteral(", "));
+    const QString antes = linhaBanco(QStringLiteral("CHECKSUM TABLE ") + tabelas);
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT COUNT(*) FROM lcto_acertos")), QStringLiteral("3"));
+
+    QTemporaryDir dir;
+    QVERIFY(escreve(dir.path(), defeito == QLatin1String("fracao") ? 30.5 : 31.0, 200.0));
+    const QString db = dir.filePath(b.arquivo), mb = dir.filePath(QStringLiteral("Acertos.MB"));
+    auto corta = [](const QString& caminho, qint64 tamanho) { return QFile(caminho).resize(tamanho); };
+    if (defeito == QLatin1String("mbAusente"))
+        QVERIFY(QFile::remove(mb));
+    else if (defeito == QLatin1String("mbVazio"))
+        QVERIFY(corta(mb, 0));
+    else if (defeito == QLatin1String("mbSoCabecalho"))
+        QVERIFY(corta(mb, 4096));
+    else if (defeito == QLatin1String("mbIndice"))
+        QVERIFY(corta(mb, 4096 + 20));
+    else if (defeito == QLatin1String("zero")) {
+        QFile f(db);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(0x06);
+        f.write(QByteArray(4, '\0'));
+    } else if (defeito == QLatin1String("nan")) {
+        // NaN como a edição anterior o guardaria (bit de sinal ligado, big-endian):
+        // o pxlib não escreve NaN, então o valor da segunda linha é trocado no arquivo.
+        TabelaParadox t;
+        QVERIFY2(t.abre(db), qPrintable(t.erro()));
+        int registro = 0;
+        for (const TabelaParadox::Campo& c : t.campos())
+            registro += c.tamanho;
+        const int campo = t.campos()[t.indice(QStringLiteral("TOTAL_GERAL_FRETES"))].deslocamento;
+        QFile f(db);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray cab = f.read(4);
+        const int cabecalho = int(quint8(cab[2])) | (int(quint8(cab[3])) << 8);
+        f.seek(cabecalho + 6 + registro + campo);
+        f.write(QByteArray::fromHex("fff8000000000000"));
+    } else if (defeito == QLatin1String("fila")) {
+        QVERIFY(QFile::remove(db));
+        QCOMPARE(::mkfifo(QFile::encodeName(db).constData(), 0600), 0);
+    }
+
+    Motor motor(*m_amb.dados, dir.path());
+    motor.linhasPorBloco = 1;
+    if (defeito == QLatin1String("conexao")) {
+        // Outra sessão derruba a da cópia depois do primeiro bloco gravado.
+        QSqlQuery id(m_amb.dados->Conexao());
+        QVERIFY(id.exec(QStringLiteral("SELECT CONNECTION_ID()")) && id.next());
+        const qint64 sessao = id.value(0).toLongLong();
+        motor.progresso = [sessao](const Botao&, int feitas, int) {
+            if (feitas != 1)
+                return;
+            QSqlDatabase outra = QSqlDatabase::cloneDatabase(Dados()->Conexao(), QStringLiteral("derruba"));
+            if (outra.open())
+                QSqlQuery(outra).exec(QStringLiteral("KILL CONNECTION %1").arg(sessao));
+            outra.close();
+        };
+    }
+    const Resumo r = motor.importa(b);
+    QSqlDatabase::removeDatabase(QStringLiteral("derruba"));
+    if (defeito == QLatin1String("conexao"))
+        QVERIFY(m_amb.dados->reconecta());
+    QVERIFY(r.parou);
+    QVERIFY2(r.parada.contains(trecho), qPrintable(r.parada));
+    QVERIFY2(r.parada.contains(QStringLiteral("nada foi alterado em")) || defeito == QLatin1String("zero")
+                 || defeito == QLatin1String("fila"),
+             qPrintable(r.parada));
+    QCOMPARE(r.importadas, 0);
+    QCOMPARE(linhaBanco(QStringLiteral("CHECKSUM TABLE ") + tabelas), antes);
+}
+
+void TstImportacao::origemVaziaNaoApagaDestino()
 {
     QTemporaryDir dir;
-    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("clientes"),
-                                      {l({{"CODIGO", 1.0}}), l({{"CODIGO", 2.0}}), l({{"CODIGO", 2.5}}), l({{"CODIGO", 4.0}})}));
-    Motor motor(*m_amb.dados, dir.path());
-    motor.linhasPorBloco = 2; // a parada cai no meio do segundo bloco
-    const Resumo r = motor.importa(botao("clientes"));
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("grupos"), {l({{"CODIGO", 1.0}, {"DESCRICAO", "A"}})}));
+    QVERIFY(!importa(dir.path(), QStringLiteral("grupos")).parou);
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("grupos"), {}));
+    Resumo r = importa(dir.path(), QStringLiteral("grupos"));
     QVERIFY(r.parou);
-    QCOMPARE(r.parada, QStringLiteral("Clientes.DB, linha 3, campo CODIGO, valor \"2,5\": não é um número inteiro válido"));
-    QCOMPARE(r.importadas, 2);
-    QCOMPARE(linhaBanco(QStringLiteral("SELECT ID_CLIENTE FROM clientes ORDER BY 1")), QStringLiteral("1;2"));
-    QVERIFY(r.texto().contains(QStringLiteral("PAROU: Clientes.DB, linha 3")));
+    QVERIFY2(r.parada.contains(QStringLiteral("--substituir-vazias")), qPrintable(r.parada));
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT DESCRICAO FROM grupos")), QStringLiteral("A"));
+    Motor motor(*m_amb.dados, dir.path());
+    qint64 avisadas = 0;
+    motor.confirmaOrigemVazia = [&avisadas](const Botao&, qint64 linhas) {
+        avisadas = linhas;
+        return true;
+    };
+    r = motor.importa(botao("grupos"));
+    QVERIFY2(!r.parou, qPrintable(r.parada));
+    QCOMPARE(avisadas, qint64(1));
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT COUNT(*) FROM grupos")), QStringLiteral("0"));
+}
+
+// O executável de verdade: quem está aí, códigos de saída e o destino intacto
+// em cada recusa.
+void TstImportacao::linhaDeComando_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("senha");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("trecho");
+    QTest::addColumn<QString>("grupos"); // conteúdo de grupos depois
+    const QStringList base{QStringLiteral("@pasta"), QStringLiteral("--tabela"), QStringLiteral("grupos"),
+                           QStringLiteral("--ini"), QStringLiteral("@ini")};
+    QTest::newRow("sem usuário") << base << QByteArray("segredo") << 2 << "falta --usuario" << "ANTIGO";
+    QTest::newRow("senha errada") << base + QStringList{"--usuario", "admin"} << QByteArray("outra") << 3
+                                  << "Senha Incorreta!" << "ANTIGO";
+    QTest::newRow("usuário sem o direito") << base + QStringList{"--usuario", "visita"} << QByteArray("senha") << 3
+                                           << "precisa do direito \"Usuários\" com modificação" << "ANTIGO";
+    QTest::newRow("origem vazia recusada") << base + QStringList{"--usuario", "admin", "@vazia"} << QByteArray("segredo")
+                                           << 1 << "--substituir-vazias" << "ANTIGO";
+    QTest::newRow("valor que não converte") << base + QStringList{"--usuario", "admin", "@ruim"} << QByteArray("segredo")
+                                            << 1 << "Parou em: Grupos" << "ANTIGO";
+    QTest::newRow("linha recusada: concluída com avisos") << base + QStringList{"--usuario", "admin", "@repetida"}
+                                                          << QByteArray("segredo") << 4 << "Concluída com avisos"
+                                                          << "NOVO";
+    QTest::newRow("concluída") << base + QStringList{"--usuario", "admin"} << QByteArray("segredo") << 0
+                               << "Concluídos: Grupos" << "NOVO";
+    QTest::newRow("vazia com --substituir-vazias")
+        << base + QStringList{"--usuario", "admin", "@vazia", "--substituir-vazias"} << QByteArray("segredo") << 0
+        << "Concluídos: Grupos" << "";
+}
+
+void TstImportacao::linhaDeComando()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, senha);
+    QFETCH(int, codigo);
+    QFETCH(QString, trecho);
+    QFETCH(QString, grupos);
+    QSqlQuery q = m_amb.dados->QManut();
+    QVERIFY_SQL(q, exec(QStringLiteral("DELETE FROM grupos")));
+    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO grupos (ID_GRUPO, DESCRICAO) VALUES (9, 'ANTIGO')")));
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("teste.ini"));
+    QVERIFY(gravaConfiguracao(ini, BancoTeste::configuracao(m_amb.banco)));
+    QList<QVariantMap> linhas{l({{"CODIGO", 1.0}, {"DESCRICAO", "NOVO"}})};
+    if (args.removeOne(QStringLiteral("@vazia")))
+        linhas.clear();
+    if (args.removeOne(QStringLiteral("@ruim")))
+        linhas << l({{"CODIGO", 2.5}, {"DESCRICAO", "X"}});
+    if (args.removeOne(QStringLiteral("@repetida")))
+        linhas << l({{"CODIGO", 1.0}, {"DESCRICAO", "DE NOVO"}});
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("grupos"), linhas));
+    args.replaceInStrings(QStringLiteral("@pasta"), dir.path());
+    args.replaceInStrings(QStringLiteral("@ini"), ini);
+
+    QProcess p;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("RODAFRETE_SENHA"), QString::fromLatin1(senha));
+    p.setProcessEnvironment(amb);
+    p.setStandardInputFile(QProcess::nullDevice()); // sem terminal: a senha não é perguntada
+    p.start(QStringLiteral(RF_EXECUTAVEL), QStringList{QStringLiteral("importar")} + args);
+    QVERIFY(p.waitForFinished(60000));
+    const QString erros = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), codigo);
+    QVERIFY2(erros.contains(trecho), qPrintable(erros));
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT DESCRICAO FROM grupos ORDER BY ID_GRUPO")), grupos);
 }
 
 void TstImportacao::linhaRecusadaEntraNoResumoECopiaSegue()
@@ -280,8 +483,11 @@ void TstImportacao::tudoNaOrdemRepetivelEParaNoBotaoQueFalhou()
 
     QStringList ordem;
     QString fotografia;
+    // As tabelas vazias desta pasta substituem o que os casos anteriores deixaram.
+    auto substitui = [](const Botao&, qint64) { return true; };
     for (int vez = 0; vez < 2; ++vez) {
         Motor motor(*m_amb.dados, dir.path());
+        motor.confirmaOrigemVazia = substitui;
         const std::vector<Resumo> todos = motor.importaTudo();
         ordem.clear();
         for (const Resumo& r : todos) {
@@ -314,6 +520,7 @@ void TstImportacao::tudoNaOrdemRepetivelEParaNoBotaoQueFalhou()
     lixo.write(QByteArray(100, 'x'));
     lixo.close();
     Motor motor(*m_amb.dados, dir.path());
+    motor.confirmaOrigemVazia = substitui;
     const std::vector<Resumo> parcial = motor.importaTudo();
     QCOMPARE(int(parcial.size()), 4);
     QVERIFY(parcial.back().parou);

@@ -5,8 +5,11 @@
 #include "legacy_import/TabelaParadox.h"
 #include "tests/legacy_import/EscritorParadox.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
+#include <sys/stat.h>
 
 using namespace EscritorParadox;
 
@@ -20,6 +23,10 @@ private slots:
     void tabelaDeVariosBlocos();
     void arquivoDefeituosoViraMensagem_data();
     void arquivoDefeituosoViraMensagem();
+    void memosComNomeEmOutraCaixa();
+    void filaNoLugarDaTabelaNaoTrava();
+    void dataHoraForaDoIntervalo_data();
+    void dataHoraForaDoIntervalo();
     void rtf_data();
     void rtf();
     void conversaoSemLocalizacao_data();
@@ -153,23 +160,35 @@ void TstLeitorParadox::arquivoDefeituosoViraMensagem_data()
 {
     QTest::addColumn<QString>("defeito");
     QTest::addColumn<bool>("naAbertura");
-    QTest::newRow("truncado no meio") << "truncado" << true;
-    QTest::newRow("cabeçalho curto") << "curto" << true;
-    QTest::newRow("bloco inexistente") << "bloco" << true;
-    QTest::newRow("protegido por senha") << "senha" << true;
-    QTest::newRow("página desconhecida") << "pagina" << true;
-    QTest::newRow("memo fora do .MB") << "memo" << false;
-    QTest::newRow("sem .MB") << "semMB" << false;
-    QTest::newRow("lixo") << "lixo" << true;
+    QTest::addColumn<QString>("trecho"); // o que a mensagem precisa dizer
+    QTest::newRow("truncado no meio") << "truncado" << true << "";
+    QTest::newRow("cabeçalho curto") << "curto" << true << "";
+    QTest::newRow("bloco inexistente") << "bloco" << true << "";
+    QTest::newRow("protegido por senha") << "senha" << true << "senha";
+    QTest::newRow("versão trocada") << "versao" << true << "versão";
+    QTest::newRow("página desconhecida") << "pagina" << true << "";
+    QTest::newRow("cabeçalho diz 0 linhas") << "zero" << true << "declara 0 linhas e os blocos têm 2";
+    QTest::newRow("memo fora do .MB") << "memo" << false << "linha 2, campo OBS";
+    QTest::newRow("sem .MB") << "semMB" << false << "linha 1, campo OBS";
+    QTest::newRow(".MB vazio") << "mbVazio" << false << "linha 1, campo OBS";
+    QTest::newRow(".MB truncado no memo grande") << "mbTruncado" << false << "linha 2, campo OBS";
+    QTest::newRow(".MB cortado na tabela do bloco repartido") << "mbIndice" << false << "linha 1, campo OBS";
+    QTest::newRow("data além de 9999") << "data" << false << "linha 1, campo DATA";
+    QTest::newRow("lixo") << "lixo" << true << "";
 }
 
 void TstLeitorParadox::arquivoDefeituosoViraMensagem()
 {
     QFETCH(QString, defeito);
     QFETCH(bool, naAbertura);
+    QFETCH(QString, trecho);
     const QString caminho = escreveAmostra(defeito + QStringLiteral(".DB"));
+    const QString memos = m_dir.filePath(defeito + QStringLiteral(".MB"));
     QByteArray b = le(caminho);
     const int cabecalho = int(quint8(b[2])) | (int(quint8(b[3])) << 8);
+    const int registro = int(quint8(b[0])) | (int(quint8(b[1])) << 8);
+    const int campoMemo = 4 + 20 + 8 + 4 + 1;
+    QByteArray mb = le(memos);
     if (defeito == QLatin1String("truncado"))
         b.truncate(cabecalho + 40);
     else if (defeito == QLatin1String("curto"))
@@ -180,16 +199,37 @@ void TstLeitorParadox::arquivoDefeituosoViraMensagem()
         b[0x5C] = char(0x31);
     else if (defeito == QLatin1String("pagina"))
         b[0x6A] = char(0x99);
+    else if (defeito == QLatin1String("versao"))
+        b[0x39] = char(0x63);
+    else if (defeito == QLatin1String("zero"))
+        b[0x06] = b[0x07] = b[0x08] = b[0x09] = 0;
     else if (defeito == QLatin1String("memo")) {
         // Ponteiro do memo de 5.000 bytes (segunda linha) para além do .MB.
-        const int registro = int(quint8(b[0])) | (int(quint8(b[1])) << 8);
-        const int ponteiro = cabecalho + 6 + registro + (4 + 20 + 8 + 4 + 1) + 10;
+        const int ponteiro = cabecalho + 6 + registro + campoMemo + 10;
         b[ponteiro + 3] = char(0x7F);
     } else if (defeito == QLatin1String("semMB"))
-        QFile::remove(m_dir.filePath(defeito + QStringLiteral(".MB")));
-    else if (defeito == QLatin1String("lixo"))
+        QFile::remove(memos);
+    else if (defeito == QLatin1String("mbVazio"))
+        mb.clear();
+    else if (defeito == QLatin1String("mbTruncado"))
+        mb.truncate(mb.size() - 100);
+    else if (defeito == QLatin1String("mbIndice")) {
+        // O bloco do memo repartido (primeira linha) termina logo depois do cabeçalho dele:
+        // a entrada do índice ficaria além do fim do arquivo.
+        const int ponteiro = cabecalho + 6 + campoMemo + 10;
+        const quint32 endereco = quint32(quint8(b[ponteiro])) | (quint32(quint8(b[ponteiro + 1])) << 8)
+            | (quint32(quint8(b[ponteiro + 2])) << 16) | (quint32(quint8(b[ponteiro + 3])) << 24);
+        mb.truncate(int(endereco & 0xFFFFFF00u) + 16);
+    } else if (defeito == QLatin1String("data")) {
+        // 0x7FFFFFFF dias: sinal invertido, big-endian.
+        const int data = cabecalho + 6 + 4 + 20 + 8;
+        b[data] = char(0xFF);
+        b[data + 1] = b[data + 2] = b[data + 3] = char(0xFF);
+    } else if (defeito == QLatin1String("lixo"))
         b = QByteArray(4096, char(0xA5));
     grava(caminho, b);
+    if (QFile::exists(memos))
+        grava(memos, mb);
 
     TabelaParadox t;
     const bool abriu = t.abre(caminho);
@@ -200,6 +240,71 @@ void TstLeitorParadox::arquivoDefeituosoViraMensagem()
     }
     QVERIFY(!t.erro().isEmpty());
     QVERIFY2(t.erro().startsWith(defeito + QStringLiteral(".DB: ")), qPrintable(t.erro()));
+    QVERIFY2(t.erro().contains(trecho), qPrintable(t.erro()));
+}
+
+void TstLeitorParadox::memosComNomeEmOutraCaixa()
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("caixa"));
+    const QString caminho = m_dir.filePath(QStringLiteral("caixa/Motoristas.DB"));
+    QVERIFY(escreve(caminho, m_campos, {{1, QStringLiteral("A"), 1.0, QVariant(), QVariant(), QByteArray(300, 'm')}}));
+    QVERIFY(QFile::rename(m_dir.filePath(QStringLiteral("caixa/Motoristas.MB")),
+                          m_dir.filePath(QStringLiteral("caixa/MOTORISTAS.mb"))));
+    TabelaParadox t;
+    QVERIFY2(t.abre(caminho), qPrintable(t.erro()));
+    QVector<QVariant> v;
+    QVERIFY2(t.proxima(&v), qPrintable(t.erro()));
+    QCOMPARE(v[5].toString(), QString(300, QLatin1Char('m')));
+}
+
+void TstLeitorParadox::filaNoLugarDaTabelaNaoTrava()
+{
+    const QString fila = m_dir.filePath(QStringLiteral("Clientes.DB"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fila).constData(), 0600), 0);
+    QElapsedTimer relogio;
+    relogio.start();
+    TabelaParadox t;
+    QVERIFY(!t.abre(fila));
+    QVERIFY2(t.erro().contains(QStringLiteral("não é um arquivo comum")), qPrintable(t.erro()));
+    QVERIFY(relogio.elapsed() < 5000);
+}
+
+// Data e hora guardada como double: fora do intervalo vira mensagem, nunca uma
+// conversão indefinida (o teste também roda compilado com o sanitizador).
+void TstLeitorParadox::dataHoraForaDoIntervalo_data()
+{
+    QTest::addColumn<double>("ms");
+    QTest::addColumn<QDateTime>("esperado");
+    const double dia = 86400000.0;
+    const double em2009 = double(QDate(1, 1, 1).daysTo(QDate(2009, 1, 1)) + 1) * dia + 12 * 3600000.0;
+    QTest::newRow("válida") << em2009 << QDateTime(QDate(2009, 1, 1), QTime(12, 0));
+    QTest::newRow("1e300") << 1e300 << QDateTime();
+    QTest::newRow("-1e300") << -1e300 << QDateTime();
+    QTest::newRow("antes do dia 1") << 1.5 << QDateTime();
+    QTest::newRow("infinito") << std::numeric_limits<double>::infinity() << QDateTime();
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << QDateTime();
+}
+
+void TstLeitorParadox::dataHoraForaDoIntervalo()
+{
+    QFETCH(double, ms);
+    QFETCH(QDateTime, esperado);
+    const QString caminho = m_dir.filePath(QStringLiteral("Momento.DB"));
+    QVERIFY(escreve(caminho, {{"CODIGO", pxfLong, 4}, {"QUANDO", pxfNumber, 8}}, {{1, ms}}));
+    // Mesmo tamanho, tipo trocado para data e hora (0x15) no cabeçalho.
+    QByteArray b = le(caminho);
+    QCOMPARE(int(quint8(b[0x78 + 2])), int(pxfNumber));
+    b[0x78 + 2] = char(0x15);
+    grava(caminho, b);
+    TabelaParadox t;
+    QVERIFY2(t.abre(caminho), qPrintable(t.erro()));
+    QVector<QVariant> v;
+    const bool leu = t.proxima(&v);
+    QCOMPARE(leu, esperado.isValid());
+    if (leu)
+        QCOMPARE(v[1].toDateTime(), esperado);
+    else
+        QVERIFY2(t.erro().contains(QStringLiteral("linha 1, campo QUANDO")), qPrintable(t.erro()));
 }
 
 void TstLeitorParadox::rtf_data()
@@ -248,6 +353,9 @@ void TstLeitorParadox::conversaoSemLocalizacao_data()
     QTest::newRow("inteiro de número") << QVariant(17.0) << inteiro << 0 << QVariant(17) << false;
     QTest::newRow("texto em data") << QVariant("31/12/2008") << data << 0 << QVariant(QDate(2008, 12, 31)) << false;
     QTest::newRow("data inválida") << QVariant("31/02/2008") << data << 0 << QVariant() << true;
+    QTest::newRow("NaN recusado") << QVariant(std::numeric_limits<double>::quiet_NaN()) << real << 0 << QVariant() << true;
+    QTest::newRow("infinito recusado") << QVariant(-std::numeric_limits<double>::infinity()) << real << 0 << QVariant()
+                                       << true;
     QTest::newRow("vazio fica nulo") << QVariant("") << real << 0 << QVariant() << false;
     QTest::newRow("corte por caracteres") << QVariant("AÇÚCAR") << texto << 3 << QVariant("AÇÚ") << false;
     QTest::newRow("emoji conta um") << QVariant(QString::fromUtf8("🚚🚚🚚X")) << texto << 3

@@ -1,5 +1,6 @@
 // Relatórios pela linha de comando: filtros achados pelos rótulos da janela,
 // códigos de saída, mensagens da janela na saída de erros, login e permissão.
+#include "core/Configuracao.h"
 #include "core/DadosTabelas2.h"
 #include "core/Login.h"
 #include "core/Senhas.h"
@@ -177,6 +178,27 @@ void TstRelatorioLinhaComando::saidas_data()
     QTest::newRow("data inválida") << QStringList{"listarotas", "--usuario", "admin", "--transportador", "1", "--de",
                                           "31/02/2024", "--ate", "31/01/2024", pdf, arq}
                                    << QByteArray("segredo") << 1 << "ERRO: '31/02/2024' não é uma data válida";
+    const QStringList lista{"listarotas", "--usuario", "admin", "--transportador", "1"};
+    QTest::newRow("data ISO") << lista + QStringList{"--de", "2024-01-01", pdf, arq} << QByteArray("segredo") << 2
+                              << "Valor inválido para --de: \"2024-01-01\" (esperado: dd/mm/aaaa)";
+    QTest::newRow("texto depois da data") << lista + QStringList{"--ate", "31/01/2024' or '1'='1", pdf, arq}
+                                          << QByteArray("segredo") << 2 << "Valor inválido para --ate";
+    QTest::newRow("data sem barras") << lista + QStringList{"--periodo", "010120241 a 31/01/2024", pdf, arq}
+                                     << QByteArray("segredo") << 2 << "Valor inválido para --periodo";
+    QTest::newRow("palavra como data") << lista + QStringList{"--de", "ontem", pdf, arq} << QByteArray("segredo") << 2
+                                       << "Valor inválido para --de: \"ontem\"";
+    QTest::newRow("período invertido") << lista + QStringList{"--de", "31/01/2024", "--ate", "01/01/2024", pdf, arq}
+                                       << QByteArray("segredo") << 2
+                                       << "Período invertido em --periodo: \"31/01/2024 a 01/01/2024\"";
+    QTest::newRow("dispositivo como destino") << QStringList{"veiculos", "--usuario", "admin", pdf, "/dev/full"}
+                                              << QByteArray("segredo") << 2 << "/dev/full: não é um arquivo comum";
+    QTest::newRow("o .ini como destino") << QStringList{"veiculos", "--usuario", "admin", pdf, "@ini"}
+                                         << QByteArray("segredo") << 2 << "arquivo do próprio programa";
+    QTest::newRow("movimento de caixa sem o direito") << QStringList{"movcaixa", "--usuario", "visita", "--caixa", "1", pdf, arq}
+                                                      << QByteArray("senha") << 3
+                                                      << "Usuário sem permissão de acesso! (precisa do direito \"Movimento Caixa\")";
+    QTest::newRow("movimento de tanque sem o direito") << QStringList{"movtanque", "--usuario", "visita", pdf, arq}
+                                                       << QByteArray("senha") << 3 << "\"Movimento Tanque\"";
     QTest::newRow("gera") << QStringList{"TRelVeiculos", "--usuario", "admin", "--transportador", "1", "--relatorio",
                                  "por grupo", pdf, arq}
                           << QByteArray("segredo") << 0 << "";
@@ -191,11 +213,14 @@ void TstRelatorioLinhaComando::saidas()
     const QString arquivo = m_pasta.filePath(QStringLiteral("s.pdf"));
     QFile::remove(arquivo);
     args.replaceInStrings(QStringLiteral("@/s.pdf"), arquivo);
+    args.replaceInStrings(QStringLiteral("@ini"), caminhoArquivoConfiguracao());
+    const bool iniExistia = QFile::exists(caminhoArquivoConfiguracao());
     qputenv("RODAFRETE_SENHA", senha);
     QString saida, erros;
     QCOMPARE(roda(args, &saida, &erros), codigo);
     QVERIFY2(erros.contains(erro), qPrintable(erros));
     QCOMPARE(QFile::exists(arquivo), codigo == 0);
+    QCOMPARE(QFile::exists(caminhoArquivoConfiguracao()), iniExistia);
     if (codigo == 0) {
         QVERIFY(erros.isEmpty());
         QVERIFY(textoPdf(arquivo).contains(QStringLiteral("CARRETAS")));
