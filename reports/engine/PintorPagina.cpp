@@ -1,5 +1,7 @@
 #include "reports/engine/PintorPagina.h"
 
+#include "reports/engine/MedidaTexto.h"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -29,7 +31,8 @@ namespace {
 
 QFont fonteNoDispositivo(const Fonte& f, double pxPorMm, const QPaintDevice* dispositivo)
 {
-    QFont q(familiaFonte());
+    QFont q;
+    q.setFamilies(familiasFonte());
     // a fonte é medida em pontos do dispositivo; o fator leva o zoom junto
     const double dpi = dispositivo ? dispositivo->logicalDpiY() : 96.0;
     q.setPointSizeF(qMax(0.5, f.pontos * pxPorMm * 25.4 / dpi));
@@ -83,8 +86,9 @@ public:
                 if (ch.isSurrogate() || !bruta.glyphIndexesForChars(&ch, 1, &g, &n) || n != 1)
                     g = 0;
                 QPointF a;
+                // avanço proporcional ao corpo, como na medida da quebra de linhas
                 if (g != 0)
-                    bruta.advancesForGlyphIndexes(&g, &a, 1);
+                    bruta.advancesForGlyphIndexes(&g, &a, 1, QRawFont::UseDesignMetrics);
                 it = glifos.insert(c, qMakePair(g, a.x()));
             }
             *indice = it->first;

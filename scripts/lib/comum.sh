@@ -11,7 +11,7 @@ RF_PACOTES=(
   mariadb-server mariadb-client
   libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev
   xvfb xauth imagemagick poppler-utils
-  fonts-dejavu-core fonts-liberation adwaita-icon-theme
+  fonts-dejavu-core fonts-liberation fonts-noto-core fonts-symbola adwaita-icon-theme
 )
 
 rf_msg() { printf '==> %s\n' "$*" >&2; }

@@ -194,9 +194,9 @@ void TstRelatoriosFechamento::fechamento()
     QVERIFY(p[0].contains(QStringLiteral("|400|3.940,00|35,00|Simples|R$|3.940,00|Trucada|R$|0,00|Bitrem|R$|0,00|"
                                          "Sim. Terc.|R$|0,00|Tru. Terc.|R$|0,00|ICMS|R$|597,27|Pedágios|R$|35,00|"
                                          "Diárias|R$|100,00|TOTAL|R$|4.672,27")));
-    // Cliente cujo nome começa com "Bom": sem pedágio.
+    // Cliente cujo nome começa com "Bom": sem pedágio, nem "0,00" na célula.
     QVERIFY(p[1].contains(QStringLiteral("Cliente:|2|Bom Preco SA")));
-    QVERIFY(p[1].contains(QStringLiteral("BBB2222|100|500,00|5,000|0,00|100|500,00|Simples")));
+    QVERIFY2(p[1].contains(QStringLiteral("BBB2222|100|500,00|5,000|100|500,00|Simples")), qPrintable(p[1]));
     // Alíquota de 100%: nenhum ICMS.
     QVERIFY(p[2].contains(QStringLiteral("ICMS|R$|0,00|Pedágios|R$|0,00|Diárias|R$|0,00|TOTAL|R$|100,00")));
     QVERIFY(p[2].contains(QStringLiteral("Resumo Total do Período")));
