@@ -91,6 +91,7 @@ double larguraTextoMm(const QString& texto, const Fonte& f)
 
 QStringList quebraEmLinhas(const QString& texto, const Fonte& f, double larguraMm)
 {
+    larguraMm += kFolgaMm;
     QStringList linhas;
     for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
         QString atual;

@@ -175,7 +175,7 @@ void pintaTexto(QPainter& p, CacheFontes& fontes, const Primitiva& t, double pxP
 {
     CacheFontes::Entrada& f = fontes.para(t.fonte);
     const QRectF r = emDispositivo(t.retangulo, pxPorMm, origem);
-    const double folga = pxPorMm * 0.5;
+    const double folga = pxPorMm * kFolgaMm;
     if (pintaGlifos(p, f, t, r, folga))
         return;
     if (p.font() != f.fonte)

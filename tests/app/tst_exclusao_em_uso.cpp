@@ -2,6 +2,7 @@
 // guarda a chave de um cadastro, a tela desse cadastro recusa a exclusão
 // dizendo onde ele é usado; sem o uso, exclui.
 #include "core/DadosConsultas.h"
+#include "core/DadosTabelas2.h"
 #include "schema/DefinicaoTabelas.h"
 #include "schema/UsosChaves.h"
 #include "ui/Comandos.h"
@@ -25,6 +26,7 @@ private:
     int conta(const QString& tabela, const QString& chave, int valor);
 
     BancoTeste::AmbienteTelas m_amb;
+    std::unique_ptr<TDados2> m_dados2;
     std::unique_ptr<TConsultas> m_consultas;
 };
 
@@ -81,6 +83,9 @@ void TstExclusaoEmUso::colunasDeChaveDeclaradas()
             // Folhas são do talão (excluídas com ele); cidade e usuário não têm exclusão pela tela de cadastro.
             if (dono == QLatin1String("taloes") || dono == QLatin1String("cidade") || dono == QLatin1String("usuarios"))
                 continue;
+            // O "Acerto" da folha de cheque é o número do acerto pago, não um item do cadastro de acertos.
+            if (t.tabela == QLatin1String("taloes_folhas") && c.nome == QLatin1String("ID_ACERTO"))
+                continue;
             const bool declarada = std::any_of(referencias().begin(), referencias().end(), [&](const Referencia& r) {
                 return r.tabela == t.tabela && r.coluna == c.nome && r.referida == dono;
             });
@@ -98,6 +103,8 @@ void TstExclusaoEmUso::initTestCase()
     RF_REQUER_SERVIDOR();
     QString erro;
     QVERIFY2(m_amb.inicia(QStringLiteral("exclusao"), &erro), qPrintable(erro));
+    m_dados2 = std::make_unique<TDados2>(*m_amb.dados);
+    defineDados2(m_dados2.get());
     m_consultas = std::make_unique<TConsultas>();
     TCadastro::defineLeitorModificacao([] { return QStringLiteral("S"); });
 }
@@ -105,6 +112,8 @@ void TstExclusaoEmUso::initTestCase()
 void TstExclusaoEmUso::cleanupTestCase()
 {
     m_consultas.reset();
+    defineDados2(nullptr);
+    m_dados2.reset();
     m_amb.encerra();
 }
 

@@ -365,7 +365,7 @@ void TstMotorRelatorio::paragrafoQuebraSemCortar()
             topoDoSumario = p.retangulo.top();
             continue;
         }
-        QVERIFY2(larguraTextoMm(p.texto, p.fonte) <= 60, qPrintable(p.texto));
+        QVERIFY2(larguraTextoMm(p.texto, p.fonte) <= 60 + kFolgaMm, qPrintable(p.texto));
         QCOMPARE(p.retangulo.width(), 60.0);
         linhas << p.texto;
         fimDoParagrafo = p.retangulo.bottom();

@@ -168,7 +168,7 @@ void TstCalculosAcerto::reciboInteiro()
             continue;
         if (p.texto.startsWith(QLatin1String("ZARI")))
             break;
-        QVERIFY2(rel::larguraTextoMm(p.texto, p.fonte) <= p.retangulo.width(), qPrintable(p.texto));
+        QVERIFY2(rel::larguraTextoMm(p.texto, p.fonte) <= p.retangulo.width() + rel::kFolgaMm, qPrintable(p.texto));
         linhas << p.texto;
     }
     QVERIFY(linhas.size() > 1);
