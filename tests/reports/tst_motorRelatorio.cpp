@@ -379,6 +379,12 @@ void TstMotorRelatorio::paragrafoQuebraSemCortar()
     QVERIFY(gravaPdf(d, arquivo));
     const QString pdf = pdfParaTexto(arquivo);
     QVERIFY2(pdf.contains("Quinhentos") && !pdf.contains(QChar(0x2026)), qPrintable(pdf));
+    // Símbolo e emoji fora da fonte do relatório saem pela fonte substituta, não como caixas vazias.
+    QProcess fontes;
+    fontes.start(QStringLiteral("pdffonts"), {arquivo});
+    fontes.waitForFinished();
+    const QString lista = QString::fromUtf8(fontes.readAllStandardOutput());
+    QVERIFY2(lista.contains("Symbola") || lista.contains("NotoSansSymbols"), qPrintable(lista));
 }
 
 // O diálogo de salvar propõe o título inteiro: o ponto de "N.º" não é extensão.

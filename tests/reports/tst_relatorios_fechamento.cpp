@@ -268,7 +268,8 @@ void TstRelatoriosFechamento::financeiro()
     QVERIFY(!p.contains(QStringLiteral("|103|")) && !p.contains(QStringLiteral("|106|")) && !p.contains(QStringLiteral("|108|")));
     QVERIFY(p.contains(QStringLiteral("|105|CTRC|300,00|300,00|23/01/2014|1|BETA|LAPA/PR|/|Sub-Total:|1.700,00|1.800,00|")));
     // Entradas: tipo "2" nas duas colunas, "1" só na prestação, outro índice sem valores.
-    QVERIFY(p.contains(QStringLiteral("|503|ENT - ARMAZENAGEM|80,00|12/01/2014|1|Sub-Total:|0,00|80,00|")));
+    // Tipo mais largo que a coluna: quebra em duas linhas em vez de ser cortado.
+    QVERIFY2(p.contains(QStringLiteral("|503|ENT -|ARMAZENAGEM|80,00|12/01/2014|1|Sub-Total:|0,00|80,00|")), qPrintable(p));
     QVERIFY(p.contains(QStringLiteral("|501|ENT - FRETE|650,00|650,00|10/01/2014|1|")));
     QVERIFY(p.contains(QStringLiteral("JOAO DA SILVA")));
     QVERIFY(p.contains(QStringLiteral("|502|ENT - OUTROS|11/01/2014|1|Sub-Total:|0,00|0,00|")));
