@@ -3,6 +3,7 @@
 #include "core/ClientDataSet.h"
 #include "core/Configuracao.h"
 #include "core/DadosTabelas.h"
+#include "ui/Comandos.h"
 #include "ui/Localizacao.h"
 #include "ui/TelaMensagem.h"
 #include "legacy_import/MotorImportacao.h"
@@ -85,6 +86,7 @@ int abreJanela(int argc, char** argv, const QString& pasta, const std::function<
         return 1;
     TFImportacao janela(nullptr, QDir::toNativeSeparators(QFileInfo(pasta).absoluteFilePath()));
     janela.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    centralizaTela(&janela); // inteira no monitor, mesmo maior que ele
     janela.show();
     return app.exec();
 }
