@@ -6,7 +6,10 @@
 #include "ui/TelaMensagem.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 bool DataModuleCreate(TDados& dados)
 {
@@ -47,11 +50,55 @@ bool DataModuleCreate(TDados& dados, const QString& caminhoIni)
     return esquemaProntoNaPartida(dados);
 }
 
-bool ReconectarWeb(TDados& dados)
+namespace {
+std::function<EscolhaReconexao(const QString&)>& respostaReconexao()
 {
-    QApplication::processEvents();
-    if (dados.reconecta())
-        return true;
-    mostraMensagem(QStringLiteral("Erro ao Conectar na Web!"), {dados.ultimoErro()});
-    return false;
+    static std::function<EscolhaReconexao(const QString&)> r;
+    return r;
+}
+
+EscolhaReconexao perguntaReconexao(const QString& mensagem, bool temTexto)
+{
+    if (respostaReconexao())
+        return respostaReconexao()(mensagem);
+    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Erro ao Conectar na Web!"), mensagem);
+    QPushButton* tentar = caixa.addButton(QStringLiteral("&Tentar de Novo"), QMessageBox::AcceptRole);
+    QPushButton* copiar = temTexto ? caixa.addButton(QStringLiteral("&Copiar o Digitado"), QMessageBox::ActionRole) : nullptr;
+    caixa.addButton(QStringLiteral("&Fechar Aviso"), QMessageBox::RejectRole);
+    caixa.setDefaultButton(tentar);
+    caixa.exec();
+    if (caixa.clickedButton() == tentar)
+        return EscolhaReconexao::TentarDeNovo;
+    if (copiar && caixa.clickedButton() == copiar)
+        return EscolhaReconexao::CopiarTexto;
+    return EscolhaReconexao::Desistir;
+}
+} // namespace
+
+void defineRespostaReconexao(std::function<EscolhaReconexao(const QString& mensagem)> resposta)
+{
+    respostaReconexao() = std::move(resposta);
+}
+
+bool ReconectarWeb(TDados& dados, const std::function<QString()>& textoDigitado)
+{
+    // A mensagem do driver vem em inglês e sem o que fazer: o aviso diz, em
+    // português, o que aconteceu e que nada digitado se perdeu.
+    const QString aviso = QStringLiteral(
+        "O servidor do banco de dados não está respondendo.\n"
+        "O programa continua aberto e o que foi digitado continua na tela.\n"
+        "Tente de novo em instantes ou copie o que foi digitado para guardar.");
+    for (;;) {
+        QApplication::processEvents();
+        if (dados.reconecta())
+            return true;
+        const QString texto = textoDigitado ? textoDigitado() : QString();
+        EscolhaReconexao escolha = perguntaReconexao(aviso, !texto.isEmpty());
+        while (escolha == EscolhaReconexao::CopiarTexto) {
+            QGuiApplication::clipboard()->setText(texto);
+            escolha = perguntaReconexao(aviso, !texto.isEmpty());
+        }
+        if (escolha == EscolhaReconexao::Desistir)
+            return false;
+    }
 }

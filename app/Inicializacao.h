@@ -8,6 +8,14 @@ class QString;
 bool DataModuleCreate(TDados& dados);
 bool DataModuleCreate(TDados& dados, const QString& caminhoIni);
 
-// "Reconectar WEB": falso quando a reconexão falhou (o erro já foi mostrado e
-// a aplicação deve terminar).
-bool ReconectarWeb(TDados& dados);
+#include <functional>
+
+// "Reconectar WEB": falso quando a reconexão falhou e o usuário desistiu. O
+// programa continua aberto com o que estava digitado; enquanto o servidor não
+// responde, o usuário pode tentar de novo ou copiar o texto digitado
+// (`textoDigitado`) para a área de transferência.
+bool ReconectarWeb(TDados& dados, const std::function<QString()>& textoDigitado = {});
+
+enum class EscolhaReconexao { TentarDeNovo, CopiarTexto, Desistir };
+// Os testes respondem à pergunta sem janela; nulo volta à janela.
+void defineRespostaReconexao(std::function<EscolhaReconexao(const QString& mensagem)> resposta);

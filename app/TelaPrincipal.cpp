@@ -1,5 +1,6 @@
 #include "app/TelaPrincipal.h"
 #include "core/Versao.h"
+#include "ui/TextoDigitado.h"
 #include "ui/BarraNavegacao.h"
 #include "ui/Comandos.h"
 #include "core/DadosTabelas.h"
@@ -226,8 +227,22 @@ void TFPrincipal::abreTela(const Comando& cmd)
         t->setWindowFlag(Qt::WindowStaysOnTopHint, cmd.janela == TipoJanela::SempreNoTopo);
         centralizaTela(t);
         t->show();
-        t->activateWindow();
     }
+    ativaTela(t);
+}
+
+// A tela aberta recebe o teclado mesmo quando o comando veio de fora da
+// janela ativa (a ação de um leitor de tela, por exemplo): sem isso os atalhos
+// e o Enter só funcionariam depois de um clique nela.
+void TFPrincipal::ativaTela(QWidget* tela)
+{
+    QWidget* janela = tela->window();
+    janela->raise();
+    janela->activateWindow();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(tela->parentWidget()))
+        Area->setActiveSubWindow(sub);
+    if (QWidget* foco = tela->focusWidget())
+        foco->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TFPrincipal::trazParaFrente(QWidget* tela)
@@ -236,13 +251,11 @@ void TFPrincipal::trazParaFrente(QWidget* tela)
         if (sub->isMinimized())
             sub->showNormal();
         sub->show();
-        Area->setActiveSubWindow(sub);
         sub->raise();
     } else {
         tela->showNormal();
-        tela->raise();
-        tela->activateWindow();
     }
+    ativaTela(tela);
 }
 
 void TFPrincipal::showEvent(QShowEvent* evento)
@@ -276,8 +289,21 @@ void TFPrincipal::abreLogin()
 
 void TFPrincipal::reconectar()
 {
-    if (!ReconectarWeb(*Dados()))
-        QCoreApplication::exit(1);
+    // Falhando, o programa continua aberto: as telas guardam o que foi digitado.
+    ReconectarWeb(*Dados(), [this] { return textoDasTelas(); });
+}
+
+// O que está digitado nas telas abertas (filhas e independentes).
+QString TFPrincipal::textoDasTelas() const
+{
+    QStringList partes;
+    for (const QMdiSubWindow* sub : Area->subWindowList())
+        partes << textoDigitado(sub->widget());
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->isWindow() && !w->inherits("QMenu") && !w->inherits("QMessageBox"))
+            partes << textoDigitado(w);
+    partes.removeAll(QString());
+    return partes.join(QStringLiteral("\n\n"));
 }
 
 void TFPrincipal::closeEvent(QCloseEvent* evento)

@@ -64,6 +64,8 @@ private:
     void reconectar();
     void abreTela(const Comando& cmd);
     void trazParaFrente(QWidget* tela);
+    void ativaTela(QWidget* tela);
+    QString textoDasTelas() const;
 
     QHash<QString, QPointer<QWidget>> m_telas;
     QHash<QString, QAction*> m_acoes;        // caminho do menu -> ação

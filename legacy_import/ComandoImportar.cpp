@@ -6,6 +6,7 @@
 #include "core/DadosTabelas.h"
 #include "core/DadosTabelas2.h"
 #include "core/Permissoes.h"
+#include "ui/Comandos.h"
 #include "ui/Localizacao.h"
 #include "ui/TelaMensagem.h"
 #include "legacy_import/MotorImportacao.h"
@@ -135,6 +136,7 @@ int abreJanela(int argc, char** argv, const Pedido& p, const std::function<bool(
     }
     TFImportacao janela(nullptr, QDir::toNativeSeparators(QFileInfo(p.pasta).absoluteFilePath()));
     janela.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    centralizaTela(&janela); // inteira no monitor, mesmo maior que ele
     janela.show();
     return app.exec();
 }

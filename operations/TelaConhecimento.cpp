@@ -5,6 +5,7 @@
 #include "core/Permissoes.h"
 #include "ui/TelaAguardeProcessamento.h"
 #include "ui/TelaConfirmacao.h"
+#include "ui/RolagemAjustada.h"
 #include "ui/TelaMensagem.h"
 #include "operations/BuscarRotas.h"
 #include "operations/FormularioConhecimento.h"
@@ -99,7 +100,12 @@ QWidget* TFConhecimento::criaEditor(const QString& chave, int caracteres)
 
 void TFConhecimento::montaTela()
 {
-    auto* raiz = new QVBoxLayout(this);
+    // O formulário rola dentro da janela quando ela não cabe na tela; os
+    // botões ficam fora da rolagem, sempre à vista.
+    auto* externo = new QVBoxLayout(this);
+    auto* corpo = new QWidget;
+    auto* raiz = new QVBoxLayout(corpo);
+    raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(4);
     raiz->addWidget(titulo(QStringLiteral("ORVENDA E CIA. LTDA."), this));
     raiz->addWidget(titulo(QStringLiteral("* * * Conhecimento de Frete * * *"), this));
@@ -259,7 +265,8 @@ void TFConhecimento::montaTela()
     botoes->addStretch(1);
     for (QPushButton* b : {m_consultar, m_duplicar, m_imprimir, m_cte, m_cancelar})
         botoes->addWidget(b);
-    raiz->addLayout(botoes);
+    externo->addWidget(new RolagemAjustada(corpo, this), 1);
+    externo->addLayout(botoes);
     connect(m_consultar, &QPushButton::clicked, this, &TFConhecimento::consultar);
     connect(m_duplicar, &QPushButton::clicked, this, &TFConhecimento::duplicar);
     connect(m_imprimir, &QPushButton::clicked, this, &TFConhecimento::imprimir);

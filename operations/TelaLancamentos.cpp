@@ -409,6 +409,15 @@ void TCadLancamentos::aoSairCampo(const QString& coluna)
         calculaKmRodados();
 }
 
+// Sem data a viagem sumiria da lista e dos relatórios, que a buscam pelo período.
+bool TCadLancamentos::antesGravar()
+{
+    if (dados()->value(QStringLiteral("DATA_LANCAMENTO")).toDate().isValid())
+        return true;
+    mostraAtencao(QStringLiteral("Informe a Data do Lançamento!"), editor(QStringLiteral("DATA_LANCAMENTO"))->alvoFoco());
+    return false;
+}
+
 void TCadLancamentos::copiaPlaca2()
 {
     const QString placa = dados()->value(QStringLiteral("PLACA_FRETE")).toString();

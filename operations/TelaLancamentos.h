@@ -29,6 +29,7 @@ protected:
     void aoIncluir() override;
     void aoAbrirManutencao() override;
     void aoSairCampo(const QString& coluna) override;
+    bool antesGravar() override;
     bool eventFilter(QObject* alvo, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
 

@@ -33,9 +33,6 @@ DeclaracaoCadastro declaracaoClientes()
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Cliente:");
     d.exclusaoColuna2 = QStringLiteral("ID_CLIENTE");
     d.exclusaoColuna3 = QStringLiteral("RAZAO");
-    d.usos = {{QStringLiteral("rotas"),
-               {QStringLiteral("ID_CLIENTE"), QStringLiteral("ID_LOCAL"), QStringLiteral("ID_CONSIGNATARIO")},
-               QStringLiteral("rota"), QStringLiteral("rotas")}};
 
     CampoTela cidade = campo("CIDADE", "Cidade", true, 34);
     cidade.somenteLeitura = true;

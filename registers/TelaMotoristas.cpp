@@ -38,10 +38,6 @@ DeclaracaoCadastro TCadMotoristas::declaracaoMotoristas()
     d.exclusaoLinha1 = QStringLiteral("Confirma Exclusão do Motorista:");
     d.exclusaoColuna2 = QStringLiteral("ID_MOTORISTA");
     d.exclusaoColuna3 = QStringLiteral("NOME");
-    d.usos = {{QStringLiteral("veiculos"), {QStringLiteral("ID_MOTORISTA")}, QStringLiteral("veículo"),
-               QStringLiteral("veículos")},
-              {QStringLiteral("saldos_cartoes"), {QStringLiteral("ID_MOTORISTA")}, QStringLiteral("saldo de cartão"),
-               QStringLiteral("saldos de cartões")}};
     return d;
 }
 

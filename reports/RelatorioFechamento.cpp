@@ -88,6 +88,7 @@ FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optio
     l.cliente = v.cliente;
     l.nome = v.nome.left(40);
     l.placa = v.placa.left(10);
+    l.semPedagio = v.nome.toUpper().startsWith(QLatin1String("BOM"));
     if (v.classe >= 0)
         l.preco[v.classe] = precoViagem;
     return l;
@@ -106,7 +107,7 @@ void FechamentoCliente::adiciona(const Viagem& v)
             l.valorPos[k] += v.valor;
         }
         l.km[k] += v.km;
-        if (!v.nome.toUpper().startsWith(QLatin1String("BOM")))
+        if (!l.semPedagio)
             l.pedagio[k] += v.pedagio;
         l.valor[k] += v.valor;
     }
@@ -142,7 +143,8 @@ TabelaTrabalho FechamentoCliente::tabela() const
             t.define(i, preco(k), double(*l.preco[k]) / 1000);
             t.define(i, km(k), l.km[k].valor());
             t.define(i, valor(k), l.valor[k].valor());
-            t.define(i, pedagio(k), l.pedagio[k].valor());
+            if (!l.semPedagio)
+                t.define(i, pedagio(k), l.pedagio[k].valor());
             t.define(i, kmPos(k), l.kmPos[k].valor());
             t.define(i, valorPos(k), l.valorPos[k].valor());
         }

@@ -36,6 +36,7 @@ private:
     struct Linha {
         qint64 cliente = 0;
         QString nome, placa;
+        bool semPedagio = false; // cliente "BOM...": pedágio nem somado nem impresso
         std::optional<qint64> preco[kClasses]; // milésimos
         Fixo4 km[kClasses], valor[kClasses], pedagio[kClasses], kmPos[kClasses], valorPos[kClasses];
         Fixo4 icm, diarias;

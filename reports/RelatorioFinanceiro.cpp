@@ -310,6 +310,9 @@ rel::Relatorio TRelFinanceiro::relatorio()
             t.aDireita();
             d.aDireita();
         }
+        // O tipo ("ENT - FRETE AVULSO ...") quebra na segunda linha do detalhe em vez de ser cortado.
+        if (QLatin1String(c.campo) == QLatin1String("TIPO_CONHECIMENTO"))
+            d.quebraLinhas().alto(3.5);
         g.cabecalho << t;
         r.detalhe << d;
         if (QLatin1String(c.campo) == QLatin1String("FRETE_VALOR"))

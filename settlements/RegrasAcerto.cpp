@@ -3,9 +3,14 @@
 
 std::optional<int> diasDaViagem(const QDate& saida, const QDate& retorno)
 {
-    if (!saida.isValid() || !retorno.isValid())
+    if (!saida.isValid() || !retorno.isValid() || retornoAntesDaSaida(saida, retorno))
         return std::nullopt;
     return int(saida.daysTo(retorno));
+}
+
+bool retornoAntesDaSaida(const QDate& saida, const QDate& retorno)
+{
+    return saida.isValid() && retorno.isValid() && retorno < saida;
 }
 
 std::optional<double> valorAbastecidaSede(const QString& posto, double litros)

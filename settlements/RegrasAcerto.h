@@ -10,6 +10,8 @@ constexpr double kPrecoLitroSede = 2.05;
 
 // Dias entre saída e retorno; nada quando alguma das datas falta.
 std::optional<int> diasDaViagem(const QDate& saida, const QDate& retorno);
+// Datas que não formam uma viagem (o acerto é recusado).
+bool retornoAntesDaSaida(const QDate& saida, const QDate& retorno);
 
 // Valor do abastecimento na sede (posto "Abastecida Sede", em qualquer caixa);
 // nada nos outros postos ou sem litros.

@@ -47,24 +47,6 @@ void linhaTotal(rel::Banda& b, double y, const QString& texto, const QString& va
       << rel::rotulo(valorTexto, xValor, y, largValor).negrito().aDireita();
 }
 
-// O motor não quebra linhas: o texto é dividido em palavras até `maximo` caracteres.
-QStringList quebraTexto(const QString& texto, int maximo)
-{
-    QStringList linhas;
-    for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
-        QString atual;
-        for (const QString& palavra : paragrafo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (!atual.isEmpty() && atual.size() + 1 + palavra.size() > maximo) {
-                linhas << atual;
-                atual.clear();
-            }
-            atual += (atual.isEmpty() ? QString() : QStringLiteral(" ")) + palavra;
-        }
-        linhas << atual;
-    }
-    return linhas;
-}
-
 rel::SubDetalhe secao(const QString& titulo, const FonteDados* fonte, const QVector<ColunaSecao>& colunas,
                       const QVector<QPair<QString, QString>>& totais, double largura)
 {
@@ -192,9 +174,8 @@ rel::Relatorio extrato(const ImpressoAcerto& d)
         {"(-) Seguro Total", "SEGURO_TOTAL"}, {"(-) Seguro Terceiro", "SEGURO_TERCEIRO"},
         {"(=) Total Liquido", "TOTAL_LIQUIDO"}};
     const int n = int(std::size(kResultado));
-    const QStringList observacoes = quebraTexto(d.acerto.value(QStringLiteral("OBSERVACOES")).toString(), 120);
     const double yObs = 14 + n * kLinha + 3;
-    r.sumario = rel::Banda(yObs + 5 + kLinha * observacoes.size());
+    r.sumario = rel::Banda(yObs + 5);
     r.sumario << rel::linha(0, 1, w, 0.3)
               << rel::rotulo(QStringLiteral("RESULTADO DA VIAGEM"), 0, 2.5, 80).negrito().tamanho(10).alto(5)
               << rel::rotulo(QStringLiteral("KM"), 110, 2.5, 20).negrito()
@@ -211,12 +192,11 @@ rel::Relatorio extrato(const ImpressoAcerto& d)
         r.sumario << t << v;
     }
     r.sumario << rel::rotulo(QStringLiteral("Observações:"), 0, yObs, 30).negrito();
-    for (int i = 0; i < observacoes.size(); ++i)
-        r.sumario << rel::rotulo(observacoes[i], 0, yObs + 4.5 + i * kLinha, w);
+    r.sumario << rel::paragrafo(d.acerto.value(QStringLiteral("OBSERVACOES")).toString(), 0, yObs + 4.5, w, kLinha);
     return r;
 }
 
-rel::Relatorio recibo(const ImpressoAcerto& d, const QDate& hoje)
+rel::Relatorio recibo(Fixo4 valor, const QString& motorista, const QDate& hoje)
 {
     rel::Relatorio r;
     r.titulo = QStringLiteral("R E C I B O ");
@@ -226,13 +206,10 @@ rel::Relatorio recibo(const ImpressoAcerto& d, const QDate& hoje)
     const double w = r.larguraUtil();
     r.detalhe = rel::Banda(120);
     r.detalhe << rel::rotulo(r.titulo, 0, 10, w).centralizado().negrito().tamanho(16).alto(9);
-    const QStringList texto = quebraTexto(TRelAcerto::textoRecibo(TRelAcerto::valorRecibo(d.despesas1)), 78);
-    for (int i = 0; i < texto.size(); ++i)
-        r.detalhe << rel::rotulo(texto[i], 10, 32 + i * 7, w - 20).tamanho(11).alto(6);
-    r.detalhe
+    r.detalhe << rel::paragrafo(TRelAcerto::textoRecibo(valor), 10, 32, w - 20, 7).tamanho(11)
               << rel::rotulo(TRelAcerto::linhaLocalData(hoje), 10, 66, w - 20).aDireita().tamanho(11).alto(6)
               << rel::linha(w / 2 - 50, 100, 100, 0.2)
-              << rel::rotulo(d.motorista, w / 2 - 50, 101, 100).centralizado().tamanho(10).alto(5);
+              << rel::rotulo(motorista, w / 2 - 50, 101, 100).centralizado().tamanho(10).alto(5);
     return r;
 }
 
@@ -300,8 +277,14 @@ rel::Documento TRelAcerto::documento(const ImpressoAcerto& d, const QDateTime& m
 {
     const QDateTime quando = momento.isValid() ? momento : QDateTime::currentDateTime();
     const rel::Relatorio e = extrato(d);
-    const rel::Relatorio r = recibo(d, quando.date());
+    const rel::Relatorio r = recibo(valorRecibo(d.despesas1), d.motorista, quando.date());
     return rel::preparaEncadeados({&e, &r}, quando);
+}
+
+rel::Documento TRelAcerto::documentoRecibo(Fixo4 valor, const QString& motorista, const QDateTime& momento)
+{
+    const rel::Relatorio r = recibo(valor, motorista, momento.date());
+    return rel::prepara(r, momento);
 }
 
 void TRelAcerto::imprime(const ClientDataSet& acerto, const QString& tipoCarga, const QString& motorista, QWidget* pai)

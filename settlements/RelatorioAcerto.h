@@ -27,6 +27,8 @@ public:
     static bool carrega(const ClientDataSet& acerto, const QString& tipoCarga, const QString& motorista,
                         ImpressoAcerto* dados, QString* erro);
     static rel::Documento documento(const ImpressoAcerto& dados, const QDateTime& momento = {});
+    // Só o recibo, de um valor dado.
+    static rel::Documento documentoRecibo(Fixo4 valor, const QString& motorista, const QDateTime& momento);
     // Confere nada: a tela já conferiu. Abre a prévia (ou entrega ao destino definido).
     static void imprime(const ClientDataSet& acerto, const QString& tipoCarga, const QString& motorista,
                         QWidget* pai);

@@ -517,7 +517,19 @@ void TCadAcertoCamara::aoIncluir()
 bool TCadAcertoCamara::antesGravar()
 {
     // Recalcular falhou: o erro já foi mostrado e o acerto continua em edição.
-    return recalculaTotais();
+    return confereDatas() && recalculaTotais();
+}
+
+// Retorno antes da saída daria dias, seguro e IPVA negativos.
+bool TCadAcertoCamara::confereDatas()
+{
+    if (!retornoAntesDaSaida(dados()->value(QStringLiteral("DATA_SAIDA")).toDate(),
+                             dados()->value(QStringLiteral("DATA_RETORNO")).toDate()))
+        return true;
+    paginasManutencao()->setCurrentIndex(0);
+    mostraAtencao(QStringLiteral("A Data Retorno não pode ser anterior à Data Saida!"),
+                  editor(QStringLiteral("DATA_RETORNO"))->alvoFoco());
+    return false;
 }
 
 void TCadAcertoCamara::depoisGravar()
@@ -668,6 +680,8 @@ bool TCadAcertoCamara::confereImpressao()
         mostraAtencao(mensagem, foco);
         return false;
     };
+    if (!confereDatas())
+        return false;
     if (falta("ID_MOTORISTA"))
         return avisa(QStringLiteral("Informe o Motorista!"), editor(QStringLiteral("ID_MOTORISTA"))->alvoFoco());
     if (falta("PLACA_CAVALO"))

@@ -60,6 +60,7 @@ private:
     QString descricaoTipoCarga() const;
     void escolhePlaca(const QString& coluna);
     bool confereImpressao();
+    bool confereDatas();
 
     QHash<QString, GradeEdicao*> m_grades;
     QHash<QString, ModeloEdicaoDataSet*> m_modelos;

@@ -199,11 +199,8 @@ void TCadMovTanque::aoSairCampo(const QString& coluna)
 {
     if (!dados()->emEdicao())
         return;
-    if (coluna == QLatin1String("VALOR") && !saida()) {
-        const auto preco = saldos::precoUnitario(dados()->value(QStringLiteral("VALOR_NF")),
-                                                 dados()->value(QStringLiteral("VALOR")));
-        if (preco)
-            dados()->setValue(QStringLiteral("VALOR_UNIT"), *preco);
+    if ((coluna == QLatin1String("VALOR") || coluna == QLatin1String("VALOR_NF")) && !saida()) {
+        calculaPrecoUnitario();
     } else if (coluna == QLatin1String("VEICULO")) {
         copiaNomeVeiculo();
     }
@@ -220,11 +217,24 @@ void TCadMovTanque::copiaNomeVeiculo()
                       modelo.isNull() ? QVariant() : QVariant(cortaCaracteres(modelo.toString(), largura)));
 }
 
+// Preço por litro da compra: valor da nota sobre os litros, na ordem em que
+// forem digitados.
+void TCadMovTanque::calculaPrecoUnitario()
+{
+    const auto preco = saldos::precoUnitario(dados()->value(QStringLiteral("VALOR_NF")),
+                                             dados()->value(QStringLiteral("VALOR")));
+    if (preco)
+        dados()->setValue(QStringLiteral("VALOR_UNIT"), *preco);
+}
+
 bool TCadMovTanque::antesGravar()
 {
-    // O modelo acompanha a placa mesmo quando o campo não chegou a perder o foco.
+    // O modelo e o preço acompanham o que foi digitado mesmo quando o último
+    // campo não chegou a perder o foco.
     if (saida())
         copiaNomeVeiculo();
+    else
+        calculaPrecoUnitario();
     return true;
 }
 

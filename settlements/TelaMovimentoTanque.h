@@ -40,6 +40,7 @@ private:
     void escolhePainel();
     bool saida() const;
     void copiaNomeVeiculo();
+    void calculaPrecoUnitario();
 
     QComboBox* m_tipo = nullptr;
     QStackedWidget* m_paineis = nullptr;

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLayout>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -131,6 +133,35 @@ void fechaTela(QWidget* tela)
         tela->close();
 }
 
+namespace {
+// Moldura de uma janela de nível superior antes de ser mostrada (título e bordas
+// só existem depois): reserva para que a janela inteira fique no monitor.
+const QMargins kMolduraPrevista(8, 36, 8, 8);
+
+// Tamanho que a janela quer (o do layout quando ainda não foi mostrada),
+// limitado ao espaço livre, e posição centrada em `centro` sem sair dele.
+void posicionaDentro(QWidget* janela, const QRect& livreTotal, QPoint centro)
+{
+    const bool superior = janela->isWindow();
+    const QRect livre = superior ? livreTotal.marginsRemoved(kMolduraPrevista) : livreTotal;
+    if (QLayout* l = janela->layout())
+        l->activate();
+    QSize tamanho = janela->testAttribute(Qt::WA_Resized) ? janela->size() : janela->sizeHint();
+    tamanho = tamanho.expandedTo(janela->minimumSizeHint()).boundedTo(livre.size());
+    janela->resize(tamanho.expandedTo(janela->minimumSize()));
+    if (centro.isNull())
+        centro = livre.center();
+    QRect alvo(QPoint(0, 0), janela->size());
+    alvo.moveCenter(centro);
+    // Não passa da direita/baixo e, prioritário, não começa antes da esquerda/topo.
+    alvo.moveRight(qMin(alvo.right(), livre.right()));
+    alvo.moveBottom(qMin(alvo.bottom(), livre.bottom()));
+    alvo.moveLeft(qMax(alvo.left(), livre.left()));
+    alvo.moveTop(qMax(alvo.top(), livre.top()));
+    janela->move(superior ? alvo.topLeft() - QPoint(kMolduraPrevista.left(), kMolduraPrevista.top()) : alvo.topLeft());
+}
+}
+
 void centralizaTela(QWidget* tela)
 {
     if (!tela)
@@ -139,12 +170,17 @@ void centralizaTela(QWidget* tela)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(tela->parentWidget()))
         janela = sub;
     if (auto* area = qobject_cast<QMdiArea*>(janela->parentWidget() ? janela->parentWidget()->parentWidget() : nullptr)) {
-        const QSize livre = area->viewport()->size();
-        janela->move(qMax(0, (livre.width() - janela->width()) / 2), qMax(0, (livre.height() - janela->height()) / 2));
+        posicionaDentro(janela, QRect(QPoint(0, 0), area->viewport()->size()), {});
         return;
     }
-    if (QWidget* principal = tela->window() != tela ? tela->window() : tela->parentWidget()) {
-        const QRect r = principal->geometry();
-        janela->move(r.center() - QPoint(janela->width() / 2, janela->height() / 2));
-    }
+    // Janela independente: no monitor da janela principal, centrada sobre ela.
+    QWidget* principal = tela->window() != tela ? tela->window() : tela->parentWidget();
+    if (principal)
+        principal = principal->window();
+    QScreen* monitor = principal ? principal->screen() : janela->screen();
+    if (!monitor)
+        return;
+    janela->setScreen(monitor);
+    const QRect centro = principal ? principal->frameGeometry() : monitor->availableGeometry();
+    posicionaDentro(janela, monitor->availableGeometry(), centro.center());
 }

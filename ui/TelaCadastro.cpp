@@ -3,10 +3,12 @@
 #include "ui/TelaAuditoria.h"
 #include "ui/GradeLista.h"
 #include "core/DadosTabelas.h"
+#include "core/UsosCadastro.h"
 #include "ui/TelaAguardeProcessamento.h"
 #include "ui/TelaConfirmacao.h"
 #include "ui/TelaMensagem.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -508,13 +510,9 @@ void TCadastro::excluir()
 {
     if (m_dados->recNo() < 0 || !podeGravarLinha())
         return;
-    QStringList linhas = linhasExclusao();
-    const QString usos = textoUsos();
-    if (!usos.isEmpty()) {
-        while (linhas.size() < 2)
-            linhas << QString();
-        linhas[1] = linhas[1].isEmpty() ? usos : linhas[1] + QStringLiteral(" - ") + usos;
-    }
+    const QStringList linhas = linhasExclusao();
+    if (!exclusaoLivre(linhas))
+        return;
     if (!confirma(m_decl.exclusaoLinha1, linhas.value(0), linhas.value(1), this))
         return;
     if (!excluiLinha())
@@ -522,6 +520,29 @@ void TCadastro::excluir()
     recarregaCampos();
     vaiParaPagina(0);
     sincronizaGrade();
+}
+
+// Uma linha usada por outras tabelas não é excluída: a recusa diz onde.
+bool TCadastro::exclusaoLivre(const QStringList& linhas)
+{
+    const TabelaDef& t = m_dados->definicao();
+    const UsosLinha usos = contaUsos(t.tabela, m_dados->value(t.chave));
+    if (!usos.emUso())
+        return true;
+    if (!usos.lido) {
+        MostraErro(usos.erro);
+        return false;
+    }
+    QStringList quem;
+    for (const QString& l : linhas)
+        if (!l.trimmed().isEmpty())
+            quem << l.trimmed();
+    mostraMensagem(QStringLiteral("ATENÇÃO"),
+                   {QStringLiteral("Exclusão não permitida:"),
+                    (quem.isEmpty() ? QStringLiteral("O registro") : quem.join(QStringLiteral(" - ")))
+                        + QStringLiteral(" está ") + usos.texto + QLatin1Char('.')},
+                   this);
+    return false;
 }
 
 bool TCadastro::gravaLinha()
@@ -535,33 +556,6 @@ bool TCadastro::gravaLinha()
         }
     }
     return m_dados->post();
-}
-
-QString TCadastro::textoUsos() const
-{
-    const QVariant chave = m_dados->value(m_decl.chaveProximo);
-    if (m_decl.usos.isEmpty() || chave.isNull())
-        return {};
-    QStringList partes;
-    for (const UsoCadastro& uso : m_decl.usos) {
-        // Tabela e colunas vêm da declaração da tela; só a chave é parâmetro.
-        QStringList condicoes;
-        for (const QString& c : uso.colunas)
-            condicoes << c + QStringLiteral(" = ?");
-        QSqlQuery q = Dados()->QManut();
-        q.prepare(QStringLiteral("select count(*) from %1 where %2").arg(uso.tabela, condicoes.join(QStringLiteral(" or "))));
-        for (int i = 0; i < uso.colunas.size(); ++i)
-            q.addBindValue(chave);
-        if (!q.exec() || !q.next())
-            continue;
-        const int n = q.value(0).toInt();
-        if (n > 0)
-            partes << QStringLiteral("%1 %2").arg(n).arg(n == 1 ? uso.singular : uso.plural);
-    }
-    if (partes.isEmpty())
-        return {};
-    const QString ultima = partes.takeLast();
-    return QStringLiteral("usado em ") + (partes.isEmpty() ? ultima : partes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima);
 }
 
 QStringList TCadastro::linhasExclusao() const
@@ -677,13 +671,29 @@ bool TCadastro::eventFilter(QObject* alvo, QEvent* evento)
     } else if (evento->type() == QEvent::KeyPress && dono->navegaComTeclas()) {
         const int k = static_cast<QKeyEvent*>(evento)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
-            focusNextChild();
+            focaVizinho(true);
             return true;
         }
         if (k == Qt::Key_Up) {
-            focusPreviousChild();
+            focaVizinho(false);
             return true;
         }
     }
     return QWidget::eventFilter(alvo, evento);
+}
+
+// Próximo (ou anterior) campo que recebe digitação: na linha em edição os
+// campos só de leitura ficam de fora, para que nada digitado se perca neles.
+void TCadastro::focaVizinho(bool adiante)
+{
+    QWidget* inicio = QApplication::focusWidget();
+    for (int i = 0; i < 200; ++i) {
+        if (adiante)
+            focusNextChild();
+        else
+            focusPreviousChild();
+        QWidget* f = QApplication::focusWidget();
+        if (!f || f == inicio || !m_dados->emEdicao() || !f->property("readOnly").toBool())
+            return;
+    }
 }

@@ -108,7 +108,8 @@ private:
     bool validaEditores();
     bool podeGravarLinha() const;
 
-    QString textoUsos() const;
+    bool exclusaoLivre(const QStringList& linhas);
+    void focaVizinho(bool adiante);
 
     DeclaracaoCadastro m_decl;
     ClientDataSet* m_dados = nullptr;

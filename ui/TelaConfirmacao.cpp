@@ -1,4 +1,5 @@
 #include "ui/TelaConfirmacao.h"
+#include "ui/TravaFechamento.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -82,6 +83,7 @@ bool confirma(const QString& linha1, const QString& linha2, const QString& linha
     janela.Linha1->setText(linha1);
     janela.Linha2->setText(linha2);
     janela.Linha3->setText(linha3);
+    TravaFechamento trava(janela.parentWidget());
     janela.exec();
     return janela.resposta();
 }

@@ -1,4 +1,5 @@
 #include "ui/TelaMensagem.h"
+#include "ui/TravaFechamento.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -124,6 +125,9 @@ void mostraMensagem(const QString& titulo, const QStringList& linhas, QWidget* p
     janela.Linha1->setText(titulo);
     for (const QString& l : linhas)
         janela.adicionaLinha(l);
+    // Quem mostrou a mensagem continua dela ao fechá-la: sua janela não pode
+    // fechar (e ser liberada) por baixo, por exemplo pela ação de um leitor de tela.
+    TravaFechamento trava(janela.parentWidget());
     janela.exec();
 }
 

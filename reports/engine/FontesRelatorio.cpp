@@ -105,7 +105,8 @@ double FaceFonte::avanco(quint32 g)
 namespace {
 
 const char* const kPastas[] = {"/usr/share/fonts/truetype/liberation/", "/usr/share/fonts/truetype/liberation2/",
-    "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/truetype/dejavu/"};
+    "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/truetype/dejavu/",
+    "/usr/share/fonts/truetype/ancient-scripts/"};
 
 FaceFonte* faceDoArquivo(const QString& nome)
 {
@@ -142,7 +143,8 @@ FamiliaFonte montaFamilia(bool negrito, bool italico)
     // a primeira que existir é a fonte do relatório; as outras cobrem o que falta nela
     const QStringList nomes{QStringLiteral("LiberationSans-%1.ttf").arg(s), QStringLiteral("NotoSans-%1.ttf").arg(s),
         negrito ? QStringLiteral("NotoSansSymbols-Bold.ttf") : QStringLiteral("NotoSansSymbols-Regular.ttf"),
-        QStringLiteral("NotoSansSymbols2-Regular.ttf"), QStringLiteral("NotoSansMath-Regular.ttf"), dejavu};
+        QStringLiteral("NotoSansSymbols2-Regular.ttf"), QStringLiteral("NotoSansMath-Regular.ttf"),
+        QStringLiteral("Symbola_hint.ttf"), dejavu};
     FamiliaFonte f;
     for (const QString& n : nomes)
         if (FaceFonte* face = faceDoArquivo(n); face && f.faces.size() < 255)

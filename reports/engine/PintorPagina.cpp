@@ -206,12 +206,10 @@ void PintorPaginas::pinta(QPainter& p, const Pagina& pagina, QPointF origem)
             break;
         }
         case Primitiva::Tipo::Imagem:
+            // sem suavização: cada ponto de um código de barras fica um bloco nítido
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
             if (!item.imagem.isNull())
                 p.drawImage(emDispositivo(item.retangulo, pxPorMm, origem), item.imagem);
-            break;
-        case Primitiva::Tipo::Imagem:
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            p.drawImage(emDispositivo(item.retangulo, pxPorMm, origem), item.imagem);
             break;
         }
     }

@@ -1,5 +1,7 @@
 #include "reports/engine/PreRenderizador.h"
 
+#include "reports/engine/MedidaTexto.h"
+
 #include <QMap>
 
 #include <algorithm>
@@ -152,14 +154,45 @@ LinhaImpressa ordenada(LinhaImpressa l)
     return l;
 }
 
+bool elementoVisivel(const Execucao& e, const Elemento& el)
+{
+    return el.nome.isEmpty() ? el.visivel : e.visiveis.value(el.nome, el.visivel);
+}
+
+// Um texto quebrado: uma primitiva por linha, uma embaixo da outra.
+void poeLinhas(Pagina& pagina, Primitiva p, const QStringList& linhas)
+{
+    const double altura = p.retangulo.height();
+    for (const QString& l : linhas) {
+        p.texto = l;
+        pagina.itens << p;
+        p.retangulo.translate(0, altura);
+    }
+}
+
+// Altura da banda com os parágrafos da linha corrente inteiros.
+double alturaDaBanda(Execucao& e, const Banda& b)
+{
+    double altura = b.altura;
+    for (const Elemento& el : b.elementos) {
+        if (!el.paragrafo || !elementoVisivel(e, el))
+            continue;
+        const QString texto = textoDoValor(valorDoElemento(e, el), el.mascara);
+        if (texto.isEmpty())
+            continue;
+        const int n = int(quebraEmLinhas(texto, el.fonte, el.largura).size());
+        altura = qMax(altura, el.y + n * el.altura);
+    }
+    return altura;
+}
+
 void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
 {
     Pagina& pagina = e.pagina;
     const double x0 = e.r->margens.esquerda;
     QMap<qint64, LinhaImpressa> linhas; // chave: topo do elemento em décimos de mm
     for (const Elemento& el : b.elementos) {
-        const bool visivel = el.nome.isEmpty() ? el.visivel : e.visiveis.value(el.nome, el.visivel);
-        if (!visivel)
+        if (!elementoVisivel(e, el))
             continue;
         Primitiva p;
         p.retangulo = QRectF(x0 + el.x, yBase + el.y, el.largura, el.altura);
@@ -176,6 +209,12 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
         p.texto = texto;
         p.fonte = el.fonte;
         p.alinha = el.alinha;
+        if (el.paragrafo) {
+            poeLinhas(pagina, p, quebraEmLinhas(texto, el.fonte, el.largura));
+            if (naPlanilha && el.naPlanilha)
+                linhas[qRound64(el.y * 10)].celulas << Celula{x0 + el.x, el.largura, texto, {}, el.fonte.negrito, el.alinha};
+            continue;
+        }
         const bool dependeDaPagina = el.tipo == Elemento::Tipo::Sistema
             && (texto.contains(QLatin1String("[PAGINA]")) || texto.contains(QLatin1String("[PAGINAS]")));
         if (dependeDaPagina)
@@ -217,14 +256,15 @@ bool imprimeBanda(Execucao& e, const Banda& b, Papel papel, bool naPlanilha = tr
     }
     if (!e.imprimir)
         return false;
+    const double altura = alturaDaBanda(e, b);
     if (papel == Papel::Corpo) {
-        const bool naoCabe = e.y + b.altura + reserva > e.yLimite + 1e-6;
+        const bool naoCabe = e.y + altura + reserva > e.yLimite + 1e-6;
         if ((e.quebraPendente || naoCabe) && e.y > e.yInicioConteudo + 1e-6)
             novaPagina(e);
         e.quebraPendente = false;
     }
     poeElementos(e, b, e.y, naPlanilha);
-    e.y += b.altura;
+    e.y += altura;
     if (b.quebraPaginaDepois)
         e.quebraPendente = true;
     return true;

@@ -309,6 +309,15 @@ bool PreviaRelatorio::salvaEm(const QString& arquivo, QString* erro) const
     return planilha ? gravaXlsx(m_doc, arquivo, erro) : gravaPdf(m_doc, arquivo, erro);
 }
 
+QString PreviaRelatorio::nomeSugerido(const QString& titulo, const QString& extensao)
+{
+    QString nome = titulo.trimmed();
+    nome.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    if (nome.isEmpty())
+        nome = QStringLiteral("Relatorio");
+    return nome + extensao;
+}
+
 void PreviaRelatorio::salva()
 {
     QStringList lista;
@@ -321,8 +330,7 @@ void PreviaRelatorio::salva()
     const QString filtros = lista.join(QStringLiteral(";;"));
     QString escolhido = lista.first();
     const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString sugerido = m_doc.titulo;
-    sugerido.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    const QString sugerido = nomeSugerido(m_doc.titulo, escolhido == kFiltroXlsx ? QStringLiteral(".xlsx") : QStringLiteral(".pdf"));
     QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar"),
         pasta + QLatin1Char('/') + sugerido, filtros, &escolhido);
     if (arquivo.isEmpty())

@@ -51,6 +51,9 @@ public:
     void ajustaPagina();
     // Grava no formato pela extensão (.pdf ou .xlsx); falso e `erro` quando falha.
     bool salvaEm(const QString& arquivo, QString* erro = nullptr) const;
+    // Nome proposto ao salvar: o título com a extensão já posta, para que um
+    // ponto do título ("N.º 000012") não seja tomado por extensão e cortado.
+    static QString nomeSugerido(const QString& titulo, const QString& extensao);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -31,6 +31,14 @@ Elemento rotulo(const QString& texto, double x, double y, double largura)
     return elemento(Elemento::Tipo::Rotulo, texto, x, y, largura);
 }
 
+Elemento paragrafo(const QString& texto, double x, double y, double largura, double alturaLinha)
+{
+    Elemento e = elemento(Elemento::Tipo::Rotulo, texto, x, y, largura);
+    e.altura = alturaLinha;
+    e.paragrafo = true;
+    return e;
+}
+
 Elemento campo(const QString& coluna, double x, double y, double largura, const QString& mascara)
 {
     Elemento e = elemento(Elemento::Tipo::Campo, coluna, x, y, largura);

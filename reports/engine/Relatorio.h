@@ -37,6 +37,9 @@ struct Elemento {
     double espessura = 0.2;
     bool visivel = true;
     bool naPlanilha = true;
+    // Texto quebrado em linhas na largura do elemento (altura = altura de uma
+    // linha); a banda cresce para caber todas.
+    bool paragrafo = false;
 
     Elemento& chamado(const QString& n) { nome = n; return *this; }
     Elemento& aDireita() { alinha = Alinha::Direita; return *this; }
@@ -51,6 +54,7 @@ struct Elemento {
     Elemento& traco(double mm) { espessura = mm; return *this; }
     Elemento& oculto() { visivel = false; return *this; }
     Elemento& foraDaPlanilha() { naPlanilha = false; return *this; }
+    Elemento& quebraLinhas() { paragrafo = true; return *this; }
 };
 
 Elemento rotulo(const QString& texto, double x, double y, double largura);
@@ -58,6 +62,8 @@ Elemento campo(const QString& coluna, double x, double y, double largura, const 
 Elemento expressao(Expressao f, double x, double y, double largura, const QString& mascara = {});
 Elemento acumulador(const QString& nome, double x, double y, double largura,
     const QString& mascara = QStringLiteral("###,##0.00"));
+// Texto fixo quebrado em linhas de `alturaLinha` mm dentro de `largura`.
+Elemento paragrafo(const QString& texto, double x, double y, double largura, double alturaLinha = 4);
 Elemento sistema(const QString& modelo, double x, double y, double largura);
 Elemento linha(double x, double y, double largura, double espessura = 0.2);
 Elemento linhaVertical(double x, double y, double altura, double espessura = 0.2);

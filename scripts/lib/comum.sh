@@ -14,7 +14,7 @@ RF_PACOTES=(
   libzint-dev libqrencode-dev
   xvfb xauth imagemagick poppler-utils zbar-tools
   cups-client cups-daemon dpkg-dev desktop-file-utils
-  fonts-dejavu-core fonts-liberation fonts-noto-core adwaita-icon-theme
+  fonts-dejavu-core fonts-liberation fonts-noto-core fonts-symbola adwaita-icon-theme
 )
 
 rf_msg() { printf '==> %s\n' "$*" >&2; }

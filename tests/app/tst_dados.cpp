@@ -8,7 +8,9 @@
 #include "tests/BancoTeste.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
@@ -38,6 +40,7 @@ private slots:
     void primeiraPartidaSemPadroesPerguntaOBanco();
     void servidorInacessivel();
     void reconectaDepoisDeQueda();
+    void reconexaoFalhaSemFecharNemPerder();
     void leituraRapidaIgualAoDriver();
     void ordemLocalPorTipo_data();
     void ordemLocalPorTipo();
@@ -441,6 +444,38 @@ void TstDados::reconectaDepoisDeQueda()
     QVERIFY_SQL(q, exec("SELECT COUNT(*) FROM grupos WHERE ID_GRUPO = 77"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
+}
+
+// Servidor fora do ar: o aviso é em português, o programa não termina, o
+// usuário tenta de novo, copia o que digitou e desiste; a conexão volta depois.
+void TstDados::reconexaoFalhaSemFecharNemPerder()
+{
+    Configuracao fora = BancoTeste::configuracao(m_banco);
+    fora.hostName = QStringLiteral("127.0.0.1:1"); // porta sem servidor
+    m_dados->configura(fora);
+    QStringList avisos;
+    QList<EscolhaReconexao> respostas{EscolhaReconexao::TentarDeNovo, EscolhaReconexao::CopiarTexto,
+                                      EscolhaReconexao::Desistir};
+    defineRespostaReconexao([&](const QString& aviso) {
+        avisos << aviso;
+        return respostas.takeFirst();
+    });
+    int leituras = 0;
+    const bool ok = ReconectarWeb(*m_dados, [&] {
+        ++leituras;
+        return QStringLiteral("Cadastro de Grupos\nDescrição: GRUPO NOVO");
+    });
+    defineRespostaReconexao(nullptr);
+    QVERIFY(!ok);
+    QCOMPARE(avisos.size(), 3);
+    QCOMPARE(leituras, 2); // uma por tentativa que falhou
+    QVERIFY(avisos.first().startsWith(QStringLiteral("O servidor do banco de dados não está respondendo.")));
+    QVERIFY2(!avisos.first().contains(QStringLiteral("connect")) && !avisos.first().contains(QStringLiteral("QMYSQL")),
+             qPrintable(avisos.first()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Cadastro de Grupos\nDescrição: GRUPO NOVO"));
+    QVERIFY(!m_dados->conectado());
+    m_dados->configura(BancoTeste::configuracao(m_banco));
+    QVERIFY(ReconectarWeb(*m_dados));
 }
 
 void TstDados::leituraRapidaIgualAoDriver()

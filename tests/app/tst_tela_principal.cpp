@@ -14,6 +14,7 @@
 #include "app/TelaUsuario.h"
 #include "tests/BancoTeste.h"
 
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -32,6 +33,21 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         QWidget::showEvent(e);
+        telaAguardePronta();
+    }
+};
+
+// Tela de teste com um campo que toma o foco ao aparecer.
+class TelaComCampo : public QWidget {
+public:
+    explicit TelaComCampo(QWidget* pai) : QWidget(pai), campo(new QLineEdit(this)) { resize(300, 200); }
+    QLineEdit* campo;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        campo->setFocus();
         telaAguardePronta();
     }
 };
@@ -62,6 +78,8 @@ private slots:
     void recusaPeloMenuEPelaBarra();
     void porRotaEsperaSoPelaBarra();
     void importarSemChecagem();
+    void telaAbertaRecebeOTeclado_data();
+    void telaAbertaRecebeOTeclado();
 
 private:
     void defineAcesso(const QString& entrada, const QString& acesso);
@@ -126,6 +144,43 @@ void TstTelaPrincipal::cleanup()
     m_falsas.clear();
     registraTela(QStringLiteral("TCadUsuarios"), [](QWidget* pai) { return new TCadUsuarios(pai); });
     m_aguarde->hide();
+}
+
+void TstTelaPrincipal::telaAbertaRecebeOTeclado_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("filha") << "TCadGrupos";
+    QTest::newRow("independente") << "TFConhecimento";
+}
+
+// Comando vindo com outra janela ativa (a ação de um leitor de tela): a tela
+// aberta fica ativa e o campo dela com o teclado, sem precisar de um clique.
+void TstTelaPrincipal::telaAbertaRecebeOTeclado()
+{
+    QFETCH(QString, id);
+    // A fábrica verdadeira volta ao fim, mesmo numa falha.
+    struct Devolve {
+        QString id;
+        FabricaTela fabrica;
+        ~Devolve() { registraTela(id, fabrica); }
+    } devolve{id, fabricaTela(id)};
+    registraTela(id, [](QWidget* pai) { return new TelaComCampo(pai); });
+    m_principal->atualizaComandos();
+    QWidget leitor;
+    leitor.show();
+    leitor.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &leitor);
+    m_principal->executa(id, false);
+    auto* tela = dynamic_cast<TelaComCampo*>(m_principal->tela(id));
+    QVERIFY(tela);
+    QTRY_COMPARE(QApplication::activeWindow(), tela->window());
+    QTRY_COMPARE(QApplication::focusWidget(), tela->campo);
+    // Trazida de volta pelo comando, o mesmo.
+    leitor.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &leitor);
+    m_principal->executa(id, false);
+    QTRY_COMPARE(QApplication::activeWindow(), tela->window());
+    QTRY_COMPARE(QApplication::focusWidget(), tela->campo);
 }
 
 void TstTelaPrincipal::defineAcesso(const QString& entrada, const QString& acesso)

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -66,6 +67,7 @@ private slots:
     void rotaPreencheTela();
     void buscaDeRotas();
     void chavesDaTela();
+    void fecharComMensagemAberta();
 
     void gravacaoNovaESubstituicao();
     void gravacaoSemNadaPendente_data();
@@ -272,6 +274,35 @@ void TstConhecimentos::chavesDaTela()
     tela.saiuDoCampo("ALIQUOTA");
     QCOMPARE(m_amb.mensagens, QStringList{"ATENÇÃO|Alíquota Inválida!"});
     QCOMPARE(tela.caixa("TOTAL_PRESTACAO")->text(), QStringLiteral("1234,5"));
+}
+
+// Fechar a tela (pelo leitor de tela, por exemplo) enquanto a mensagem dela
+// está aberta é recusado: a tela continua viva para quando a mensagem fechar.
+void TstConhecimentos::fecharComMensagemAberta()
+{
+    QPointer<TFConhecimento> tela = new TFConhecimento;
+    tela->setAttribute(Qt::WA_DeleteOnClose);
+    tela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tela));
+    defineObservadorMensagens(nullptr);
+    bool fechou = true;
+    QString mensagem;
+    QTimer::singleShot(0, [&] {
+        auto* janela = qobject_cast<TFMensagemErro*>(QApplication::activeModalWidget());
+        if (!janela)
+            return;
+        mensagem = janela->Memo1->toPlainText();
+        fechou = tela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        janela->accept();
+    });
+    QVERIFY(!tela->gravar());
+    defineObservadorMensagens([this](const QString& t, const QStringList& l) { m_amb.mensagens << t + "|" + l.join("/"); });
+    QVERIFY(mensagem.contains(QStringLiteral("Informe")));
+    QVERIFY(!fechou);
+    QVERIFY(tela);
+    QVERIFY(tela->close());
+    QTRY_VERIFY(!tela);
 }
 
 void TstConhecimentos::preencheValidos(TFConhecimento& tela)

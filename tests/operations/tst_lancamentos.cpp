@@ -48,6 +48,7 @@ private slots:
     void semLinhaNadaAcontece();
     void excluirLinhaEmInclusaoSoDescarta();
     void somenteLeitura();
+    void dataObrigatoria();
 
 private:
     void executa(const QString& sql);
@@ -391,6 +392,29 @@ void TstLancamentos::somenteLeitura()
     tela.abrirManutencao();
     QCOMPARE(tela.dados()->state(), ClientDataSet::Estado::Navegacao);
     QVERIFY(m_amb.pergunta.isEmpty());
+}
+
+// Uma viagem sem data sumiria da lista e do relatório de conferência.
+void TstLancamentos::dataObrigatoria()
+{
+    TCadLancamentos tela;
+    mostra(tela);
+    QVERIFY(tela.dados()->locate(QStringLiteral("ID_LANCAMENTO"), 2));
+    tela.abrirManutencao();
+    auto* campoData = qobject_cast<QLineEdit*>(tela.editor(QStringLiteral("DATA_LANCAMENTO"))->alvoFoco());
+    QVERIFY(campoData);
+    campoData->setFocus();
+    campoData->selectAll();
+    QTest::keyClick(campoData, Qt::Key_Delete);
+    QVERIFY(!tela.gravar());
+    QCOMPARE(m_amb.mensagens, QStringList{QStringLiteral("ATENÇÃO|Informe a Data do Lançamento!")});
+    QCOMPARE(QApplication::focusWidget(), campoData);
+    QCOMPARE(tela.dados()->state(), ClientDataSet::Estado::Edicao);
+    QCOMPARE(valor("SELECT DATA_LANCAMENTO FROM lancamentos WHERE ID_LANCAMENTO = 2").toDate(), kHoje.addDays(-10));
+    campoData->setCursorPosition(0);
+    QTest::keyClicks(campoData, QStringLiteral("05032014"));
+    QVERIFY(tela.gravar());
+    QCOMPARE(valor("SELECT DATA_LANCAMENTO FROM lancamentos WHERE ID_LANCAMENTO = 2").toDate(), QDate(2014, 3, 5));
 }
 
 QTEST_MAIN(TstLancamentos)

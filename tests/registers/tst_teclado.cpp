@@ -86,7 +86,7 @@ void TstTeclado::init()
         cd->cancel();
         cd->close();
     }
-    for (const char* t : {"taloes_folhas", "taloes", "rotas", "tabelas", "saldos_cartoes", "veiculos", "motoristas", "usuarios", "clientes"})
+    for (const char* t : {"lancamentos", "conhecimentos", "lcto_caixa", "lcto_acertos", "taloes_folhas", "taloes", "rotas", "tabelas", "saldos_cartoes", "veiculos", "motoristas", "usuarios", "clientes"})
         executa(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     m_mensagens.clear();
 }
@@ -497,20 +497,34 @@ void TstTeclado::textoPelaAcessibilidadeEGravado()
 
 void TstTeclado::exclusaoAvisaOndeEUsado()
 {
-    executa(QStringLiteral("INSERT INTO motoristas (ID_MOTORISTA, NOME) VALUES (1, 'Ana'), (2, 'Bia')"));
+    executa(QStringLiteral("INSERT INTO motoristas (ID_MOTORISTA, NOME) VALUES (1, 'Ana'), (2, 'Bia'), (3, 'Cida')"));
     executa(QStringLiteral("INSERT INTO veiculos (ID_VEICULO, PLACA1, ID_MOTORISTA) VALUES "
                            "(1, 'AAA-1111', 1), (2, 'BBB-2222', 1), (3, 'CCC-3333', 2)"));
     executa(QStringLiteral("INSERT INTO saldos_cartoes (ID_SALDO_CARTAO, ID_MOTORISTA) VALUES (1, 1)"));
+    executa(QStringLiteral("INSERT INTO lancamentos (ID_LANCAMENTO, ID_MOTORISTA) VALUES (1, 1), (2, 1)"));
+    executa(QStringLiteral("INSERT INTO conhecimentos (ID_CONHECIMENTO, ID_MOTORISTA) VALUES (1, 1), (2, 1)"));
+    executa(QStringLiteral("INSERT INTO lcto_caixa (ID_LCTO_CAIXA, ID_MOTORISTA) VALUES (1, 1)"));
+    executa(QStringLiteral("INSERT INTO lcto_acertos (ID_LCTO_ACERTO, ID_MOTORISTA) VALUES (1, 1)"));
     TCadMotoristas tela;
     QVERIFY(mostra(tela));
-    m_amb.resposta = false;
+    m_amb.pergunta.clear();
+    m_amb.resposta = true;
     QVERIFY(tela.dados()->locate(QStringLiteral("ID_MOTORISTA"), 1));
     tela.excluir();
-    QCOMPARE(m_amb.pergunta.value(2), QStringLiteral("Ana - usado em 2 veículos e 1 saldo de cartão"));
+    // Recusada sem perguntar, com os usos de todas as tabelas.
+    QVERIFY(m_amb.pergunta.isEmpty());
+    QCOMPARE(m_amb.mensagens.value(0),
+             QStringLiteral("ATENÇÃO|Exclusão não permitida:/1 - Ana está usado em 2 veículos, 1 saldo de cartão, "
+                            "2 viagens, 2 conhecimentos, 1 acerto e 1 movimento de caixa."));
     QVERIFY(tela.dados()->locate(QStringLiteral("ID_MOTORISTA"), 2));
     tela.excluir();
-    QCOMPARE(m_amb.pergunta.value(2), QStringLiteral("Bia - usado em 1 veículo"));
-    QCOMPARE(valor("SELECT COUNT(*) FROM motoristas").toInt(), 2);
+    QCOMPARE(m_amb.mensagens.value(1), QStringLiteral("ATENÇÃO|Exclusão não permitida:/2 - Bia está usado em 1 veículo."));
+    QCOMPARE(valor("SELECT COUNT(*) FROM motoristas").toInt(), 3);
+    // Sem uso: pergunta e exclui.
+    QVERIFY(tela.dados()->locate(QStringLiteral("ID_MOTORISTA"), 3));
+    tela.excluir();
+    QCOMPARE(m_amb.pergunta.value(0), QStringLiteral("Confirma Exclusão do Motorista:"));
+    QCOMPARE(valor("SELECT COUNT(*) FROM motoristas WHERE ID_MOTORISTA = 3").toInt(), 0);
 }
 
 void TstTeclado::pesquisaAbreNoValorAtual()

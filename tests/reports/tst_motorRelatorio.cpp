@@ -1,10 +1,14 @@
 #include "reports/engine/ExportaXlsx.h"
+#include "reports/engine/MedidaTexto.h"
 #include "reports/engine/PintorPagina.h"
 #include "reports/engine/PreRenderizador.h"
 #include "reports/engine/PreviaRelatorio.h"
 #include "reports/engine/TabelaTrabalho.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -117,6 +121,8 @@ private slots:
     void mascaras();
     void encadeadosESubDetalhe();
     void pdfComTexto();
+    void paragrafoQuebraSemCortar();
+    void nomeSugeridoComNumero();
     void planilhaTipada();
     void previa();
 };
@@ -371,6 +377,75 @@ void TstMotorRelatorio::paginasEmFluxo()
     for (int i = 1; i <= paginas; ++i)
         QVERIFY(texto.contains(QStringLiteral("Página: %1 de %2").arg(i).arg(paginas)));
     QVERIFY(texto.contains(QStringLiteral("150")));
+}
+
+// Texto quebrado na largura pelas métricas da pintura: nenhuma linha passa da
+// largura, nada se perde (nem a palavra maior que a largura), a banda cresce e
+// o PDF traz o texto sem reticências.
+void TstMotorRelatorio::paragrafoQuebraSemCortar()
+{
+    const QString texto = QStringLiteral("R$ 525,50 (Quinhentos e Vinte e Cinco Reais e Cinquenta Centavos) ")
+        + QString(70, QLatin1Char('W')) + QStringLiteral(" fim \u2713 \U0001F69A");
+    Relatorio r;
+    r.cabecalhoPadrao = false;
+    r.detalhe = Banda(5);
+    r.detalhe << paragrafo(texto, 0, 0, 60, 5).tamanho(11);
+    r.sumario = Banda(4);
+    r.sumario << rotulo("DEPOIS", 0, 0, 20);
+    const Documento d = prepara(r, kMomento);
+    QStringList linhas;
+    double fimDoParagrafo = 0, topoDoSumario = 0;
+    for (const Primitiva& p : d.paginas.first().itens) {
+        if (p.texto == "DEPOIS") {
+            topoDoSumario = p.retangulo.top();
+            continue;
+        }
+        QVERIFY2(larguraTextoMm(p.texto, p.fonte) <= 60 + kFolgaMm, qPrintable(p.texto));
+        QCOMPARE(p.retangulo.width(), 60.0);
+        linhas << p.texto;
+        fimDoParagrafo = p.retangulo.bottom();
+    }
+    QVERIFY(linhas.size() >= 4);
+    QCOMPARE(linhas.join(QString()).remove(QLatin1Char(' ')), QString(texto).remove(QLatin1Char(' ')));
+    QVERIFY(topoDoSumario >= fimDoParagrafo - 1e-6);
+
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("paragrafo.pdf");
+    QVERIFY(gravaPdf(d, arquivo));
+    const QString pdf = pdfParaTexto(arquivo);
+    QVERIFY2(pdf.contains("Quinhentos") && !pdf.contains(QChar(0x2026)), qPrintable(pdf));
+    // Símbolo e emoji fora da fonte do relatório saem pela fonte substituta, não como caixas vazias.
+    QProcess fontes;
+    fontes.start(QStringLiteral("pdffonts"), {arquivo});
+    fontes.waitForFinished();
+    const QString lista = QString::fromUtf8(fontes.readAllStandardOutput());
+    QVERIFY2(lista.contains("Symbola") || lista.contains("NotoSansSymbols"), qPrintable(lista));
+}
+
+// O diálogo de salvar propõe o título inteiro: o ponto de "N.º" não é extensão.
+void TstMotorRelatorio::nomeSugeridoComNumero()
+{
+    Documento d;
+    d.titulo = QStringLiteral("ACERTO LEITE N.º 000012");
+    d.paginas << Pagina();
+    PreviaRelatorio janela(d);
+    janela.show();
+    QString proposto;
+    QTimer::singleShot(0, [&] {
+        auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialogo)
+            return;
+        if (auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            proposto = nome->text();
+        dialogo->reject();
+    });
+    QAction* salvar = nullptr;
+    for (QAction* a : janela.findChildren<QAction*>())
+        if (a->text() == QLatin1String("Salvar"))
+            salvar = a;
+    QVERIFY(salvar);
+    salvar->trigger();
+    QCOMPARE(proposto, QStringLiteral("ACERTO LEITE N.º 000012.pdf"));
 }
 
 void TstMotorRelatorio::planilhaTipada()

@@ -194,9 +194,9 @@ void TstRelatoriosFechamento::fechamento()
     QVERIFY(p[0].contains(QStringLiteral("|400|3.940,00|35,00|Simples|R$|3.940,00|Trucada|R$|0,00|Bitrem|R$|0,00|"
                                          "Sim. Terc.|R$|0,00|Tru. Terc.|R$|0,00|ICMS|R$|597,27|Pedágios|R$|35,00|"
                                          "Diárias|R$|100,00|TOTAL|R$|4.672,27")));
-    // Cliente cujo nome começa com "Bom": sem pedágio.
+    // Cliente cujo nome começa com "Bom": sem pedágio, nem "0,00" na célula.
     QVERIFY(p[1].contains(QStringLiteral("Cliente:|2|Bom Preco SA")));
-    QVERIFY(p[1].contains(QStringLiteral("BBB2222|100|500,00|5,000|0,00|100|500,00|Simples")));
+    QVERIFY2(p[1].contains(QStringLiteral("BBB2222|100|500,00|5,000|100|500,00|Simples")), qPrintable(p[1]));
     // Alíquota de 100%: nenhum ICMS.
     QVERIFY(p[2].contains(QStringLiteral("ICMS|R$|0,00|Pedágios|R$|0,00|Diárias|R$|0,00|TOTAL|R$|100,00")));
     QVERIFY(p[2].contains(QStringLiteral("Resumo Total do Período")));
@@ -268,7 +268,8 @@ void TstRelatoriosFechamento::financeiro()
     QVERIFY(!p.contains(QStringLiteral("|103|")) && !p.contains(QStringLiteral("|106|")) && !p.contains(QStringLiteral("|108|")));
     QVERIFY(p.contains(QStringLiteral("|105|CTRC|300,00|300,00|23/01/2014|1|BETA|LAPA/PR|/|Sub-Total:|1.700,00|1.800,00|")));
     // Entradas: tipo "2" nas duas colunas, "1" só na prestação, outro índice sem valores.
-    QVERIFY(p.contains(QStringLiteral("|503|ENT - ARMAZENAGEM|80,00|12/01/2014|1|Sub-Total:|0,00|80,00|")));
+    // Tipo mais largo que a coluna: quebra em duas linhas em vez de ser cortado.
+    QVERIFY2(p.contains(QStringLiteral("|503|ENT -|ARMAZENAGEM|80,00|12/01/2014|1|Sub-Total:|0,00|80,00|")), qPrintable(p));
     QVERIFY(p.contains(QStringLiteral("|501|ENT - FRETE|650,00|650,00|10/01/2014|1|")));
     QVERIFY(p.contains(QStringLiteral("JOAO DA SILVA")));
     QVERIFY(p.contains(QStringLiteral("|502|ENT - OUTROS|11/01/2014|1|Sub-Total:|0,00|0,00|")));

@@ -438,6 +438,19 @@ void TstAcertoCamara::diasSoComAsDuasDatas()
     QCOMPARE(a->value(QStringLiteral("TOTAL_DIAS")).toInt(), 4);
     QCOMPARE(a->value(QStringLiteral("SEGURO_CAVALO")).toDouble(), 50.0);
     QCOMPARE(a->value(QStringLiteral("IPVA_CAVALO")).toDouble(), 8.0);
+    QVERIFY(tela.gravar());
+
+    // Retorno antes da saída: nem dias negativos nem gravação.
+    tela.abrirManutencao();
+    a->setValue(QStringLiteral("DATA_RETORNO"), QDate(2014, 2, 25));
+    sai(tela, QStringLiteral("DATA_RETORNO"));
+    QCOMPARE(a->value(QStringLiteral("TOTAL_DIAS")).toInt(), 4);
+    m_mensagens.clear();
+    QVERIFY(!tela.gravar());
+    QCOMPARE(m_mensagens, QStringList{QStringLiteral("ATENÇÃO|A Data Retorno não pode ser anterior à Data Saida!")});
+    QCOMPARE(tela.dados()->state(), ClientDataSet::Estado::Edicao);
+    QCOMPARE(valor("SELECT DATA_RETORNO FROM lcto_acertos").toDate(), QDate(2014, 3, 5));
+    QCOMPARE(valor("SELECT TOTAL_DIAS FROM lcto_acertos").toInt(), 4);
     tela.cancelar();
 }
 

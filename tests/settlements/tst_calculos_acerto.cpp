@@ -1,6 +1,8 @@
 // Cálculos do acerto da câmara fria sem banco: totais, comissões, custos dos
 // veículos, regras de campo e o valor por extenso do recibo.
+#include "reports/engine/MedidaTexto.h"
 #include "settlements/Extenso.h"
+#include "settlements/RelatorioAcerto.h"
 #include "settlements/RegrasAcerto.h"
 #include "settlements/TotaisAcerto.h"
 
@@ -17,6 +19,8 @@ private slots:
     void custosDosVeiculos();
     void extenso_data();
     void extenso();
+    void reciboInteiro_data();
+    void reciboInteiro();
     void diasDaViagem_data();
     void diasDaViagem();
     void abastecidaSede_data();
@@ -137,6 +141,40 @@ void TstCalculosAcerto::extenso()
     QCOMPARE(valorPorExtenso(valor), texto);
 }
 
+void TstCalculosAcerto::reciboInteiro_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::newRow("525,50") << 525.5;
+    QTest::newRow("1.234.542,39") << 1234542.39;
+    QTest::newRow("777.777,77") << 777777.77;
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("3.333.333,33") << 3333333.33;
+}
+
+// O recibo que o motorista assina: cada linha cabe na sua largura pelas mesmas
+// métricas da pintura (nada é cortado com reticências) e as linhas juntas
+// devolvem o texto inteiro.
+void TstCalculosAcerto::reciboInteiro()
+{
+    QFETCH(double, valor);
+    const Fixo4 v = Fixo4::de(valor);
+    const rel::Documento doc = TRelAcerto::documentoRecibo(v, QStringLiteral("JOSE DA SILVA"),
+                                                           QDateTime(QDate(2014, 3, 5), QTime(10, 0)));
+    QCOMPARE(doc.paginas.size(), 1);
+    QStringList linhas;
+    for (const rel::Primitiva& p : doc.paginas.first().itens) {
+        const bool antesDoTexto = linhas.isEmpty() && !p.texto.startsWith(QLatin1String("RECEBI"));
+        if (p.tipo != rel::Primitiva::Tipo::Texto || antesDoTexto)
+            continue;
+        if (p.texto.startsWith(QLatin1String("ZARI")))
+            break;
+        QVERIFY2(rel::larguraTextoMm(p.texto, p.fonte) <= p.retangulo.width() + rel::kFolgaMm, qPrintable(p.texto));
+        linhas << p.texto;
+    }
+    QVERIFY(linhas.size() > 1);
+    QCOMPARE(linhas.join(QLatin1Char(' ')), TRelAcerto::textoRecibo(v));
+}
+
 void TstCalculosAcerto::diasDaViagem_data()
 {
     QTest::addColumn<QDate>("saida");
@@ -146,6 +184,7 @@ void TstCalculosAcerto::diasDaViagem_data()
     QTest::newRow("mesmo dia") << QDate(2014, 3, 1) << QDate(2014, 3, 1) << 0;
     QTest::newRow("sem retorno") << QDate(2014, 3, 1) << QDate() << -1;
     QTest::newRow("sem saída") << QDate() << QDate(2014, 3, 5) << -1;
+    QTest::newRow("retorno antes da saída") << QDate(2014, 3, 5) << QDate(2014, 3, 1) << -1;
 }
 
 void TstCalculosAcerto::diasDaViagem()
@@ -196,5 +235,5 @@ void TstCalculosAcerto::horimetro()
     QCOMPARE(mediaHorimetro(inicial, final_, 100).value_or(-1), media);
 }
 
-QTEST_GUILESS_MAIN(TstCalculosAcerto)
+QTEST_MAIN(TstCalculosAcerto)
 #include "tst_calculos_acerto.moc"

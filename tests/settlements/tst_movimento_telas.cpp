@@ -7,10 +7,12 @@
 #include "settlements/TelaSelecionaCaixa.h"
 #include "tests/AmbienteTelas.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -45,6 +47,7 @@ private slots:
     void abaSaldosDeTodosOsDias();
     void f5ReconstroiOCaixaEscolhido();
     void tanqueEntradaESaida();
+    void tanqueDigitadoNaOrdemDosCampos();
 
 private:
     void executa(const QString& sql);
@@ -388,6 +391,48 @@ void TstMovimentoTelas::tanqueEntradaESaida()
     QCOMPARE(tela.dados()->value("VALOR_UNIT").toDouble(), 4.3);
     tela.cancelar();
     QVERIFY2(m_amb.mensagens.isEmpty(), qPrintable(m_amb.mensagens.join('\n')));
+}
+
+// Compra digitada na ordem dos campos, só com Enter: a data do movimento (só
+// leitura) fica fora da sequência e o preço por litro sai do valor da nota
+// digitado depois dos litros, mesmo gravando sem sair do campo.
+void TstMovimentoTelas::tanqueDigitadoNaOrdemDosCampos()
+{
+    defineTanqueSelecionado({3, QStringLiteral("TANQUE DIESEL")});
+    ClientDataSet* mov = m_amb.dados->cd("LctoTanque");
+    mov->setCommandText("select * from lcto_tanque where id_tanque=3 order by data_mov,id_lcto_tanque");
+    QVERIFY(mov->open());
+    TCadMovTanque tela;
+    tela.setAttribute(Qt::WA_DeleteOnClose, false);
+    tela.show();
+    tela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    digitaData(tela.dataMovimento(), "01062026");
+    QTest::keyClick(tela.dataMovimento(), Qt::Key_Return);
+    tela.tipoMovimento()->setCurrentText("Entrada");
+    QTest::keyClick(tela.tipoMovimento(), Qt::Key_Return);
+    const auto digitaNoFoco = [](const QString& texto, bool enter) {
+        QWidget* foco = QApplication::focusWidget();
+        QVERIFY(foco);
+        QTest::keyClicks(foco, texto);
+        if (enter)
+            QTest::keyClick(foco, Qt::Key_Return);
+    };
+    QCOMPARE(QApplication::focusWidget(), tela.editorNoPainel("DOCUMENTO", false)->alvoFoco());
+    digitaNoFoco("123", true);
+    digitaNoFoco("5000", true);
+    QCOMPARE(QApplication::focusWidget(), tela.editorNoPainel("DATA_DOC", false)->alvoFoco());
+    digitaNoFoco("31052026", true);
+    QCOMPARE(QApplication::focusWidget(), tela.editorNoPainel("VALOR_NF", false)->alvoFoco());
+    digitaNoFoco("21500,00", false);
+    QVERIFY(tela.gravar());
+    QSqlQuery q = m_amb.dados->QManut();
+    QVERIFY(q.exec("SELECT VALOR, VALOR_NF, VALOR_UNIT, DATA_MOV FROM lcto_tanque WHERE DOCUMENTO = '123'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 5000.0);
+    QCOMPARE(q.value(1).toDouble(), 21500.0);
+    QCOMPARE(q.value(2).toDouble(), 4.3);
+    QCOMPARE(q.value(3).toDate(), QDate(2026, 6, 1));
 }
 
 QTEST_MAIN(TstMovimentoTelas)
