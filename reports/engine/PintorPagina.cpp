@@ -101,8 +101,27 @@ private:
         static QHash<const FaceFonte*, QRawFont> carregadas;
         auto it = carregadas.find(face);
         if (it == carregadas.end())
-            it = carregadas.insert(face, QRawFont(face->dados(), 12, QFont::PreferNoHinting));
+            it = carregadas.insert(face, doSistema(QRawFont(face->dados(), 12, QFont::PreferNoHinting)));
         return *it;
+    }
+
+    // A mesma fonte pelo banco de fontes do sistema, quando é de fato o mesmo
+    // arquivo: lida da memória, a fonte não tem nome de arquivo e a impressora
+    // (PDF do Qt) desenharia cada glifo como curva em vez de embuti-la.
+    static QRawFont doSistema(const QRawFont& lida)
+    {
+        QFont q(lida.familyName());
+        q.setWeight(QFont::Weight(lida.weight()));
+        q.setStyle(lida.style());
+        q.setHintingPreference(QFont::PreferNoHinting);
+        q.setPixelSize(12);
+        QRawFont sistema = QRawFont::fromFont(q);
+        const QString prova = QStringLiteral("AaÇç0,…—");
+        const bool mesma = sistema.isValid() && sistema.familyName() == lida.familyName()
+            && sistema.weight() == lida.weight() && sistema.style() == lida.style()
+            && sistema.unitsPerEm() == lida.unitsPerEm()
+            && sistema.glyphIndexesForString(prova) == lida.glyphIndexesForString(prova);
+        return mesma ? sistema : lida;
     }
 
     double m_pxPorMm;
