@@ -80,8 +80,10 @@ void TstExclusaoEmUso::colunasDeChaveDeclaradas()
             const QString dono = donoDaChave.value(c.nome.toUpper());
             if (dono.isEmpty() || dono == t.tabela || c.nome.compare(t.chave, Qt::CaseInsensitive) == 0)
                 continue;
-            // Folhas são do talão (excluídas com ele); cidade e usuário não têm exclusão pela tela de cadastro.
-            if (dono == QLatin1String("taloes") || dono == QLatin1String("cidade") || dono == QLatin1String("usuarios"))
+            // Folhas são do talão e linhas do acerto são do acerto (excluídas com ele); cidade
+            // e usuário não têm exclusão pela tela de cadastro.
+            if (dono == QLatin1String("taloes") || dono == QLatin1String("lcto_acertos")
+                || dono == QLatin1String("cidade") || dono == QLatin1String("usuarios"))
                 continue;
             // O "Acerto" da folha de cheque é o número do acerto pago, não um item do cadastro de acertos.
             if (t.tabela == QLatin1String("taloes_folhas") && c.nome == QLatin1String("ID_ACERTO"))
