@@ -1,6 +1,7 @@
 // A conta do dia a dia (só SELECT, INSERT, UPDATE, DELETE) não muda tabelas,
 // mas grava em todas as tabelas do programa pelo acesso a registros que as
 // telas usam, e faz o primeiro acesso (usuário e direitos).
+#include "core/Catalogo.h"
 #include "core/DadosTabelas.h"
 #include "core/DadosTabelas2.h"
 #include "core/EsquemaBanco.h"
@@ -129,7 +130,7 @@ private slots:
         QSqlQuery q(m_diaria);
         QVERIFY_SQL(q, exec(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 67);
+        QCOMPARE(q.value(0).toInt(), int(catalogoPermissoes().size()));
         defineDados2(nullptr);
     }
 };
