@@ -48,12 +48,6 @@ QString modificacaoDe(const QString& entrada)
     return linha < 0 ? QString() : Dados2()->QPermissaoUser->valueAt(linha, QStringLiteral("modificacao")).toString();
 }
 
-bool temAcesso(const QString& entrada)
-{
-    const int linha = linhaDaEntrada(entrada);
-    return linha >= 0 && Dados2()->QPermissaoUser->valueAt(linha, QStringLiteral("acesso")).toString() == QLatin1String("S");
-}
-
 bool usuarioLogado() { return g_logado; }
 void defineUsuarioLogado(bool logado) { g_logado = logado; }
 

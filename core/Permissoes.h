@@ -22,9 +22,8 @@ void defineModificacaoAtual(const QString& modificacao);
 // telas), sem mudar o direito atual; vazio quando o usuário não tem a entrada.
 QString modificacaoDe(const QString& entrada);
 
-// Acesso "S" à entrada, sem mudar o direito atual. Quem tem acesso a
-// "Usuários" administra o sistema (cópias de segurança, aviso de cópia atrasada).
-bool temAcesso(const QString& entrada);
+// Quem tem acesso a "Usuários" administra o sistema (cópias de segurança,
+// aviso de cópia atrasada).
 inline bool administrador() { return temAcesso(QStringLiteral("Usuários")); }
 
 // Sinal de login bem-sucedido nesta execução.
