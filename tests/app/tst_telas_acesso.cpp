@@ -309,7 +309,7 @@ void TstTelasAcesso::excluir()
     }
     const int usuarios = resposta ? 1 : 2;
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), usuarios);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), resposta ? 0 : 67);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), resposta ? 0 : 68);
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 68);
     QCOMPARE(Dados2()->CDUsuario->recordCount(), usuarios);
     if (resposta)
@@ -347,7 +347,7 @@ void TstTelasAcesso::gradeGravaAoSairDaLinha()
     QVERIFY(Permissoes::verifica(primeira));
 }
 
-// As 67 entradas numa grade que rola e cresce com a janela.
+// As entradas do catálogo numa grade que rola e cresce com a janela.
 void TstTelasAcesso::gradeDeDireitosAcompanhaAJanela()
 {
     criaAdmin();

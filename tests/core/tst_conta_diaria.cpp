@@ -129,7 +129,7 @@ private slots:
         QSqlQuery q(m_diaria);
         QVERIFY_SQL(q, exec(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 67);
+        QCOMPARE(q.value(0).toInt(), 68);
         defineDados2(nullptr);
     }
 };

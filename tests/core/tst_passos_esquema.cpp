@@ -181,7 +181,7 @@ private slots:
     }
 
     // Banco feito pelos arquivos de hoje, com linhas: passo 1 reconhecido,
-    // os seguintes aplicados, nenhuma tabela muda.
+    // os seguintes aplicados, nenhuma tabela que já existia muda.
     void bancoAnteriorReconhecidoSemMudarLinhas()
     {
         RF_REQUER_SERVIDOR();
@@ -194,8 +194,12 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.descricao().join(QLatin1Char('\n'))));
         QCOMPARE(passosRegistrados().first(), QStringLiteral("1|reconhecido"));
         QCOMPARE(esquema::estadoBanco(m_admin).situacao, Situacao::EmDia);
+        // Tabelas que os passos criam (esquema_passos, as do CT-e) ficam de fora.
+        QSet<QString> existentes;
+        for (const QString& t : antes)
+            existentes << t.section(QLatin1Char('|'), 0, 0);
         QStringList depois = somasDasTabelas(m_admin);
-        depois.removeIf([](const QString& s) { return s.contains(QLatin1Char('.') + esquema::tabelaPassos() + QLatin1Char('|')); });
+        depois.removeIf([&](const QString& t) { return !existentes.contains(t.section(QLatin1Char('|'), 0, 0)); });
         QCOMPARE(depois, antes);
     }
 
