@@ -348,7 +348,7 @@ void TstTelasAcesso::gradeGravaAoSairDaLinha()
     QVERIFY(Permissoes::verifica(primeira));
 }
 
-// As 69 entradas numa grade que rola e cresce com a janela.
+// As entradas do catálogo numa grade que rola e cresce com a janela.
 void TstTelasAcesso::gradeDeDireitosAcompanhaAJanela()
 {
     criaAdmin();

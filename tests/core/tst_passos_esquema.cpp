@@ -169,7 +169,7 @@ private slots:
     }
 
     // Banco feito pelos arquivos de hoje, com linhas: passo 1 reconhecido,
-    // os seguintes aplicados, nenhuma tabela muda.
+    // os seguintes aplicados, nenhuma tabela que já existia muda.
     void bancoAnteriorReconhecidoSemMudarLinhas()
     {
         RF_REQUER_SERVIDOR();
@@ -182,15 +182,12 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.descricao().join(QLatin1Char('\n'))));
         QCOMPARE(passosRegistrados().first(), QStringLiteral("1|reconhecido"));
         QCOMPARE(esquema::estadoBanco(m_admin).situacao, Situacao::EmDia);
+        // Tabelas que os passos criam (esquema_passos, as do CT-e) ficam de fora.
+        QSet<QString> existentes;
+        for (const QString& t : antes)
+            existentes << t.section(QLatin1Char('|'), 0, 0);
         QStringList depois = somasDasTabelas(m_admin);
-        // Só aparecem as tabelas novas dos passos (registro dos passos, trilha de auditoria).
-        const QStringList novas = QStringList{esquema::tabelaPassos()} + tabelasDaTrilha();
-        depois.removeIf([&novas](const QString& s) {
-            for (const QString& t : novas)
-                if (s.contains(QLatin1Char('.') + t + QLatin1Char('|')))
-                    return true;
-            return false;
-        });
+        depois.removeIf([&](const QString& t) { return !existentes.contains(t.section(QLatin1Char('|'), 0, 0)); });
         QCOMPARE(depois, antes);
     }
 
