@@ -55,6 +55,10 @@ std::vector<TabelaAuditada> montaAuditadas()
         if (const TabelaDef* def = definicaoTabela(QString::fromUtf8(nome)))
             t.push_back({*def, QString::fromUtf8(data)});
     t.push_back({movimentoFechado(), QString()});
+    // CT-e: tabelas do passo 003, com a trilha no passo 005 (sem movimento fechado).
+    for (const char* nome : {"cte", "cte_documentos"})
+        if (const TabelaDef* def = definicaoTabela(QString::fromUtf8(nome)))
+            t.push_back({*def, QString(), 5});
     return t;
 }
 
@@ -236,8 +240,25 @@ QString sqlPassoAuditoria()
 {
     QString s = QString::fromUtf8(kCabecalho);
     for (const TabelaAuditada& a : tabelasAuditadas()) {
+        if (a.passo != 4)
+            continue;
         s += QStringLiteral("-- %1\n").arg(a.def.tabela);
         s += gatilhosFechamento(a);
+        s += gatilhosTrilha(a.def);
+    }
+    s += QStringLiteral("DELIMITER ;\n");
+    return s;
+}
+
+QString sqlPassoTrilha(int passo)
+{
+    QString s = QStringLiteral("-- Trilha de auditoria das tabelas que chegaram depois do passo 004 (mesmos\n"
+                               "-- gatilhos; a tabela auditoria já existe). Comandos separados por \"$$\";\n"
+                               "-- cada um pode rodar de novo (OR REPLACE).\n\nDELIMITER $$\n\n");
+    for (const TabelaAuditada& a : tabelasAuditadas()) {
+        if (a.passo != passo)
+            continue;
+        s += QStringLiteral("-- %1\n").arg(a.def.tabela);
         s += gatilhosTrilha(a.def);
     }
     s += QStringLiteral("DELIMITER ;\n");

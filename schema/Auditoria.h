@@ -18,6 +18,8 @@ struct TabelaAuditada {
     // Data que decide o movimento fechado, com "{r}" no lugar de OLD/NEW;
     // vazia quando a tabela não segue o movimento fechado.
     QString dataMovimento;
+    // Passo do esquema que cria os gatilhos da tabela.
+    int passo = 4;
 };
 
 // As tabelas auditadas, incluindo a própria `movimento_fechado`.
@@ -32,3 +34,5 @@ bool colunaOculta(const QString& tabela, const QString& coluna);
 
 // Texto do passo 004 (tabelas, rotinas e gatilhos), para o cliente mariadb.
 QString sqlPassoAuditoria();
+// Texto de um passo posterior: os gatilhos da trilha das tabelas daquele passo.
+QString sqlPassoTrilha(int passo);

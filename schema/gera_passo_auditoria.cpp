@@ -2,9 +2,11 @@
 #include "schema/Auditoria.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-int main()
+// Sem argumentos, o passo 004; com um número, os gatilhos das tabelas daquele passo.
+int main(int argc, char** argv)
 {
-    const QByteArray sql = sqlPassoAuditoria().toUtf8();
+    const QByteArray sql = (argc > 1 ? sqlPassoTrilha(std::atoi(argv[1])) : sqlPassoAuditoria()).toUtf8();
     return std::fwrite(sql.constData(), 1, size_t(sql.size()), stdout) == size_t(sql.size()) ? 0 : 1;
 }

@@ -85,6 +85,9 @@ void TstExclusaoEmUso::colunasDeChaveDeclaradas()
             if (dono == QLatin1String("taloes") || dono == QLatin1String("lcto_acertos")
                 || dono == QLatin1String("cidade") || dono == QLatin1String("usuarios"))
                 continue;
+            // Os CT-e são do conhecimento, que não é excluído pela tela de cadastro.
+            if (dono == QLatin1String("conhecimentos") && t.tabela.startsWith(QLatin1String("cte")))
+                continue;
             // O "Acerto" da folha de cheque é o número do acerto pago, não um item do cadastro de acertos.
             if (t.tabela == QLatin1String("taloes_folhas") && c.nome == QLatin1String("ID_ACERTO"))
                 continue;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -53,6 +54,9 @@ void preencheTodas(QSqlDatabase db, int linhas)
                                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'")));
     while (tabelas.next()) {
         const QString t = tabelas.value(0).toString();
+        // Uma linha só, já posta pelo passo do esquema (o banco recusa outra).
+        if (t == QLatin1String("movimento_fechado"))
+            continue;
         QSqlQuery col(db);
         col.prepare(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, COLUMN_KEY "
                                    "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
@@ -571,14 +575,26 @@ void TstCopiaSeguranca::falhasNaoDeixamCopia()
         QVERIFY2(r.mensagem.contains(c.mensagem), qPrintable(QString::fromUtf8(c.nome) + QStringLiteral(": ") + r.mensagem));
     }
     // O mariadb-dump morto no meio: nada com nome final, a rotação não roda.
-    bool matou = false;
+    // Um mariadb-dump que, depois de escrever, é morto (SIGKILL) antes de
+    // terminar: a morte vem sempre, sem corrida com o fim da cópia.
+    QTemporaryDir bin;
+    {
+        QFile morto(bin.filePath(QStringLiteral("mariadb-dump")));
+        QVERIFY(morto.open(QIODevice::WriteOnly));
+        morto.write("#!/bin/sh\n" + QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")).toUtf8()
+                    + " \"$@\"\nkill -KILL $$\n");
+        morto.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    // O nome da cópia vai até o segundo: outro segundo que o da cópia boa acima.
+    const qint64 segundo = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() != segundo);
+    bool chegou = false;
     const ResultadoCopia r = copia::fazBackup(contaTeste(), m_banco, pasta.path(), {0, 0},
-                                              [&matou](const QString&, qint64, qint64) {
-        if (!matou)
-            matou = QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-KILL"), QStringLiteral("-P"),
-                                                                  QString::number(::getpid()), QStringLiteral("mariadb-dump")}) == 0;
-    });
-    QVERIFY(matou);
+                                              [&chegou](const QString&, qint64, qint64) { chegou = true; });
+    qputenv("PATH", path);
+    QVERIFY2(chegou, qPrintable(r.mensagem));
     QVERIFY(!r.ok);
     QVERIFY2(r.mensagem.contains(QStringLiteral("interrompido")), qPrintable(r.mensagem));
     QStringList depois = QDir(pasta.path()).entryList(QDir::Files);

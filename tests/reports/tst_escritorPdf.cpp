@@ -262,7 +262,9 @@ void TstEscritorPdf::falhaDeEscritaEhFalha()
     QTemporaryDir dir;
     QString erro;
     QVERIFY(!gravaPdf(d, dir.filePath("nao/existe/r.pdf"), &erro));
-    QCOMPARE(erro, QStringLiteral("Não foi possível gravar o arquivo r.pdf."));
+    QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível gravar o arquivo r.pdf"))
+                 && erro.contains(QStringLiteral("No such file or directory")),
+             qPrintable(erro));
     QBuffer memoria;
     memoria.open(QIODevice::WriteOnly);
     QVERIFY(gravaPdf(d, memoria));
