@@ -1,4 +1,5 @@
 #include "core/CopiaSeguranca.h"
+#include "core/EsquemaBanco.h"
 #include "core/Gzip.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,6 @@ const QString SufixoDump = QStringLiteral(".sql.gz");
 const QString SufixoManifesto = QStringLiteral(".json");
 const QString SufixoParcial = QStringLiteral(".parcial");
 const QString NomeTrava = QStringLiteral(".rodafrete-backup.trava");
-// Tabela de passos do esquema (aplicados em ordem, um por linha).
-const QString TabelaPassos = QStringLiteral("esquema_passos");
 
 QString textoOpcao(const QString& valor)
 {
@@ -280,16 +279,7 @@ bool nomeBancoValido(const QString& nome)
     return re.match(nome).hasMatch();
 }
 
-int passoEsquemaDoBanco(const QSqlDatabase& db)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                             "AND TABLE_NAME = ?"));
-    q.addBindValue(TabelaPassos);
-    if (!q.exec() || !q.next() || q.value(0).toInt() == 0)
-        return 0;
-    return q.exec(QStringLiteral("SELECT MAX(passo) FROM ") + TabelaPassos) && q.next() ? q.value(0).toInt() : 0;
-}
+int passoEsquemaDoBanco(const QSqlDatabase& db) { return esquema::estadoBanco(db).ultimoPasso; }
 
 QString nomeArquivo(const QString& banco, const QDateTime& quando, int passo)
 {
