@@ -171,11 +171,14 @@ void TFPrincipal::atualizaComandos()
 QAction* TFPrincipal::acaoMenu(const QString& caminho) const { return m_acoes.value(caminho); }
 QToolButton* TFPrincipal::botaoBarra(const QString& caminho) const { return m_botoes.value(caminho); }
 
-bool TFPrincipal::Permissao(const QString& entrada)
+bool TFPrincipal::Permissao(const QString& entrada, bool exigeModificacao)
 {
-    if (Permissoes::verifica(entrada))
+    if (Permissoes::verifica(entrada) && (!exigeModificacao || Permissoes::podeModificar()))
         return true;
-    mostraMensagem(QStringLiteral("* * * ATENÇÃO * * *"), {QStringLiteral("Usuário sem permissão de acesso!")}, this);
+    QStringList linhas{QStringLiteral("Usuário sem permissão de acesso!")};
+    if (exigeModificacao)
+        linhas << QStringLiteral("Esta tela pede o direito \"%1\" com modificação.").arg(entrada);
+    mostraMensagem(QStringLiteral("* * * ATENÇÃO * * *"), linhas, this);
     return false;
 }
 
@@ -184,7 +187,7 @@ void TFPrincipal::executa(const QString& id, bool pelaBarra)
     const Comando* cmd = comando(id);
     if (!cmd || !telaDisponivel(id))
         return;
-    if (!cmd->catalogo.isEmpty() && !Permissao(cmd->catalogo))
+    if (!cmd->catalogo.isEmpty() && !Permissao(cmd->catalogo, cmd->exigeModificacao))
         return;
     const bool espera = cmd->espera == Espera::Sim || (cmd->espera == Espera::SoPelaBarra && pelaBarra);
     if (espera && TelaAguarde()) {

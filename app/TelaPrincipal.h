@@ -34,7 +34,7 @@ public:
     BarraNavegacao* Barra;
 
     // Checagem de permissão com a mensagem de recusa.
-    bool Permissao(const QString& entrada);
+    bool Permissao(const QString& entrada, bool exigeModificacao = false);
 
     // Executa o comando como o menu (pelaBarra falso) ou a barra o faria.
     void executa(const QString& id, bool pelaBarra);

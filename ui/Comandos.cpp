@@ -8,9 +8,10 @@
 #include <QWidget>
 
 namespace {
-Comando c(const char* id, const char* catalogo, Espera espera, TipoJanela janela = TipoJanela::Filha)
+Comando c(const char* id, const char* catalogo, Espera espera, TipoJanela janela = TipoJanela::Filha,
+          bool exigeModificacao = false)
 {
-    return {QString::fromUtf8(id), QString::fromUtf8(catalogo), espera, janela};
+    return {QString::fromUtf8(id), QString::fromUtf8(catalogo), espera, janela, exigeModificacao};
 }
 
 QHash<QString, FabricaTela>& fabricas()
@@ -95,7 +96,8 @@ const QVector<Comando>& comandos()
         c("TRelRotas", "Relatório Rotas", E::Nao),
         c("TRelTabelas", "Relatório Tabelas", E::Nao),
         c("TRelVeiculos", "Relatório Veículos", E::Nao),
-        c("TFImportacao", "", E::Nao, TipoJanela::SempreNoTopo),
+        // Substitui 28 tabelas: administrador com modificação, como na linha de comando.
+        c("TFImportacao", "Usuários", E::Nao, TipoJanela::SempreNoTopo, true),
         c("TFAuditoria", "Auditoria", E::Nao),
         c("TFMovimentoFechado", "Movimento fechado", E::Nao),
         // Só o administrador (acesso a "Usuários") faz cópias de segurança.

@@ -31,6 +31,7 @@ struct Comando {
     QString catalogo; // entrada do catálogo; vazia = sem checagem
     Espera espera = Espera::Nao;
     TipoJanela janela = TipoJanela::Filha;
+    bool exigeModificacao = false; // além do acesso, modificação "S" na entrada
 };
 
 using FabricaTela = std::function<QWidget*(QWidget* pai)>;

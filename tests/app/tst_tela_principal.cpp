@@ -77,7 +77,8 @@ private slots:
     void recusaPeloMenuEPelaBarra_data();
     void recusaPeloMenuEPelaBarra();
     void porRotaEsperaSoPelaBarra();
-    void importarSemChecagem();
+    void importarPedeAdministradorComModificacao_data();
+    void importarPedeAdministradorComModificacao();
     void telaAbertaRecebeOTeclado_data();
     void telaAbertaRecebeOTeclado();
 
@@ -347,19 +348,43 @@ void TstTelaPrincipal::porRotaEsperaSoPelaBarra()
     QTRY_VERIFY(!TelaAguarde()->isVisible());
 }
 
-void TstTelaPrincipal::importarSemChecagem()
+void TstTelaPrincipal::importarPedeAdministradorComModificacao_data()
 {
+    QTest::addColumn<QString>("acesso");
+    QTest::addColumn<QString>("modificacao");
+    QTest::addColumn<bool>("abre");
+    QTest::newRow("sem acesso a Usuários") << "N" << "S" << false;
+    QTest::newRow("acesso sem modificação") << "S" << "N" << false;
+    QTest::newRow("administrador") << "S" << "S" << true;
+}
+
+// O item do menu pede o mesmo que "rodafrete importar": "Usuários" com modificação.
+void TstTelaPrincipal::importarPedeAdministradorComModificacao()
+{
+    QFETCH(QString, acesso);
+    QFETCH(QString, modificacao);
+    QFETCH(bool, abre);
     const QString id = QStringLiteral("TFImportacao");
     registraFalsa(id);
     QSqlQuery q = m_dados->QManut();
-    QVERIFY_SQL(q, exec(QStringLiteral("UPDATE permissoes SET acesso = 'N'")));
+    q.prepare(QStringLiteral("UPDATE permissoes SET acesso = ?, modificacao = ? WHERE cadastro = 'Usuários'"));
+    q.addBindValue(acesso);
+    q.addBindValue(modificacao);
+    QVERIFY_SQL(q, exec());
     QVERIFY(m_dados2->carregaPermissoesUsuario(1));
 
     QAction* importar = m_principal->acaoMenu(QStringLiteral("Utilitários/Importar Dados"));
     QVERIFY(importar && importar->isEnabled());
     importar->trigger();
+    QCOMPARE(TelaFalsa::criadas, abre ? 1 : 0);
     QWidget* tela = m_principal->tela(id);
-    QVERIFY(tela);
+    QCOMPARE(bool(tela), abre);
+    if (!abre) {
+        QCOMPARE(m_mensagens.size(), 1);
+        QCOMPARE(m_mensagens[0].value(1), QStringLiteral("Usuário sem permissão de acesso!"));
+        QCOMPARE(m_mensagens[0].value(2), QStringLiteral("Esta tela pede o direito \"Usuários\" com modificação."));
+        return;
+    }
     QVERIFY(tela->isWindow());
     QVERIFY(tela->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(m_mensagens.isEmpty());
