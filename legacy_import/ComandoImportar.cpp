@@ -10,6 +10,7 @@
 #include "ui/Localizacao.h"
 #include "ui/TelaMensagem.h"
 #include "legacy_import/MotorImportacao.h"
+#include "legacy_import/PastaOrigem.h"
 #include "legacy_import/TelaImportacao.h"
 
 #include <QApplication>
@@ -32,9 +33,9 @@ enum Saida {
     ComAvisos = 4       // concluída, mas com linhas recusadas, valores cortados ou detalhes sem acerto
 };
 
-// Esvaziar 28 tabelas é coisa de administrador: o direito do cadastro de
-// usuários, com modificação.
-const char* const DireitoImportacao = "Usuários";
+// O mesmo direito que o item "Importar Dados" do menu pede (com modificação).
+QString direitoImportacao() { return comando(QStringLiteral("TFImportacao"))->catalogo; }
+
 QTextStream& erro()
 {
     static QTextStream s(stderr);
@@ -56,7 +57,7 @@ int uso(const QString& motivo)
 }
 
 struct Pedido {
-    QString pasta;
+    QByteArray pasta; // bytes do argumento: o nome pode não ser UTF-8
     bool tudo = false;
     bool janela = false;
     bool substituirVazias = false;
@@ -66,8 +67,11 @@ struct Pedido {
 };
 
 // Texto do motivo quando os argumentos não servem.
-QString le(const QStringList& args, Pedido* p)
+QString le(const QList<QByteArray>& brutos, Pedido* p)
 {
+    QStringList args;
+    for (const QByteArray& b : brutos)
+        args << nomeLegivel(b);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--tudo"))
@@ -95,12 +99,12 @@ QString le(const QStringList& args, Pedido* p)
         } else if (a.startsWith(QLatin1String("--")) || !p->pasta.isEmpty())
             return QStringLiteral("argumento desconhecido: ") + a;
         else
-            p->pasta = a;
+            p->pasta = brutos[i];
     }
     if (p->pasta.isEmpty())
         return QStringLiteral("falta a PASTA das tabelas antigas");
-    if (!QFileInfo(p->pasta).isDir())
-        return QStringLiteral("pasta não encontrada: ") + p->pasta;
+    if (!PastaOrigem(p->pasta).existe())
+        return QStringLiteral("pasta não encontrada: ") + nomeLegivel(p->pasta);
     if (!p->janela && p->tudo == !p->botoes.empty())
         return QStringLiteral("use --tudo ou --tabela");
     if (!p->janela && p->usuario.isEmpty())
@@ -111,7 +115,7 @@ QString le(const QStringList& args, Pedido* p)
 QString textoSemDireito()
 {
     return QStringLiteral("Usuário sem permissão de acesso! A importação pede o direito \"%1\" com modificação.")
-        .arg(QString::fromUtf8(DireitoImportacao));
+        .arg(direitoImportacao());
 }
 
 int abreJanela(int argc, char** argv, const Pedido& p, const std::function<bool(TDados&)>& conectaComAbertura,
@@ -130,11 +134,11 @@ int abreJanela(int argc, char** argv, const Pedido& p, const std::function<bool(
     // O login vem antes da janela, como no programa.
     if (!entra() || !Permissoes::usuarioLogado())
         return Acesso;
-    if (!Permissoes::verifica(QString::fromUtf8(DireitoImportacao)) || !Permissoes::podeModificar()) {
+    if (!Permissoes::verifica(direitoImportacao()) || !Permissoes::podeModificar()) {
         mostraMensagem(QStringLiteral("* * * ATENÇÃO * * *"), {textoSemDireito()});
         return Acesso;
     }
-    TFImportacao janela(nullptr, QDir::toNativeSeparators(QFileInfo(p.pasta).absoluteFilePath()));
+    TFImportacao janela(nullptr, PastaOrigem(p.pasta).nome());
     janela.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     centralizaTela(&janela); // inteira no monitor, mesmo maior que ele
     janela.show();
@@ -164,7 +168,7 @@ int conectaEConfere(TDados& dados, TDados2& dados2, const Pedido& p)
         return Acesso;
     }
     bool perdida = false;
-    const QString recusa = acesso::confereUsuario(dados2, p.usuario, QString::fromUtf8(DireitoImportacao), true, &perdida);
+    const QString recusa = acesso::confereUsuario(dados2, p.usuario, direitoImportacao(), true, &perdida);
     if (!recusa.isEmpty()) {
         erro() << recusa << Qt::endl;
         return Acesso;
@@ -181,10 +185,11 @@ int copiaSemJanela(int argc, char** argv, const Pedido& p)
     defineDados2(&dados2);
     if (const int r = conectaEConfere(dados, dados2, p); r != Concluida)
         return r;
-    const QString pasta = QFileInfo(p.pasta).absoluteFilePath();
-    Motor motor(dados, pasta);
-    motor.arquivoLog = QFileInfo(pasta).isWritable() ? QDir(pasta).filePath(QStringLiteral("importacao.log"))
-                                                     : QDir::current().filePath(QStringLiteral("importacao.log"));
+    const PastaOrigem pasta(p.pasta);
+    Motor motor(dados, pasta.caminho());
+    const bool naPasta = QFileInfo(pasta.caminho()).isWritable();
+    motor.arquivoLog = QDir(naPasta ? pasta.caminho() : QDir::currentPath()).filePath(QStringLiteral("importacao.log"));
+    const QString nomeLog = naPasta ? QDir(pasta.nome()).filePath(QStringLiteral("importacao.log")) : motor.arquivoLog;
     const bool substituir = p.substituirVazias;
     motor.confirmaOrigemVazia = [substituir](const Botao&, qint64) { return substituir; };
     // Andamento a cada 10% das tabelas grandes; o resumo fecha cada uma.
@@ -229,7 +234,7 @@ int copiaSemJanela(int argc, char** argv, const Pedido& p)
                << " como estava" << (p.tudo || lista.size() > 1 ? "; os seguintes não rodaram" : "") << ")\n";
     else if (avisos)
         erro() << "Concluída com avisos: linhas recusadas ou valores cortados\n";
-    erro() << "Ocorrências em " << QDir::toNativeSeparators(motor.arquivoLog) << Qt::endl;
+    erro() << "Ocorrências em " << nomeLog << Qt::endl;
     if (parou)
         return acesso::conexaoViva(dados.Conexao()) ? Parou : Acesso;
     return avisos ? ComAvisos : Concluida;
@@ -239,9 +244,9 @@ int copiaSemJanela(int argc, char** argv, const Pedido& p)
 int comandoImportar(int argc, char** argv, const std::function<bool(TDados&)>& conectaComAbertura,
                     const std::function<bool()>& entra)
 {
-    QStringList args;
+    QList<QByteArray> args;
     for (int i = 2; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << QByteArray(argv[i]);
     Pedido p;
     const QString motivo = le(args, &p);
     if (!motivo.isEmpty())

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -324,6 +325,20 @@ Motor::Motor(TDados& dados, const QString& pasta) : m_dados(dados), m_pasta(past
 QString Motor::localizaArquivo(const QString& pasta, const QString& nome)
 {
     return TabelaParadox::localiza(pasta, nome);
+}
+
+QString Motor::confereArquivos(const QString& pasta, const Botao& botao)
+{
+    QStringList arquivos{botao.arquivo};
+    for (const auto& d : botao.detalhes)
+        arquivos << d.arquivo;
+    for (const QString& arquivo : std::as_const(arquivos)) {
+        const QString memos = QFileInfo(arquivo).completeBaseName() + QStringLiteral(".MB");
+        for (const QString& nome : {arquivo, memos})
+            if (QString recusa = TabelaParadox::recusaNaoComum(localizaArquivo(pasta, nome)); !recusa.isEmpty())
+                return recusa;
+    }
+    return {};
 }
 
 QStringList Motor::tabelasDoBotao(const Botao& botao)

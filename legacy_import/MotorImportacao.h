@@ -60,6 +60,10 @@ public:
     // Arquivo da pasta com o nome dado, sem distinção de caixa.
     static QString localizaArquivo(const QString& pasta, const QString& nome);
 
+    // Conferência da pasta antes de copiar: um .DB ou .MB do botão que existe
+    // mas não é arquivo comum; vazio quando não há.
+    static QString confereArquivos(const QString& pasta, const Botao& botao);
+
     // Tabelas que o botão substitui (o destino e, nos acertos, as de detalhe).
     static QStringList tabelasDoBotao(const Botao& botao);
 

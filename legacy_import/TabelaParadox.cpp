@@ -59,6 +59,8 @@ double realParadox(const uchar* p)
 // Dia 1 é 01/01/0001.
 QDate dataParadox(qint64 dias) { return QDate(1, 1, 1).addDays(dias - 1); }
 
+QString textoNaoComum() { return QStringLiteral("não é um arquivo comum"); }
+
 // Abre só arquivo comum: uma fila (FIFO) ou um dispositivo com o nome da
 // tabela travaria a leitura ou não teria fim. O descritor é aberto sem
 // bloquear e conferido antes de ler qualquer byte.
@@ -72,7 +74,7 @@ bool abreArquivoComum(QFile& arquivo, const QString& caminho, QString* motivo)
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        *motivo = QStringLiteral("não é um arquivo comum");
+        *motivo = textoNaoComum();
         return false;
     }
     if (!arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -334,6 +336,14 @@ QString TabelaParadox::localiza(const QString& pasta, const QString& nome)
         if (f.compare(nome, Qt::CaseInsensitive) == 0)
             return dir.filePath(f);
     return dir.filePath(nome);
+}
+
+QString TabelaParadox::recusaNaoComum(const QString& caminho)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    return QStringLiteral("%1: %2").arg(QFileInfo(caminho).fileName(), textoNaoComum());
 }
 
 bool TabelaParadox::abreMemos(const Campo& c)

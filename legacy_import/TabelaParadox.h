@@ -47,6 +47,9 @@ public:
 
     // Arquivo da pasta com o nome dado, sem distinção de caixa.
     static QString localiza(const QString& pasta, const QString& nome);
+    // "Nome.DB: não é um arquivo comum" quando o caminho existe e é uma fila,
+    // um dispositivo ou uma pasta (a mesma recusa de abre()); vazio se não.
+    static QString recusaNaoComum(const QString& caminho);
 
 private:
     struct Bloco {

@@ -1,4 +1,5 @@
 #include "legacy_import/TelaImportacao.h"
+#include "legacy_import/PastaOrigem.h"
 
 #include "ui/Comandos.h"
 #include "core/DadosTabelas.h"
@@ -76,8 +77,10 @@ TFImportacao::TFImportacao(QWidget* pai, const QString& pasta) : QWidget(pai)
 void TFImportacao::escolhePasta()
 {
     const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta das tabelas antigas"), Pasta->text());
-    if (!pasta.isEmpty())
-        Pasta->setText(QDir::toNativeSeparators(pasta));
+    if (pasta.isEmpty())
+        return;
+    const PastaOrigem origem = PastaOrigem::doTexto(pasta);
+    Pasta->setText(origem.existe() ? origem.nome() : pasta);
 }
 
 void TFImportacao::habilita(bool sim)
@@ -103,16 +106,21 @@ std::vector<Importacao::Resumo> TFImportacao::copia(const QString& id)
     std::vector<Importacao::Resumo> resumos;
     if (m_copiando || !Dados())
         return resumos;
-    const QString pasta = Pasta->text().trimmed();
-    if (pasta.isEmpty() || !QDir(pasta).exists()) {
-        mostraMensagem(tituloErro(), {QStringLiteral("Pasta das tabelas antigas não encontrada: ") + pasta}, this);
+    const PastaOrigem pasta = PastaOrigem::doTexto(Pasta->text());
+    QString recusa = pasta.existe() ? QString()
+                                    : QStringLiteral("Pasta das tabelas antigas não encontrada: ") + Pasta->text().trimmed();
+    for (const Botao& b : botoes())
+        if (recusa.isEmpty() && (id.isEmpty() || b.id == id))
+            recusa = Motor::confereArquivos(pasta.caminho(), b);
+    if (!recusa.isEmpty()) {
+        mostraMensagem(tituloErro(), {recusa}, this);
         Pasta->setFocus();
         return resumos;
     }
     m_copiando = true;
     habilita(false);
-    Motor motor(*Dados(), pasta);
-    motor.arquivoLog = QDir(pasta).filePath(QStringLiteral("importacao.log"));
+    Motor motor(*Dados(), pasta.caminho());
+    motor.arquivoLog = QDir(pasta.caminho()).filePath(QStringLiteral("importacao.log"));
     // Tabela antiga vazia apagaria o que já está no banco: só com um "Sim".
     motor.confirmaOrigemVazia = [this](const Botao& b, qint64 linhas) {
         return confirma(QStringLiteral("%1 está vazio e %2 tem %3 linhas.").arg(b.arquivo, b.tabela).arg(linhas),
