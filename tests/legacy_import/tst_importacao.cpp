@@ -1,15 +1,16 @@
 // Importação das tabelas antigas: valores de cada botão, paradas, recusas,
 // acertos com detalhes, ordem e repetição de "TUDO".
 #include "core/Configuracao.h"
-#include "core/DadosTabelas2.h"
-#include "core/Login.h"
-#include "core/Senhas.h"
 #include "legacy_import/MotorImportacao.h"
+#include "legacy_import/PastaOrigem.h"
 #include "legacy_import/TabelaParadox.h"
 #include "legacy_import/TelaImportacao.h"
 #include "tests/AmbienteTelas.h"
+#include "tests/UsuariosTeste.h"
 #include "tests/legacy_import/PastaLegado.h"
 
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QSqlRecord>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -30,6 +31,26 @@ QVariantMap l(std::initializer_list<std::pair<const char*, QVariant>> campos)
         m.insert(QLatin1String(k), v);
     return m;
 }
+
+// "Cópia" como uma máquina antiga gravou o nome: Latin-1, não é UTF-8.
+const QByteArray kCopiaLatin1("C\xf3pia");
+
+// Pasta de nome em Latin-1 feita de uma de nome UTF-8; volta ao nome antigo
+// no fim, para que o QTemporaryDir (que não a enxergaria) possa apagá-la.
+struct PastaLatin1 {
+    QByteArray original, bytes;
+    bool renomeia(const QString& pasta)
+    {
+        original = QFile::encodeName(pasta);
+        bytes = QFile::encodeName(QFileInfo(pasta).absolutePath()) + '/' + kCopiaLatin1;
+        return ::rename(original.constData(), bytes.constData()) == 0;
+    }
+    ~PastaLatin1()
+    {
+        if (!bytes.isEmpty())
+            ::rename(bytes.constData(), original.constData());
+    }
+};
 }
 
 class TstImportacao : public QObject {
@@ -49,6 +70,12 @@ private slots:
     void acertosComDetalhes();
     void tudoNaOrdemRepetivelEParaNoBotaoQueFalhou();
     void janelaTravaDuranteACopiaEMostraResumo();
+    void nomeLegivel_data();
+    void nomeLegivel();
+    void janelaLePastaComNomeLatin1_data();
+    void janelaLePastaComNomeLatin1();
+    void janelaRecusaFilaNaPasta_data();
+    void janelaRecusaFilaNaPasta();
 
 private:
     QString linhaBanco(const QString& sql);
@@ -56,7 +83,7 @@ private:
     Resumo importa(const QString& pasta, const QString& id);
 
     BancoTeste::AmbienteTelas m_amb;
-    std::unique_ptr<TDados2> m_dados2;
+    BancoTeste::UsuariosTeste m_usuarios;
 };
 
 void TstImportacao::initTestCase()
@@ -64,20 +91,12 @@ void TstImportacao::initTestCase()
     RF_REQUER_SERVIDOR();
     QString erro;
     QVERIFY2(m_amb.inicia(QStringLiteral("importacao"), &erro), qPrintable(erro));
-    // Primeiro acesso: ADMIN com o catálogo inteiro; VISITA sem direito algum.
-    m_dados2 = std::make_unique<TDados2>(*m_amb.dados);
-    defineDados2(m_dados2.get());
-    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
-    QSqlQuery q(m_amb.dados->Conexao());
-    q.prepare(QStringLiteral("insert into usuarios (id_usuario, nome, senha) values (2, 'VISITA', ?)"));
-    q.addBindValue(formaGuardadaSenha(QStringLiteral("SENHA")));
-    QVERIFY_SQL(q, exec());
+    QVERIFY2(m_usuarios.cria(*m_amb.dados, &erro), qPrintable(erro));
 }
 
 void TstImportacao::cleanupTestCase()
 {
-    defineDados2(nullptr);
-    m_dados2.reset();
+    m_usuarios.encerra();
     m_amb.encerra();
 }
 
@@ -336,6 +355,11 @@ void TstImportacao::linhaDeComando_data()
                                                           << "NOVO";
     QTest::newRow("concluída") << base + QStringList{"--usuario", "admin"} << QByteArray("segredo") << 0
                                << "Concluídos: Grupos" << "NOVO";
+    QTest::newRow("pasta com nome em Latin-1") << base + QStringList{"--usuario", "admin", "@latin1"}
+                                               << QByteArray("segredo") << 0 << "/Cópia/importacao.log" << "NOVO";
+    QTest::newRow("pasta em Latin-1 que não existe")
+        << base + QStringList{"--usuario", "admin", "@latin1ausente"} << QByteArray("segredo") << 2
+        << "pasta não encontrada: " << "ANTIGO";
     QTest::newRow("vazia com --substituir-vazias")
         << base + QStringList{"--usuario", "admin", "@vazia", "--substituir-vazias"} << QByteArray("segredo") << 0
         << "Concluídos: Grupos" << "";
@@ -361,8 +385,15 @@ void TstImportacao::linhaDeComando()
         linhas << l({{"CODIGO", 2.5}, {"DESCRICAO", "X"}});
     if (args.removeOne(QStringLiteral("@repetida")))
         linhas << l({{"CODIGO", 1.0}, {"DESCRICAO", "DE NOVO"}});
-    QVERIFY(PastaLegado::escreveBotao(dir.path(), botao("grupos"), linhas));
-    args.replaceInStrings(QStringLiteral("@pasta"), dir.path());
+    // Nome em Latin-1: o QProcess só passa UTF-8, então os bytes vão pelo shell.
+    const bool latin1 = args.removeOne(QStringLiteral("@latin1")), ausente = args.removeOne(QStringLiteral("@latin1ausente"));
+    const QString origem = latin1 ? dir.filePath(QStringLiteral("origem")) : dir.path();
+    QVERIFY(QDir().mkpath(origem));
+    QVERIFY(PastaLegado::escreveBotao(origem, botao("grupos"), linhas));
+    PastaLatin1 pastaLatin1;
+    if (latin1)
+        QVERIFY(pastaLatin1.renomeia(origem));
+    args.replaceInStrings(QStringLiteral("@pasta"), latin1 || ausente ? QStringLiteral("@latin1") : dir.path());
     args.replaceInStrings(QStringLiteral("@ini"), ini);
 
     QProcess p;
@@ -370,12 +401,21 @@ void TstImportacao::linhaDeComando()
     amb.insert(QStringLiteral("RODAFRETE_SENHA"), QString::fromLatin1(senha));
     p.setProcessEnvironment(amb);
     p.setStandardInputFile(QProcess::nullDevice()); // sem terminal: a senha não é perguntada
-    p.start(QStringLiteral(RF_EXECUTAVEL), QStringList{QStringLiteral("importar")} + args);
+    if (latin1 || ausente) {
+        const QString script = QStringLiteral(R"(p=$(printf '%s/C\363pia' "$1"); shift; exe=$1; shift; )"
+                                              R"(for a; do [ "$a" = @latin1 ] && a=$p; set -- "$@" "$a"; shift; done; )"
+                                              R"(exec "$exe" importar "$@")");
+        p.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), dir.path(),
+                                                       QStringLiteral(RF_EXECUTAVEL)} + args);
+    } else
+        p.start(QStringLiteral(RF_EXECUTAVEL), QStringList{QStringLiteral("importar")} + args);
     QVERIFY(p.waitForFinished(60000));
     const QString erros = QString::fromUtf8(p.readAllStandardError());
     QCOMPARE(p.exitCode(), codigo);
     QVERIFY2(erros.contains(trecho), qPrintable(erros));
     QCOMPARE(linhaBanco(QStringLiteral("SELECT DESCRICAO FROM grupos ORDER BY ID_GRUPO")), grupos);
+    if (latin1 || ausente)
+        QVERIFY2(erros.contains(QStringLiteral("Cópia")) && !erros.contains(QChar::ReplacementCharacter), qPrintable(erros));
 }
 
 void TstImportacao::linhaRecusadaEntraNoResumoECopiaSegue()
@@ -564,6 +604,91 @@ void TstImportacao::janelaTravaDuranteACopiaEMostraResumo()
     QCOMPARE(m_amb.mensagens.size(), 1);
     QVERIFY2(m_amb.mensagens[0].contains(QStringLiteral("Motoristas.DB, linha 1, campo CODIGO, valor \"0,5\"")),
              qPrintable(m_amb.mensagens[0]));
+}
+
+void TstImportacao::nomeLegivel_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("Latin-1") << QByteArray("/dados/C\xf3pia") << QStringLiteral("/dados/Cópia");
+    QTest::newRow("UTF-8") << QByteArray("/dados/C\xc3\xb3pia") << QStringLiteral("/dados/Cópia");
+    QTest::newRow("cada parte por si") << QByteArray("/jo\xc3\xa3o/C\xf3pia 2/") << QStringLiteral("/joão/Cópia 2/");
+    QTest::newRow("ASCII") << QByteArray("relativa/Antigo") << QStringLiteral("relativa/Antigo");
+}
+
+void TstImportacao::nomeLegivel()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, nome);
+    QCOMPARE(Importacao::nomeLegivel(bytes), nome);
+}
+
+void TstImportacao::janelaLePastaComNomeLatin1_data()
+{
+    QTest::addColumn<bool>("comoOQtDecodifica");
+    QTest::newRow("nome mostrado (Cópia)") << false;
+    QTest::newRow("nome da escolha de pasta (C\uFFFDpia)") << true;
+}
+
+// A pasta de nome em Latin-1 é achada pelo texto do campo e lida de verdade.
+void TstImportacao::janelaLePastaComNomeLatin1()
+{
+    QFETCH(bool, comoOQtDecodifica);
+    QTemporaryDir dir;
+    const QString origem = dir.filePath(QStringLiteral("origem"));
+    QVERIFY(QDir().mkpath(origem));
+    QVERIFY(PastaLegado::escreveBotao(origem, botao("grupos"), {l({{"CODIGO", 7.0}, {"DESCRICAO", "DA COPIA"}})}));
+    PastaLatin1 pastaLatin1;
+    QVERIFY(pastaLatin1.renomeia(origem));
+    const QByteArray bytes = pastaLatin1.bytes;
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(bytes))); // o Qt sozinho não acharia
+
+    const Importacao::PastaOrigem pelosBytes(bytes);
+    QVERIFY(pelosBytes.existe());
+    QCOMPARE(pelosBytes.nome(), dir.filePath(QStringLiteral("Cópia")));
+    TFImportacao tela(nullptr, comoOQtDecodifica ? QFile::decodeName(bytes) : pelosBytes.nome());
+    m_amb.mensagens.clear();
+    const std::vector<Resumo> r = tela.copia(QStringLiteral("grupos"));
+    QVERIFY2(m_amb.mensagens.isEmpty(), qPrintable(m_amb.mensagens.join(QLatin1Char('\n'))));
+    QCOMPARE(int(r.size()), 1);
+    QVERIFY2(!r[0].parou, qPrintable(r[0].parada));
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT ID_GRUPO, DESCRICAO FROM grupos")), QStringLiteral("7|DA COPIA"));
+    QVERIFY(QFileInfo::exists(pelosBytes.caminho() + QStringLiteral("/importacao.log")));
+}
+
+void TstImportacao::janelaRecusaFilaNaPasta_data()
+{
+    QTest::addColumn<QString>("fila");
+    QTest::addColumn<QString>("botao"); // vazio = TUDO
+    QTest::newRow(".DB do botão") << "Grupos.DB" << "grupos";
+    QTest::newRow(".MB de um botão, por TUDO") << "GRUPOS.mb" << "";
+}
+
+// A fila com nome de tabela é recusada pela janela antes de qualquer cópia,
+// com a mesma mensagem do leitor, e o foco volta à pasta.
+void TstImportacao::janelaRecusaFilaNaPasta()
+{
+    QFETCH(QString, fila);
+    QFETCH(QString, botao);
+    QSqlQuery q = m_amb.dados->QManut();
+    QVERIFY_SQL(q, exec(QStringLiteral("DELETE FROM grupos")));
+    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO grupos (ID_GRUPO, DESCRICAO) VALUES (9, 'ANTIGO')")));
+    QTemporaryDir dir;
+    QVERIFY(PastaLegado::escreveBotao(dir.path(), this->botao("grupos"), {l({{"CODIGO", 1.0}, {"DESCRICAO", "NOVO"}})}));
+    QVERIFY(PastaLegado::escreveVazios(dir.path()));
+    const QString caminho = dir.filePath(fila);
+    QFile::remove(caminho);
+    QCOMPARE(::mkfifo(QFile::encodeName(caminho).constData(), 0600), 0);
+
+    TFImportacao tela(nullptr, dir.path());
+    tela.show();
+    m_amb.mensagens.clear();
+    QVERIFY(tela.copia(botao).empty());
+    QCOMPARE(m_amb.mensagens.size(), 1);
+    QVERIFY2(m_amb.mensagens[0].contains(fila + QStringLiteral(": não é um arquivo comum")), qPrintable(m_amb.mensagens[0]));
+    QCOMPARE(tela.focusWidget(), tela.Pasta);
+    QVERIFY(tela.TextoResumo->toPlainText().isEmpty());
+    QCOMPARE(linhaBanco(QStringLiteral("SELECT DESCRICAO FROM grupos")), QStringLiteral("ANTIGO"));
 }
 
 QTEST_MAIN(TstImportacao)
