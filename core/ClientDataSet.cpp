@@ -495,24 +495,9 @@ QVariant ClientDataSet::valueAt(int linha, int indiceCampo) const
 
 QString ClientDataSet::textoExibicao(int linha, int indiceCampo) const
 {
-    const QVariant v = valueAt(linha, indiceCampo);
-    if (v.isNull() || indiceCampo < 0)
+    if (indiceCampo < 0)
         return {};
-    const CampoDef& c = m_def->campos[size_t(indiceCampo)];
-    switch (c.tipo) {
-    case TipoCampo::Real:
-        return c.formato.isEmpty() ? formataNumeroLivre(v.toDouble()) : formataNumero(v.toDouble(), c.formato);
-    case TipoCampo::Data:
-        return formataData(v.toDate());
-    case TipoCampo::DataHora:
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    case TipoCampo::Hora:
-        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case TipoCampo::Blob:
-        return QStringLiteral("(BLOB)");
-    default:
-        return v.toString();
-    }
+    return formataCampo(m_def->campos[size_t(indiceCampo)], valueAt(linha, indiceCampo));
 }
 
 QVariant ClientDataSet::normaliza(int indice, const QVariant& valor) const

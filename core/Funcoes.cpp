@@ -1,4 +1,7 @@
 #include "core/Funcoes.h"
+#include "schema/DefinicaoTabelas.h"
+
+#include <QDateTime>
 
 #include <QLocale>
 #include <cmath>
@@ -259,4 +262,24 @@ QString cortaCaracteres(const QString& texto, int largura)
     if (codigos.size() <= largura)
         return texto;
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(codigos.constData()), largura);
+}
+
+QString formataCampo(const CampoDef& c, const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (c.tipo) {
+    case TipoCampo::Real:
+        return c.formato.isEmpty() ? formataNumeroLivre(v.toDouble()) : formataNumero(v.toDouble(), c.formato);
+    case TipoCampo::Data:
+        return formataData(v.toDate());
+    case TipoCampo::DataHora:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case TipoCampo::Hora:
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case TipoCampo::Blob:
+        return QStringLiteral("(BLOB)");
+    default:
+        return v.toString();
+    }
 }

@@ -41,6 +41,11 @@ inline QString formataValor(double valor) { return formataNumero(valor, QStringL
 // Sem máscara: só as casas necessárias, vírgula decimal, sem milhar.
 QString formataNumeroLivre(double valor);
 
+struct CampoDef;
+// Valor de uma coluna como as listas o mostram, pelo tipo e formato declarados:
+// dinheiro com as casas do formato, datas dd/mm/aaaa; nulo vira texto vazio.
+QString formataCampo(const CampoDef& campo, const QVariant& valor);
+
 // Lê um número digitado em pt-BR ("1.234,56", "-0,01", "12"). Vazio: ok=false.
 double leNumero(const QString& texto, bool* ok = nullptr);
 

@@ -1,4 +1,5 @@
 #include "core/TrilhaAuditoria.h"
+#include "core/Funcoes.h"
 #include "schema/Auditoria.h"
 
 #include <QJsonArray>
@@ -92,28 +93,76 @@ QString textoAcao(const QString& acao)
     return acao;
 }
 
-QString textoValor(const QJsonValue& valor)
+namespace {
+// O valor do JSON no tipo da coluna; inválido quando não casa com ele.
+QVariant valorDaColuna(const CampoDef& c, const QJsonValue& valor)
+{
+    const QString s = valor.toString();
+    switch (c.tipo) {
+    case TipoCampo::Real:
+        return valor.isDouble() ? QVariant(valor.toDouble()) : QVariant();
+    case TipoCampo::Inteiro:
+    case TipoCampo::Inteiro64:
+        return valor.isDouble() ? QVariant(qint64(valor.toDouble())) : QVariant();
+    case TipoCampo::Data: {
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case TipoCampo::DataHora: {
+        // O servidor separa data e hora por espaço.
+        const QDateTime d = QDateTime::fromString(QString(s).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case TipoCampo::Hora: {
+        const QTime t = QTime::fromString(s, Qt::ISODate);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    default:
+        return valor.isString() ? QVariant(s) : QVariant();
+    }
+}
+
+// Dinheiro com as casas do formato; uma diferença na terceira ou quarta casa
+// (o valor guarda quatro) aparece em vez de sumir no arredondamento.
+QString textoReal(const QString& formato, double v)
+{
+    const int ponto = formato.indexOf(QLatin1Char('.'));
+    int casas = ponto < 0 ? 0 : int(formato.size()) - ponto - 1;
+    if (casas >= 4)
+        return formataNumero(v, formato);
+    while (casas < 4 && arredonda(v, casas) != arredonda(v, 4))
+        ++casas;
+    const QString inteira = ponto < 0 ? formato : formato.left(ponto);
+    return formataNumero(v, casas == 0 ? inteira : inteira + QLatin1Char('.') + QString(casas, QLatin1Char('0')));
+}
+
+QString textoSemColuna(const QJsonValue& valor)
 {
     switch (valor.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return {};
-    case QJsonValue::Double: {
-        QString t = QString::number(valor.toDouble(), 'f', 4);
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-        return t.replace(QLatin1Char('.'), QLatin1Char(','));
-    }
+    case QJsonValue::Double:
+        return formataNumeroLivre(valor.toDouble());
     case QJsonValue::String: {
         const QString s = valor.toString();
         const QDate d = QDate::fromString(s, Qt::ISODate);
-        return s.size() == 10 && d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : s;
+        return s.size() == 10 && d.isValid() ? formataData(d) : s;
     }
     default:
         return QString::fromUtf8(QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
     }
+}
+}
+
+QString textoValor(const QJsonValue& valor, const CampoDef* campo)
+{
+    if (valor.isNull() || valor.isUndefined())
+        return {};
+    // Um valor fora do tipo (a coluna mudou depois do evento) aparece como veio.
+    const QVariant v = campo ? valorDaColuna(*campo, valor) : QVariant();
+    if (!v.isValid())
+        return textoSemColuna(valor);
+    if (campo->tipo == TipoCampo::Real && !campo->formato.isEmpty())
+        return textoReal(campo->formato, v.toDouble());
+    return formataCampo(*campo, v);
 }
 
 QVector<Diferenca> diferencas(const Evento& evento)
@@ -122,7 +171,8 @@ QVector<Diferenca> diferencas(const Evento& evento)
     const QJsonObject depois = QJsonDocument::fromJson(evento.depois.toUtf8()).object();
     // Colunas na ordem da tabela; as que a declaração não conhece, depois.
     QStringList colunas;
-    if (const TabelaAuditada* t = tabelaAuditada(evento.tabela))
+    const TabelaAuditada* t = tabelaAuditada(evento.tabela);
+    if (t)
         for (const CampoDef& c : t->def.campos)
             if (antes.contains(c.nome) || depois.contains(c.nome))
                 colunas << c.nome;
@@ -131,8 +181,10 @@ QVector<Diferenca> diferencas(const Evento& evento)
             if (!colunas.contains(it.key()))
                 colunas << it.key();
     QVector<Diferenca> d;
-    for (const QString& c : std::as_const(colunas))
-        d.append({c, textoValor(antes.value(c)), textoValor(depois.value(c))});
+    for (const QString& c : std::as_const(colunas)) {
+        const CampoDef* campo = t ? t->def.campo(c) : nullptr;
+        d.append({c, textoValor(antes.value(c), campo), textoValor(depois.value(c), campo)});
+    }
     return d;
 }
 

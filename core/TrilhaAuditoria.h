@@ -8,6 +8,8 @@
 #include <QJsonValue>
 #include <QVector>
 
+struct CampoDef;
+
 namespace trilha {
 
 // Usuário das alterações feitas por conexões sem a identificação do programa.
@@ -43,7 +45,9 @@ bool usuarios(const QSqlDatabase& db, QStringList* nomes, QString* erro);
 QString textoAcao(const QString& acao);
 // Colunas do evento, com antes e depois lado a lado (na ordem do JSON).
 QVector<Diferenca> diferencas(const Evento& evento);
-// Um valor do JSON para exibição: datas dd/mm/aaaa, números com vírgula, nulo vazio.
-QString textoValor(const QJsonValue& valor);
+// Um valor do JSON para exibição como o resto do programa mostra a coluna
+// (dinheiro "80,00", datas dd/mm/aaaa); sem a declaração da coluna, números
+// com vírgula e só as casas necessárias. Nulo vira texto vazio.
+QString textoValor(const QJsonValue& valor, const CampoDef* campo = nullptr);
 
 }

@@ -201,8 +201,8 @@ void TstAuditoria::telaGravaComOUsuarioDoLogin()
     QCOMPARE(janela.gradeEventos()->item(ultima, 4)->text(), QStringLiteral("MARIA"));
     QCOMPARE(janela.gradeValores()->rowCount(), 1);
     QCOMPARE(janela.gradeValores()->item(0, 0)->text(), QStringLiteral("VALOR"));
-    QCOMPARE(janela.gradeValores()->item(0, 1)->text(), QStringLiteral("80"));
-    QCOMPARE(janela.gradeValores()->item(0, 2)->text(), QStringLiteral("100"));
+    QCOMPARE(janela.gradeValores()->item(0, 1)->text(), QStringLiteral("80,00"));
+    QCOMPARE(janela.gradeValores()->item(0, 2)->text(), QStringLiteral("100,00"));
     QVERIFY(tela.botao("Histórico"));
 }
 
@@ -449,26 +449,36 @@ void TstAuditoria::reaberturaFicaNaTrilha()
 
 void TstAuditoria::valoresParaExibicao_data()
 {
+    QTest::addColumn<QString>("tabela");
     QTest::addColumn<QString>("antes");
     QTest::addColumn<QString>("depois");
     QTest::addColumn<QStringList>("linhas");
-    QTest::newRow("número e data") << R"({"VALOR": 1234.5, "DATA_MOV": "2026-05-10"})"
-                                   << R"({"VALOR": 0.0001, "DATA_MOV": null})"
-                                   << QStringList{"DATA_MOV 10/05/2026|", "VALOR 1234,5|0,0001"};
-    QTest::newRow("inclusão") << "" << R"({"ID_LCTO_CAIXA": 7, "COMPLEMENTO": "2026-05-10X"})"
-                              << QStringList{"ID_LCTO_CAIXA |7", "COMPLEMENTO |2026-05-10X"};
-    QTest::newRow("senha oculta") << R"({"senha": "***"})" << R"({"senha": "***"})"
+    QTest::newRow("dinheiro e data") << "lcto_caixa" << R"({"VALOR": 80, "DATA_MOV": "2026-05-10"})"
+                                     << R"({"VALOR": 1234.5, "DATA_MOV": null})"
+                                     << QStringList{"DATA_MOV 10/05/2026|", "VALOR 80,00|1.234,50"};
+    QTest::newRow("quarta casa não some") << "lcto_caixa" << R"({"VALOR": 10})" << R"({"VALOR": 10.0001})"
+                                          << QStringList{"VALOR 10,00|10,0001"};
+    QTest::newRow("inclusão: inteiro e texto que parece data")
+        << "lcto_caixa" << "" << R"({"ID_LCTO_CAIXA": 7, "COMPLEMENTO": "2026-05-10"})"
+        << QStringList{"ID_LCTO_CAIXA |7", "COMPLEMENTO |2026-05-10"};
+    QTest::newRow("data e hora") << "cte" << R"({"DATA_EMISSAO": "2026-05-10 14:30:05"})"
+                                 << R"({"DATA_EMISSAO": "2026-05-11 08:00:00.000000"})"
+                                 << QStringList{"DATA_EMISSAO 10/05/2026 14:30:05|11/05/2026 08:00:00"};
+    QTest::newRow("fora do tipo e coluna desconhecida")
+        << "lcto_caixa" << R"({"VALOR": "abc", "EXTRA": 1234.5})" << R"({"VALOR": 5, "EXTRA": "2026-01-02"})"
+        << QStringList{"VALOR abc|5,00", "EXTRA 1234,5|02/01/2026"};
+    QTest::newRow("senha oculta") << "usuarios" << R"({"senha": "***"})" << R"({"senha": "***"})"
                                   << QStringList{"senha ***|***"};
 }
 
 void TstAuditoria::valoresParaExibicao()
 {
+    QFETCH(QString, tabela);
     QFETCH(QString, antes);
     QFETCH(QString, depois);
     QFETCH(QStringList, linhas);
     trilha::Evento e;
-    e.tabela = QTest::currentDataTag() == QByteArray("senha oculta") ? QStringLiteral("usuarios")
-                                                                      : QStringLiteral("lcto_caixa");
+    e.tabela = tabela;
     e.antes = antes;
     e.depois = depois;
     QStringList obtidas;
