@@ -7,6 +7,7 @@
 #include "fiscal/ConfiguracaoCertificado.h"
 #include "fiscal/EmissaoCte.h"
 #include "fiscal/EsquemaCte.h"
+#include "operations/GravacaoConhecimento.h"
 #include "ui/TelaConfirmacao.h"
 #include "ui/TelaMensagem.h"
 
@@ -185,13 +186,10 @@ void abreCte(int idConhecimento, QWidget* pai)
 
 void abreCteDoConhecimento(const QString& numero, const QString& tipo, QWidget* pai)
 {
-    QSqlQuery q(Dados()->Conexao());
-    q.prepare(QStringLiteral("select ID_CONHECIMENTO from conhecimentos where CONHECIMENTO = ? and TIPO_CONHECIMENTO = ?"));
-    q.addBindValue(numero.trimmed().toInt());
-    q.addBindValue(tipo);
-    if (numero.trimmed().isEmpty() || !q.exec() || !q.next()) {
+    const int id = conhecimento::idGravado(Dados()->Conexao(), numero, tipo);
+    if (id == 0) {
         mostraMensagem(tituloAtencao(), {QStringLiteral("Grave o conhecimento antes de emitir o CT-e!")}, pai);
         return;
     }
-    abreCte(q.value(0).toInt(), pai);
+    abreCte(id, pai);
 }

@@ -5,6 +5,7 @@
 #include "core/Funcoes.h"
 #include "operations/ValoresConhecimento.h"
 
+#include <QSqlQuery>
 #include <cmath>
 
 namespace conhecimento {
@@ -207,6 +208,19 @@ Ficha fichaDaLinha(const ClientDataSet& cd)
         f.define(kRedePago, redeAPagar ? QString() : QStringLiteral("X"));
     }
     return f;
+}
+
+int idGravado(const QSqlDatabase& db, const QString& numero, const QString& tipo)
+{
+    bool numeroValido = false;
+    const int n = numero.trimmed().toInt(&numeroValido);
+    if (!numeroValido)
+        return 0;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select ID_CONHECIMENTO from conhecimentos where CONHECIMENTO = ? and TIPO_CONHECIMENTO = ?"));
+    q.addBindValue(n);
+    q.addBindValue(tipo);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
 } // namespace conhecimento

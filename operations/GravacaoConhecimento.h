@@ -9,6 +9,7 @@
 #include <optional>
 
 class ClientDataSet;
+class QSqlDatabase;
 
 namespace conhecimento {
 
@@ -31,6 +32,9 @@ struct ResultadoGravacao {
 // cancelada: nada fica pendente para um post posterior.
 ResultadoGravacao grava(ClientDataSet& cd, const Ficha& f, const QString& numero,
                         const std::function<bool()>& substitui);
+
+// ID_CONHECIMENTO da linha gravada com o número e o tipo; 0 quando não há.
+int idGravado(const QSqlDatabase& db, const QString& numero, const QString& tipo);
 
 // Ficha de uma linha gravada (reimpressão). A descrição do grupo e o tipo de
 // carga ficam por conta da tela.

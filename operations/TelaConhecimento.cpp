@@ -6,6 +6,7 @@
 #include "ui/TelaAguardeProcessamento.h"
 #include "ui/TelaConfirmacao.h"
 #include "ui/RolagemAjustada.h"
+#include "ui/TelaAuditoria.h"
 #include "ui/TelaMensagem.h"
 #include "operations/BuscarRotas.h"
 #include "operations/FormularioConhecimento.h"
@@ -262,8 +263,14 @@ void TFConhecimento::montaTela()
     m_cte = new QPushButton(QStringLiteral("CT-e"), this);
     m_cte->setToolTip(QStringLiteral("Conhecimento eletrônico do conhecimento gravado com este número e tipo"));
     m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    // O registro do histórico é o conhecimento gravado com o número e o tipo da tela.
+    m_historico = criaBotaoHistorico(QStringLiteral("conhecimentos"), [this] {
+        const Ficha f = ficha();
+        const int id = idGravado(Dados()->Conexao(), f.valor(kNumero), f.valor(QStringLiteral("TIPO_CONHECIMENTO")));
+        return id == 0 ? QString() : QString::number(id);
+    }, this);
     botoes->addStretch(1);
-    for (QPushButton* b : {m_consultar, m_duplicar, m_imprimir, m_cte, m_cancelar})
+    for (QPushButton* b : {m_consultar, m_duplicar, m_imprimir, m_cte, m_historico, m_cancelar})
         botoes->addWidget(b);
     externo->addWidget(new RolagemAjustada(corpo, this), 1);
     externo->addLayout(botoes);

@@ -38,6 +38,7 @@ public:
     QPushButton* botaoDuplicar() const { return m_duplicar; }
     QPushButton* botaoConsultar() const { return m_consultar; }
     QPushButton* botaoCte() const { return m_cte; }
+    QPushButton* botaoHistorico() const { return m_historico; }
     TPrintFast& impressora() { return m_impressora; }
 
     // Saídas de campo (também chamadas pelo filtro de foco).
@@ -80,6 +81,7 @@ private:
     QPushButton* m_consultar = nullptr;
     QPushButton* m_duplicar = nullptr;
     QPushButton* m_cte = nullptr;
+    QPushButton* m_historico = nullptr;
     QPushButton* m_imprimir = nullptr;
     QPushButton* m_cancelar = nullptr;
     TPrintFast m_impressora;

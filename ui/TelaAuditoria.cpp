@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -205,6 +206,23 @@ void abreHistoricoAuditoria(const QString& tabela, const QString& chave)
     Permissoes::defineModificacaoAtual(modificacao);
     if (auto* tela = qobject_cast<TFAuditoria*>(telaAberta(QStringLiteral("TFAuditoria"))))
         tela->mostraHistorico(tabela, chave);
+}
+
+QPushButton* criaBotaoHistorico(const QString& tabela, std::function<QString()> chave, QWidget* pai)
+{
+    auto* b = new QPushButton(pai->style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Histórico"),
+                              pai);
+    b->setObjectName(QStringLiteral("Histórico"));
+    b->setToolTip(QStringLiteral("Quem alterou este registro, quando e o que havia antes"));
+    b->setMinimumWidth(96);
+    QObject::connect(b, &QPushButton::clicked, pai, [tabela, chave = std::move(chave), pai] {
+        const QString registro = chave();
+        if (registro.isEmpty())
+            mostraMensagem(tituloAtencao(), {QStringLiteral("Grave o registro antes de ver o histórico!")}, pai);
+        else
+            abreHistoricoAuditoria(tabela, registro);
+    });
+    return b;
 }
 
 RF_TELA(TFAuditoria)

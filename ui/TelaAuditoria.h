@@ -4,11 +4,13 @@
 #include "core/TrilhaAuditoria.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 class TFAuditoria : public QWidget {
@@ -44,3 +46,7 @@ private:
 // Abre a janela (pela checagem de direito da janela principal, sem mudar o
 // direito de modificação da tela que pediu) no histórico do registro.
 void abreHistoricoAuditoria(const QString& tabela, const QString& chave);
+
+// Botão "&Histórico" das telas de cadastro e de operação: no clique, `chave`
+// diz o registro atual (vazia: ainda não gravado, e a tela avisa).
+QPushButton* criaBotaoHistorico(const QString& tabela, std::function<QString()> chave, QWidget* pai);

@@ -227,13 +227,10 @@ void TCadastro::montaPaginaManutencao(QWidget* pagina)
     botoes->addStretch();
     if (tabelaAuditada(m_dados->tabela())) {
         // O direito "Auditoria" é conferido ao abrir, como pelo menu.
-        auto* historico = criaBotao(QStringLiteral("&Histórico"), QStyle::SP_FileDialogDetailedView, pagina);
-        historico->setToolTip(QStringLiteral("Quem alterou este registro, quando e o que havia antes"));
-        connect(historico, &QPushButton::clicked, this, [this] {
-            if (m_dados->recNo() >= 0 && m_dados->state() != ClientDataSet::Estado::Insercao)
-                abreHistoricoAuditoria(m_dados->tabela(), m_dados->value(m_dados->chave()).toString());
-        });
-        botoes->addWidget(historico);
+        botoes->addWidget(criaBotaoHistorico(m_dados->tabela(), [this] {
+            const bool gravado = m_dados->recNo() >= 0 && m_dados->state() != ClientDataSet::Estado::Insercao;
+            return gravado ? m_dados->value(m_dados->chave()).toString() : QString();
+        }, pagina));
     }
     auto* l = new QVBoxLayout(pagina);
     l->addWidget(m_paginasManutencao, 1);

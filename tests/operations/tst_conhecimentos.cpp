@@ -13,6 +13,7 @@
 #include "reports/RelatorioPorRota.h"
 #include "reports/engine/Documento.h"
 #include "tests/AmbienteTelas.h"
+#include "tests/NavegacaoAuditoria.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,6 +71,7 @@ private slots:
     void fecharComMensagemAberta();
 
     void gravacaoNovaESubstituicao();
+    void historicoDoConhecimento();
     void gravacaoSemNadaPendente_data();
     void gravacaoSemNadaPendente();
     void impressaoSemTrabalhoNaoGrava();
@@ -353,6 +355,45 @@ void TstConhecimentos::gravacaoNovaESubstituicao()
     QVERIFY(tela.gravar());
     QCOMPARE(valorDe("select count(*) from conhecimentos"), QStringLiteral("2"));
     QCOMPARE(valorDe("select HORA from conhecimentos where TIPO_CONHECIMENTO='Formulário'"), QStringLiteral("08:00"));
+    QVERIFY(m_amb.mensagens.isEmpty());
+}
+
+// "Histórico" abre a janela "Auditoria" no conhecimento gravado com o número
+// e o tipo da tela; sem conhecimento gravado, avisa e não abre nada.
+void TstConhecimentos::historicoDoConhecimento()
+{
+    QSqlQuery q = Dados()->QManut();
+    QVERIFY_SQL(q, exec("delete from conhecimentos"));
+    BancoTeste::NavegacaoAuditoria navegacao;
+    TFConhecimento tela;
+    preencheValidos(tela);
+    tela.caixa(kNumero)->setText("21");
+    QCOMPARE(tela.botaoHistorico()->text(), QStringLiteral("&Histórico"));
+    tela.botaoHistorico()->click();
+    QVERIFY(!navegacao.janela);
+    QCOMPARE(m_amb.mensagens, QStringList{"ATENÇÃO|Grave o registro antes de ver o histórico!"});
+    m_amb.mensagens.clear();
+
+    m_numero = QStringLiteral("21");
+    QVERIFY(tela.gravar());
+    tela.lista("TIPO_CONHECIMENTO")->setEditText("Bloco"); // outro conhecimento com o mesmo número
+    QVERIFY(tela.gravar());
+    tela.lista("TIPO_CONHECIMENTO")->setEditText("Formulário");
+    tela.caixa("TOTAL_PRESTACAO")->setText("80");
+    m_respostasSimNao = {true};
+    QVERIFY(tela.gravar());
+    const QString id = valorDe("select ID_CONHECIMENTO from conhecimentos where CONHECIMENTO=21 "
+                               "and TIPO_CONHECIMENTO='Formulário'");
+    tela.botaoHistorico()->click();
+    QVERIFY(navegacao.janela);
+    QCOMPARE(navegacao.janela->filtro().tabela, QStringLiteral("conhecimentos"));
+    QCOMPARE(navegacao.janela->filtro().chave, id);
+    const QVector<trilha::Evento>& eventos = navegacao.janela->eventos();
+    QVERIFY(!eventos.isEmpty());
+    for (const trilha::Evento& e : eventos)
+        QCOMPARE(e.chave, id);
+    QCOMPARE(eventos.first().acao, QStringLiteral("I"));
+    QVERIFY(eventos.last().depois.contains(QStringLiteral("TOTAL_PRESTACAO")));
     QVERIFY(m_amb.mensagens.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "operations/BuscarRotas.h"
 #include "operations/TelaLancamentos.h"
 #include "tests/AmbienteTelas.h"
+#include "tests/NavegacaoAuditoria.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -49,6 +50,7 @@ private slots:
     void excluirLinhaEmInclusaoSoDescarta();
     void somenteLeitura();
     void dataObrigatoria();
+    void historicoDaViagem();
 
 private:
     void executa(const QString& sql);
@@ -415,6 +417,33 @@ void TstLancamentos::dataObrigatoria()
     QTest::keyClicks(campoData, QStringLiteral("05032014"));
     QVERIFY(tela.gravar());
     QCOMPARE(valor("SELECT DATA_LANCAMENTO FROM lancamentos WHERE ID_LANCAMENTO = 2").toDate(), QDate(2014, 3, 5));
+}
+
+// O atalho abre a janela "Auditoria" no histórico da viagem atual.
+void TstLancamentos::historicoDaViagem()
+{
+    BancoTeste::NavegacaoAuditoria navegacao;
+    TCadLancamentos tela;
+    mostra(tela);
+    QCOMPARE(tela.dados()->value("ID_LANCAMENTO").toInt(), 3);
+    tela.abrirManutencao();
+    auto* chegada = qobject_cast<QLineEdit*>(tela.editor("KM_CHEGADA")->alvoFoco());
+    QTest::keyClicks(chegada, QStringLiteral("1250,5"));
+    foco(chegada, QEvent::FocusOut, Qt::TabFocusReason);
+    QVERIFY(tela.gravar());
+    QPushButton* historico = tela.botao("Histórico");
+    QVERIFY(historico);
+    QCOMPARE(historico->text(), QStringLiteral("&Histórico"));
+    historico->click();
+    QVERIFY(navegacao.janela);
+    QCOMPARE(navegacao.janela->filtro().tabela, QStringLiteral("lancamentos"));
+    QCOMPARE(navegacao.janela->filtro().chave, QStringLiteral("3"));
+    const QVector<trilha::Evento>& eventos = navegacao.janela->eventos();
+    QVERIFY(eventos.size() >= 2); // a inclusão do init e a alteração (e as dos testes anteriores)
+    for (const trilha::Evento& e : eventos)
+        QCOMPARE(e.chave, QStringLiteral("3"));
+    QCOMPARE(eventos.last().acao, QStringLiteral("A"));
+    QVERIFY(eventos.last().depois.contains(QStringLiteral("KM_RODADOS")));
 }
 
 QTEST_MAIN(TstLancamentos)
