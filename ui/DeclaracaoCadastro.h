@@ -43,14 +43,6 @@ struct CampoTela {
     DeclaracaoPesquisa pesquisa;
 };
 
-// Outra tabela que aponta para as linhas deste cadastro (avisada antes da exclusão).
-struct UsoCadastro {
-    QString tabela;           // "veiculos"
-    QStringList colunas;      // colunas que guardam a chave deste cadastro
-    QString singular;         // "veículo"
-    QString plural;           // "veículos"
-};
-
 struct DeclaracaoCadastro {
     QString classe;          // "TCadCaixas"
     QString titulo;          // legenda da janela
@@ -66,5 +58,4 @@ struct DeclaracaoCadastro {
     QString exclusaoLinha1;  // "Confirma Exclusão do Caixa"
     QString exclusaoColuna2; // coluna mostrada em Linha2
     QString exclusaoColuna3; // coluna mostrada em Linha3
-    QVector<UsoCadastro> usos; // contados na confirmação da exclusão ("usado em 2 veículos")
 };

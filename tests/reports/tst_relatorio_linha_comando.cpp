@@ -1,9 +1,6 @@
 // Relatórios pela linha de comando: filtros achados pelos rótulos da janela,
 // códigos de saída, mensagens da janela na saída de erros, login e permissão.
 #include "core/Configuracao.h"
-#include "core/DadosTabelas2.h"
-#include "core/Login.h"
-#include "core/Senhas.h"
 #include "reports/RelatorioLinhaComando.h"
 #include "reports/RelatorioListaRotas.h"
 #include "reports/RelatorioRotas.h"
@@ -11,6 +8,7 @@
 #include "reports/engine/PintorPagina.h"
 #include "settlements/SelecaoMovimento.h"
 #include "tests/AmbienteTelas.h"
+#include "tests/UsuariosTeste.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -58,7 +56,7 @@ private:
     int roda(QStringList args, QString* saida = nullptr, QString* erros = nullptr);
 
     BancoTeste::AmbienteTelas m_amb;
-    std::unique_ptr<TDados2> m_dados2;
+    BancoTeste::UsuariosTeste m_usuarios;
     QTemporaryDir m_pasta;
 };
 
@@ -70,19 +68,12 @@ void TstRelatorioLinhaComando::initTestCase()
     QSqlQuery q(m_amb.dados->Conexao());
     for (const char* sql : kCarga)
         QVERIFY_SQL(q, exec(QString::fromUtf8(sql)));
-    m_dados2 = std::make_unique<TDados2>(*m_amb.dados);
-    defineDados2(m_dados2.get());
-    // Primeiro acesso: ADMIN com o catálogo inteiro; VISITA sem direito algum.
-    QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
-    q.prepare(QStringLiteral("insert into usuarios (id_usuario, nome, senha) values (2, 'VISITA', ?)"));
-    q.addBindValue(formaGuardadaSenha(QStringLiteral("SENHA")));
-    QVERIFY_SQL(q, exec());
+    QVERIFY2(m_usuarios.cria(*m_amb.dados, &erro), qPrintable(erro));
 }
 
 void TstRelatorioLinhaComando::cleanupTestCase()
 {
-    defineDados2(nullptr);
-    m_dados2.reset();
+    m_usuarios.encerra();
     m_amb.encerra();
 }
 
