@@ -79,6 +79,7 @@ private slots:
 
 private:
     QString linhaBanco(const QString& sql);
+    void gruposSoComAntigo();
     const Botao& botao(const QString& id) { return *botaoPorNome(id); }
     Resumo importa(const QString& pasta, const QString& id);
 
@@ -118,6 +119,14 @@ QString TstImportacao::linhaBanco(const QString& sql)
         linhas << v.join(QLatin1Char('|'));
     }
     return linhas.join(QLatin1Char(';'));
+}
+
+// O destino de "Grupos" antes de cada recusa: uma linha que não pode sumir.
+void TstImportacao::gruposSoComAntigo()
+{
+    QSqlQuery q = m_amb.dados->QManut();
+    QVERIFY_SQL(q, exec(QStringLiteral("DELETE FROM grupos")));
+    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO grupos (ID_GRUPO, DESCRICAO) VALUES (9, 'ANTIGO')")));
 }
 
 Resumo TstImportacao::importa(const QString& pasta, const QString& id)
@@ -372,9 +381,7 @@ void TstImportacao::linhaDeComando()
     QFETCH(int, codigo);
     QFETCH(QString, trecho);
     QFETCH(QString, grupos);
-    QSqlQuery q = m_amb.dados->QManut();
-    QVERIFY_SQL(q, exec(QStringLiteral("DELETE FROM grupos")));
-    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO grupos (ID_GRUPO, DESCRICAO) VALUES (9, 'ANTIGO')")));
+    gruposSoComAntigo();
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("teste.ini"));
     QVERIFY(gravaConfiguracao(ini, BancoTeste::configuracao(m_amb.banco)));
@@ -670,9 +677,7 @@ void TstImportacao::janelaRecusaFilaNaPasta()
 {
     QFETCH(QString, fila);
     QFETCH(QString, botao);
-    QSqlQuery q = m_amb.dados->QManut();
-    QVERIFY_SQL(q, exec(QStringLiteral("DELETE FROM grupos")));
-    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO grupos (ID_GRUPO, DESCRICAO) VALUES (9, 'ANTIGO')")));
+    gruposSoComAntigo();
     QTemporaryDir dir;
     QVERIFY(PastaLegado::escreveBotao(dir.path(), this->botao("grupos"), {l({{"CODIGO", 1.0}, {"DESCRICAO", "NOVO"}})}));
     QVERIFY(PastaLegado::escreveVazios(dir.path()));
