@@ -354,7 +354,8 @@ bool TRelatorioBase::gerar()
             rel::PreviaRelatorio::mostraEmFluxo(todos, window());
             return true;
         }
-        m_documento = rel::preparaEncadeados(todos);
+        // quem recebe o documento pronto (testes, medidas) confere também as linhas
+        m_documento = rel::preparaEncadeados(todos, {}, true);
     }
     m_executando = false;
     entregaDocumento();

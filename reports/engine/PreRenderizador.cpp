@@ -211,7 +211,7 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
         p.alinha = el.alinha;
         if (el.paragrafo) {
             poeLinhas(pagina, p, quebraEmLinhas(texto, el.fonte, el.largura));
-            if (naPlanilha && el.naPlanilha)
+            if (e.linhas && naPlanilha && el.naPlanilha)
                 linhas[qRound64(el.y * 10)].celulas << Celula{x0 + el.x, el.largura, texto, {}, el.fonte.negrito, el.alinha};
             continue;
         }
@@ -485,12 +485,6 @@ bool usaTotal(const Relatorio& r)
     return false;
 }
 
-class ContaPaginas : public ReceptorPaginas {
-public:
-    void recebe(Pagina&&) override { ++paginas; }
-    int paginas = 0;
-};
-
 class ColetaPaginas : public ReceptorPaginas {
 public:
     explicit ColetaPaginas(Documento& d) : m_doc(d) {}
@@ -544,13 +538,14 @@ int preparaEmFluxo(const QVector<const Relatorio*>& relatorios, ReceptorPaginas&
     return percorre(relatorios, quando, receptor, linhas, total);
 }
 
-Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento)
+Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento,
+    bool sempreComLinhas)
 {
     Documento doc = documentoVazio(relatorios);
     if (relatorios.isEmpty())
         return doc;
     ColetaPaginas coleta(doc);
-    preparaEmFluxo(relatorios, coleta, &doc.linhas, momento);
+    preparaEmFluxo(relatorios, coleta, doc.permitePlanilha || sempreComLinhas ? &doc.linhas : nullptr, momento);
     return doc;
 }
 
