@@ -274,7 +274,11 @@ void TRelatorioBase::avancaProgresso()
 {
     if (m_progresso)
         m_progresso->setValue(m_progresso->value() + 1);
-    QCoreApplication::processEvents();
+    // a cada linha custaria mais que a própria linha nos relatórios de anos inteiros
+    if (!m_relogioEventos.isValid() || m_relogioEventos.elapsed() >= 50) {
+        QCoreApplication::processEvents();
+        m_relogioEventos.start();
+    }
 }
 
 bool TRelatorioBase::abre(const MontaConsulta& consulta, QSqlQuery& q)

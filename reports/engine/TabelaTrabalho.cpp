@@ -3,6 +3,31 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+const qint64 kNulo = std::numeric_limits<qint64>::min();
+// um NaN que nenhuma conta produz: nulo numa coluna de reais
+const qint64 kRealNulo = 0x7ff80000000b0a0dLL;
+const qint64 kMsDia = 86400000;
+
+qint64 nulo(TipoCampo tipo) { return tipo == TipoCampo::Real ? kRealNulo : kNulo; }
+
+qint64 bitsDe(double d)
+{
+    qint64 b = 0;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+double realDe(qint64 b)
+{
+    double d = 0;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+}
 
 TabelaTrabalho::TabelaTrabalho(std::initializer_list<Coluna> colunas)
 {
@@ -15,19 +40,25 @@ void TabelaTrabalho::adicionaColuna(const QString& nome, TipoCampo tipo)
     if (!m_indices.contains(nome))
         m_indices.insert(nome, int(m_colunas.size()));
     m_colunas << Coluna{nome, tipo};
-    for (auto& linha : m_linhas)
-        linha.resize(m_colunas.size());
+    const qsizetype n = m_celulas.isEmpty() ? 0 : m_celulas.first().size();
+    m_celulas << QVector<qint64>(n, nulo(tipo));
 }
 
 void TabelaTrabalho::esvazia()
 {
-    m_linhas.clear();
+    for (QVector<qint64>& c : m_celulas)
+        c.clear();
+    m_ordem.clear();
+    m_textos.clear();
+    m_posicaoTexto.clear();
 }
 
 int TabelaTrabalho::anexa()
 {
-    m_linhas << QVector<QVariant>(m_colunas.size());
-    return int(m_linhas.size()) - 1;
+    for (int c = 0; c < m_colunas.size(); ++c)
+        m_celulas[c] << nulo(m_colunas[c].tipo);
+    m_ordem << int(m_ordem.size());
+    return int(m_ordem.size()) - 1;
 }
 
 int TabelaTrabalho::anexa(Valores valores)
@@ -42,53 +73,87 @@ void TabelaTrabalho::define(int linha, const QString& coluna, const QVariant& va
 {
     const int i = indiceColuna(coluna);
     Q_ASSERT_X(i >= 0, "TabelaTrabalho::define", qPrintable(coluna));
-    if (i < 0 || linha < 0 || linha >= m_linhas.size())
+    if (i < 0 || linha < 0 || linha >= m_ordem.size())
         return;
-    m_linhas[linha][i] = converte(i, valor);
+    m_celulas[i][m_ordem[linha]] = codifica(i, valor);
 }
 
-QVariant TabelaTrabalho::converte(int coluna, const QVariant& valor) const
+qint64 TabelaTrabalho::codifica(int coluna, const QVariant& valor)
 {
+    const TipoCampo tipo = m_colunas[coluna].tipo;
     if (valor.isNull() || !valor.isValid())
-        return {};
-    switch (m_colunas[coluna].tipo) {
+        return nulo(tipo);
+    switch (tipo) {
     case TipoCampo::Inteiro:
     case TipoCampo::Inteiro64:
         return valor.toLongLong();
     case TipoCampo::Real:
-        return valor.toDouble();
-    case TipoCampo::Data:
-        return valor.toDate();
-    case TipoCampo::DataHora:
-        return valor.toDateTime();
-    case TipoCampo::Hora:
-        return valor.toTime();
-    default:
-        return valor.toString();
+        return bitsDe(valor.toDouble());
+    case TipoCampo::Data: {
+        const QDate d = valor.toDate();
+        return d.isValid() ? d.toJulianDay() : kNulo;
+    }
+    case TipoCampo::DataHora: {
+        const QDateTime d = valor.toDateTime();
+        return d.isValid() ? d.date().toJulianDay() * kMsDia + d.time().msecsSinceStartOfDay() : kNulo;
+    }
+    case TipoCampo::Hora: {
+        const QTime t = valor.toTime();
+        return t.isValid() ? t.msecsSinceStartOfDay() : kNulo;
+    }
+    default: {
+        const QString texto = valor.toString();
+        const auto it = m_posicaoTexto.constFind(texto);
+        if (it != m_posicaoTexto.cend())
+            return *it;
+        m_textos << texto;
+        return *m_posicaoTexto.insert(texto, m_textos.size() - 1);
+    }
     }
 }
 
-namespace {
-int comparaCelulas(const QVariant& a, const QVariant& b)
+QVariant TabelaTrabalho::decodifica(int coluna, qint64 celula) const
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    switch (a.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime: {
-        const auto ordem = QVariant::compare(a, b);
-        return ordem == QPartialOrdering::Less ? -1 : (ordem == QPartialOrdering::Greater ? 1 : 0);
-    }
+    const TipoCampo tipo = m_colunas[coluna].tipo;
+    if (celula == nulo(tipo))
+        return {};
+    switch (tipo) {
+    case TipoCampo::Inteiro:
+    case TipoCampo::Inteiro64:
+        return celula;
+    case TipoCampo::Real:
+        return realDe(celula);
+    case TipoCampo::Data:
+        return QDate::fromJulianDay(celula);
+    case TipoCampo::DataHora:
+        return QDateTime(QDate::fromJulianDay(celula / kMsDia), QTime::fromMSecsSinceStartOfDay(int(celula % kMsDia)));
+    case TipoCampo::Hora:
+        return QTime::fromMSecsSinceStartOfDay(int(celula));
     default:
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+        return m_textos[celula];
     }
 }
+
+int TabelaTrabalho::comparaCelulas(int coluna, qint64 a, qint64 b) const
+{
+    const TipoCampo tipo = m_colunas[coluna].tipo;
+    const bool nuloA = a == nulo(tipo), nuloB = b == nulo(tipo);
+    if (nuloA || nuloB)
+        return nuloA == nuloB ? 0 : (nuloA ? -1 : 1);
+    switch (tipo) {
+    case TipoCampo::Real: {
+        const double x = realDe(a), y = realDe(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case TipoCampo::Inteiro:
+    case TipoCampo::Inteiro64:
+    case TipoCampo::Data:
+    case TipoCampo::DataHora:
+    case TipoCampo::Hora:
+        return a < b ? -1 : (a > b ? 1 : 0);
+    default:
+        return a == b ? 0 : m_textos[a].compare(m_textos[b], Qt::CaseInsensitive);
+    }
 }
 
 void TabelaTrabalho::ordena(const QStringList& colunas)
@@ -100,15 +165,14 @@ void TabelaTrabalho::ordena(const QStringList& colunas)
         if (i >= 0)
             indices << i;
     }
-    std::stable_sort(m_linhas.begin(), m_linhas.end(),
-        [&indices](const QVector<QVariant>& a, const QVector<QVariant>& b) {
-            for (int i : indices) {
-                const int c = comparaCelulas(a[i], b[i]);
-                if (c != 0)
-                    return c < 0;
-            }
-            return false;
-        });
+    std::stable_sort(m_ordem.begin(), m_ordem.end(), [this, &indices](int a, int b) {
+        for (int i : indices) {
+            const int c = comparaCelulas(i, m_celulas[i][a], m_celulas[i][b]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
 }
 
 QStringList TabelaTrabalho::colunas() const
@@ -127,7 +191,7 @@ int TabelaTrabalho::indiceColuna(const QString& nome) const
 
 QVariant TabelaTrabalho::valor(int linha, int coluna) const
 {
-    if (linha < 0 || linha >= m_linhas.size())
+    if (linha < 0 || linha >= m_ordem.size() || coluna < 0 || coluna >= m_colunas.size())
         return {};
-    return m_linhas[linha].value(coluna);
+    return decodifica(coluna, m_celulas[coluna][m_ordem[linha]]);
 }

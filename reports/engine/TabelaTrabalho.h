@@ -22,7 +22,7 @@ public:
     void adicionaColuna(const QString& nome, TipoCampo tipo);
 
     void esvazia();
-    bool vazia() const { return m_linhas.isEmpty(); }
+    bool vazia() const { return m_ordem.isEmpty(); }
     int anexa();                     // linha nova com todas as células nulas
     int anexa(Valores valores);
     void define(int linha, const QString& coluna, const QVariant& valor);
@@ -30,16 +30,25 @@ public:
     void ordena(const QStringList& colunas);
 
     QStringList colunas() const override;
-    int linhas() const override { return int(m_linhas.size()); }
+    int linhas() const override { return int(m_ordem.size()); }
     QVariant valor(int linha, int coluna) const override;
     using FonteDados::valor;
     int indiceColuna(const QString& nome) const override;
 
 private:
-    QVariant converte(int coluna, const QVariant& valor) const;
+    // Cada célula em 8 bytes, por coluna: número inteiro, bits do real, dia
+    // juliano, milissegundos, ou a posição do texto na lista de textos, onde
+    // cada texto repetido (nome, placa, cidade) entra uma vez só. Relatórios
+    // de anos inteiros cabem assim numa fração da memória de um QVariant por célula.
+    qint64 codifica(int coluna, const QVariant& valor);
+    QVariant decodifica(int coluna, qint64 celula) const;
+    int comparaCelulas(int coluna, qint64 a, qint64 b) const;
 
     QVector<Coluna> m_colunas;
     // Nome como foi declarado -> posição: o preenchimento procura a coluna a cada valor.
     QHash<QString, int> m_indices;
-    QVector<QVector<QVariant>> m_linhas;
+    QVector<QVector<qint64>> m_celulas; // por coluna, na ordem em que as linhas foram anexadas
+    QVector<int> m_ordem;               // linha na ordem atual -> posição nas colunas
+    QVector<QString> m_textos;
+    QHash<QString, qint64> m_posicaoTexto;
 };
