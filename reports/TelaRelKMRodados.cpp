@@ -104,19 +104,22 @@ void detalhe(rel::Banda& b)
                  .chamado(nome);
     }
     b << pequeno(rel::campo(QStringLiteral("OBS"), 2, 0, 186)).chamado(QStringLiteral("OBS"));
-    b.antesImprimir = [](rel::Contexto& c) {
+    // nomes montados uma vez: o gancho roda a cada linha
+    QStringList daViagem{QStringLiteral("MARCA")}, dasUnidades;
+    for (const ColunaViagem& col : kColunas)
+        daViagem << s(col.campo);
+    for (const ColunaResumo& col : kResumo)
+        dasUnidades << QStringLiteral("R_") + s(col.campo) << QStringLiteral("R_") + s(col.campo) + QStringLiteral("_RS");
+    b.antesImprimir = [daViagem, dasUnidades](rel::Contexto& c) {
         const int p = parte(c);
         if (p == Unidades && c.valor(QStringLiteral("UNIDADE")).isNull()) {
             c.naoImprime();
             return;
         }
-        for (const ColunaViagem& col : kColunas)
-            c.defineVisivel(s(col.campo), p == Viagem);
-        c.defineVisivel(QStringLiteral("MARCA"), p == Viagem);
-        for (const ColunaResumo& col : kResumo) {
-            c.defineVisivel(QStringLiteral("R_") + s(col.campo), p == Unidades);
-            c.defineVisivel(QStringLiteral("R_") + s(col.campo) + QStringLiteral("_RS"), p == Unidades);
-        }
+        for (const QString& nome : daViagem)
+            c.defineVisivel(nome, p == Viagem);
+        for (const QString& nome : dasUnidades)
+            c.defineVisivel(nome, p == Unidades);
         c.defineVisivel(QStringLiteral("OBS"), p == Observacoes);
     };
 }
