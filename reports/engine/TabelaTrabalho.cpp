@@ -7,12 +7,23 @@
 #include <limits>
 
 namespace {
-const qint64 kNulo = std::numeric_limits<qint64>::min();
+const qint64 kNuloCurto = std::numeric_limits<qint32>::min();
+const qint64 kNuloLongo = std::numeric_limits<qint64>::min();
 // um NaN que nenhuma conta produz: nulo numa coluna de reais
 const qint64 kRealNulo = 0x7ff80000000b0a0dLL;
 const qint64 kMsDia = 86400000;
 
-qint64 nulo(TipoCampo tipo) { return tipo == TipoCampo::Real ? kRealNulo : kNulo; }
+// Posição de texto e dia juliano: 4 bytes bastam.
+bool curta(TipoCampo tipo)
+{
+    return tipo != TipoCampo::Inteiro && tipo != TipoCampo::Inteiro64 && tipo != TipoCampo::Real
+        && tipo != TipoCampo::DataHora && tipo != TipoCampo::Hora;
+}
+
+qint64 nulo(TipoCampo tipo)
+{
+    return tipo == TipoCampo::Real ? kRealNulo : (curta(tipo) ? kNuloCurto : kNuloLongo);
+}
 
 qint64 bitsDe(double d)
 {
@@ -35,28 +46,67 @@ TabelaTrabalho::TabelaTrabalho(std::initializer_list<Coluna> colunas)
         adicionaColuna(c.nome, c.tipo);
 }
 
+void TabelaTrabalho::Celulas::define(qsizetype i, qint64 v)
+{
+    if (m_curtas)
+        m_4[i] = qint32(v);
+    else
+        m_8[i] = v;
+}
+
+void TabelaTrabalho::Celulas::anexa(qint64 v, qsizetype vezes)
+{
+    if (m_curtas)
+        m_4.insert(m_4.size(), vezes, qint32(v));
+    else
+        m_8.insert(m_8.size(), vezes, v);
+}
+
+void TabelaTrabalho::Celulas::reserva(qsizetype n)
+{
+    if (m_curtas)
+        m_4.reserve(n);
+    else
+        m_8.reserve(n);
+}
+
+void TabelaTrabalho::Celulas::esvazia()
+{
+    m_4.clear();
+    m_8.clear();
+}
+
 void TabelaTrabalho::adicionaColuna(const QString& nome, TipoCampo tipo)
 {
     if (!m_indices.contains(nome))
         m_indices.insert(nome, int(m_colunas.size()));
     m_colunas << Coluna{nome, tipo};
-    const qsizetype n = m_celulas.isEmpty() ? 0 : m_celulas.first().size();
-    m_celulas << QVector<qint64>(n, nulo(tipo));
+    m_celulas << Celulas(curta(tipo));
+    m_celulas.last().anexa(nulo(tipo), m_ordem.size());
 }
 
 void TabelaTrabalho::esvazia()
 {
-    for (QVector<qint64>& c : m_celulas)
-        c.clear();
+    for (Celulas& c : m_celulas)
+        c.esvazia();
     m_ordem.clear();
     m_textos.clear();
     m_posicaoTexto.clear();
 }
 
+void TabelaTrabalho::reserva(int linhas)
+{
+    if (linhas <= 0)
+        return;
+    for (Celulas& c : m_celulas)
+        c.reserva(linhas);
+    m_ordem.reserve(linhas);
+}
+
 int TabelaTrabalho::anexa()
 {
     for (int c = 0; c < m_colunas.size(); ++c)
-        m_celulas[c] << nulo(m_colunas[c].tipo);
+        m_celulas[c].anexa(nulo(m_colunas[c].tipo));
     m_ordem << int(m_ordem.size());
     return int(m_ordem.size()) - 1;
 }
@@ -75,7 +125,7 @@ void TabelaTrabalho::define(int linha, const QString& coluna, const QVariant& va
     Q_ASSERT_X(i >= 0, "TabelaTrabalho::define", qPrintable(coluna));
     if (i < 0 || linha < 0 || linha >= m_ordem.size())
         return;
-    m_celulas[i][m_ordem[linha]] = codifica(i, valor);
+    m_celulas[i].define(m_ordem[linha], codifica(i, valor));
 }
 
 qint64 TabelaTrabalho::codifica(int coluna, const QVariant& valor)
@@ -91,15 +141,17 @@ qint64 TabelaTrabalho::codifica(int coluna, const QVariant& valor)
         return bitsDe(valor.toDouble());
     case TipoCampo::Data: {
         const QDate d = valor.toDate();
-        return d.isValid() ? d.toJulianDay() : kNulo;
+        const bool cabe = d.isValid() && d.toJulianDay() > kNuloCurto
+            && d.toJulianDay() <= std::numeric_limits<qint32>::max();
+        return cabe ? d.toJulianDay() : kNuloCurto;
     }
     case TipoCampo::DataHora: {
         const QDateTime d = valor.toDateTime();
-        return d.isValid() ? d.date().toJulianDay() * kMsDia + d.time().msecsSinceStartOfDay() : kNulo;
+        return d.isValid() ? d.date().toJulianDay() * kMsDia + d.time().msecsSinceStartOfDay() : kNuloLongo;
     }
     case TipoCampo::Hora: {
         const QTime t = valor.toTime();
-        return t.isValid() ? t.msecsSinceStartOfDay() : kNulo;
+        return t.isValid() ? t.msecsSinceStartOfDay() : kNuloLongo;
     }
     default: {
         const QString texto = valor.toString();
