@@ -152,6 +152,8 @@ class TstMotorRelatorio : public QObject {
     Q_OBJECT
 private slots:
     void tabelaOrdenaSemCaixa();
+    void tabelaGuardaCadaTipo_data();
+    void tabelaGuardaCadaTipo();
     void gruposESomas();
     void quebraDePaginaENumeracao();
     void quebraPorGrupo();
@@ -185,6 +187,45 @@ void TstMotorRelatorio::tabelaOrdenaSemCaixa()
     QCOMPARE(t.valor(0, "VALOR").typeId(), QMetaType::Double);
     t.esvazia();
     QVERIFY(t.vazia());
+}
+
+void TstMotorRelatorio::tabelaGuardaCadaTipo_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QVariant>("entra");
+    QTest::addColumn<QVariant>("sai");
+    const auto t = [](TipoCampo c) { return int(c); };
+    QTest::newRow("inteiro no limite de 32 bits") << t(TipoCampo::Inteiro) << QVariant(qint64(INT_MIN)) << QVariant(qint64(INT_MIN));
+    QTest::newRow("inteiro 64 no limite") << t(TipoCampo::Inteiro64) << QVariant(LLONG_MIN + 1) << QVariant(LLONG_MIN + 1);
+    QTest::newRow("real zero negativo") << t(TipoCampo::Real) << QVariant(-0.0) << QVariant(-0.0);
+    QTest::newRow("real de texto") << t(TipoCampo::Real) << QVariant("12.5") << QVariant(12.5);
+    QTest::newRow("texto vazio não é nulo") << t(TipoCampo::Texto) << QVariant(QString("")) << QVariant(QString(""));
+    QTest::newRow("texto com acento") << t(TipoCampo::Texto) << QVariant("São João") << QVariant("São João");
+    QTest::newRow("data") << t(TipoCampo::Data) << QVariant(QDate(1900, 2, 28)) << QVariant(QDate(1900, 2, 28));
+    QTest::newRow("data e hora") << t(TipoCampo::DataHora) << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)))
+                                 << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)));
+    QTest::newRow("hora") << t(TipoCampo::Hora) << QVariant(QTime(0, 0)) << QVariant(QTime(0, 0));
+    QTest::newRow("nulo") << t(TipoCampo::Real) << QVariant() << QVariant();
+}
+
+// Cada tipo volta como entrou; zero, vazio e o menor inteiro não viram nulo;
+// coluna acrescentada depois começa nula nas linhas que já existem.
+void TstMotorRelatorio::tabelaGuardaCadaTipo()
+{
+    QFETCH(int, tipo);
+    QFETCH(QVariant, entra);
+    QFETCH(QVariant, sai);
+    TabelaTrabalho t({{"A", TipoCampo(tipo)}});
+    t.anexa({{"A", entra}});
+    t.anexa({{"A", entra}});
+    t.adicionaColuna("B", TipoCampo(tipo));
+    t.define(1, "B", entra);
+    QCOMPARE(t.valor(0, "A"), sai);
+    QCOMPARE(t.valor(0, "A").isNull(), sai.isNull());
+    QVERIFY(t.valor(0, "B").isNull());
+    QCOMPARE(t.valor(1, "B"), sai);
+    if (sai.typeId() == QMetaType::Double)
+        QCOMPARE(std::signbit(t.valor(0, "A").toDouble()), std::signbit(sai.toDouble()));
 }
 
 void TstMotorRelatorio::gruposESomas()
