@@ -2,6 +2,9 @@
 
 #include "reports/TelaRelatorio.h"
 #include "reports/engine/PintorPagina.h"
+#include "reports/engine/PreviaRelatorio.h"
+
+#include <QApplication>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,6 +44,45 @@ MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& 
     if (l.cliente.segundos < 0)
         QTextStream(stdout) << nome << ": mariadb falhou: " << erro << '\n';
     return l;
+}
+
+namespace {
+// Marca o tempo em que a prévia que aparecer pinta a página 1 e a fecha.
+class PrimeiraPagina : public QObject {
+public:
+    PrimeiraPagina() { qApp->installEventFilter(this); }
+    ~PrimeiraPagina() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* alvo, QEvent* e) override
+    {
+        auto* previa = e->type() == QEvent::Show ? qobject_cast<rel::PreviaRelatorio*>(alvo) : nullptr;
+        if (!previa)
+            return false;
+        connect(previa, &rel::PreviaRelatorio::paginaRecebida, previa, [this, previa](int n) {
+            if (n != 1)
+                return;
+            previa->findChild<rel::FolhaPrevia*>()->repaint();
+            segundos = relogio.nsecsElapsed() / 1e9;
+            previa->reject();
+        });
+        return false;
+    }
+    QElapsedTimer relogio;
+    double segundos = -1;
+};
+}
+
+double ateAPrimeiraPagina(const std::function<bool()>& gerar, int vezes)
+{
+    double melhor = -1;
+    for (int i = 0; i < vezes; ++i) {
+        PrimeiraPagina marca;
+        marca.relogio.start();
+        if (!gerar() || marca.segundos < 0)
+            return -1;
+        if (melhor < 0 || marca.segundos < melhor)
+            melhor = marca.segundos;
+    }
+    return melhor;
 }
 
 QString comDatas(QString sql, const QDate& d1, const QDate& d2)

@@ -22,6 +22,10 @@ struct MedidaRelatorio {
 MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& gerar, const QString& arquivo,
     const QString& sqlCliente, const Medicao::Servidor& servidor, int vezes);
 
+// Segundos do "Gerar" (sem destino: a prévia em fluxo) até a página 1 pintada
+// na prévia, que é fechada em seguida; melhor de n, negativo quando falhou.
+double ateAPrimeiraPagina(const std::function<bool()>& gerar, int vezes);
+
 // A consulta com :Data1/:Data2 trocados pelas datas, para o cliente.
 QString comDatas(QString sql, const QDate& d1, const QDate& d2);
 

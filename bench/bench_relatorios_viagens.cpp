@@ -1,6 +1,7 @@
 // bench_relatorios_viagens [--escala 1.0] [--banco NOME] [--vezes 3] [--pdf PASTA]
-// "KM Rodados" (três anos de viagens do transportador com mais viagens, todos
-// os veículos) e "Relatório Conhec. Atrasados" (todos, nas duas ordens)
+// "KM Rodados" (o último ano e os três anos de viagens do transportador com
+// mais viagens, todos os veículos; nos três anos também o tempo até a página 1
+// na prévia) e "Relatório Conhec. Atrasados" (todos, nas duas ordens)
 // gerados pela janela até o PDF gravado; ao lado, o cliente mariadb rodando as
 // mesmas consultas na mesma execução.
 #include "bench/MedeRelatorios.h"
@@ -17,20 +18,31 @@ QList<Linha> medeRelatorios(TDados& dados, const QDate& d1, const QDate& d2, con
 {
     QList<Linha> linhas;
     const qint64 transportador = transportadorMaisViagens(dados.Conexao(), d1, d2);
-    {
+    // o último ano ao lado dos três: a memória não deve crescer com o período
+    const QDate umAno = d2.addYears(-1).addDays(1);
+    double primeiraPagina = -1;
+    for (const QDate& inicio : {umAno, d1}) {
         TRelKMRodados tela;
-        tela.periodo()->inicial->setText(d1.toString(QStringLiteral("dd/MM/yyyy")));
+        tela.periodo()->inicial->setText(inicio.toString(QStringLiteral("dd/MM/yyyy")));
         tela.periodo()->final->setText(d2.toString(QStringLiteral("dd/MM/yyyy")));
         tela.transportador()->combo->defineValor(QString::number(transportador));
         TRelKMRodados::Filtros f;
-        f.data1 = d1;
+        f.data1 = inicio;
         f.data2 = d2;
         f.transportador = transportador;
         const QString sql = TRelKMRodados::consultaTabelas() + QLatin1Char(';') + TRelKMRodados::consultaCidades()
-            + QLatin1Char(';') + TRelKMRodados::consultaVeiculos() + QLatin1Char(';') + comDatas(TRelKMRodados::consulta(f).texto(), d1, d2);
-        linhas << mede(QStringLiteral("KM Rodados, 3 anos, transportador %1").arg(transportador), tela,
-            pasta + QStringLiteral("/km_rodados.pdf"), sql, servidor, vezes);
+            + QLatin1Char(';') + TRelKMRodados::consultaVeiculos() + QLatin1Char(';') + comDatas(TRelKMRodados::consulta(f).texto(), inicio, d2);
+        const int anos = inicio == umAno ? 1 : 3;
+        linhas << mede(QStringLiteral("KM Rodados, %1 ano(s), transportador %2").arg(anos).arg(transportador), tela,
+            pasta + QStringLiteral("/km_rodados_%1.pdf").arg(anos), sql, servidor, vezes);
+        if (anos == 3)
+            primeiraPagina = ateAPrimeiraPagina([&] { return tela.gerar(); }, vezes);
     }
+    const qint64 memoria1 = linhas[0].nosso.memoriaKb, memoria3 = linhas[1].nosso.memoriaKb;
+    saida() << "KM Rodados, 3 anos: página 1 na prévia em " << Medicao::formataSegundos(primeiraPagina)
+            << " s; pico de memória acima da base " << Medicao::formataMb(memoria3) << " MB (1 ano: "
+            << Medicao::formataMb(memoria1) << " MB, razão "
+            << (memoria1 > 0 ? QString::number(double(memoria3) / memoria1, 'f', 2) : QStringLiteral("-")) << ")\n";
     for (const auto ordem : {TRelConhecPendentes::PorConhecimento, TRelConhecPendentes::PorRota}) {
         TRelAtrasados tela;
         tela.ordem()->button(ordem)->setChecked(true);

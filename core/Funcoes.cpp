@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -16,9 +17,11 @@ bool paraUnidades(double valor, int casas, int64_t* unidades)
     if (!std::isfinite(valor) || std::fabs(valor) >= 1e14 || casas < 0 || std::fabs(valor) * std::pow(10.0, casas) >= 9e18)
         return false;
     char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.15g", std::fabs(valor));
-    if (n <= 0 || n >= int(sizeof buf))
+    // o mesmo que "%.15g", sem o custo do printf (chamado a cada valor impresso ou somado)
+    const auto fim = std::to_chars(buf, buf + sizeof buf, std::fabs(valor), std::chars_format::general, 15);
+    if (fim.ec != std::errc())
         return false;
+    const int n = int(fim.ptr - buf);
     const auto digito = [](char c) { return c >= '0' && c <= '9'; };
     int64_t u = 0;
     int i = 0;

@@ -471,11 +471,11 @@ void TCadLctoEntradas::imprimeCopia(int idLancamento)
     }
     if (fonte.linhas() == 0)
         return;
-    rel::Documento doc = rel::prepara(CopiaEntrada::relatorio(&fonte));
+    const rel::Relatorio copia = CopiaEntrada::relatorio(&fonte);
     if (destinoCopia())
-        destinoCopia()(doc);
+        destinoCopia()(rel::prepara(copia));
     else
-        rel::PreviaRelatorio::mostra(std::move(doc), this);
+        rel::PreviaRelatorio::mostraEmFluxo({&copia}, this);
 }
 
 RF_TELA(TCadLctoEntradas)

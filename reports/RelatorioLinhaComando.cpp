@@ -14,6 +14,7 @@
 #include "reports/TelaRelatorio.h"
 #include "reports/engine/ExportaXlsx.h"
 #include "reports/engine/PintorPagina.h"
+#include "reports/engine/PreRenderizador.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -469,6 +470,7 @@ public:
         defineObservadorMensagens(nullptr);
         defineRespondedorConfirmacao(nullptr);
         TRelatorioBase::defineDestinoPrevia(nullptr);
+        TRelatorioBase::defineDestinoFluxo(nullptr);
     }
     int mensagens() const { return m_mensagens; }
     bool conexaoPerdida() const { return m_conexaoPerdida; }
@@ -672,18 +674,22 @@ int executa(const QStringList& argumentos, QTextStream& out, QTextStream& erros)
     }
 
     int resultado = Recusado;
-    TRelatorioBase::defineDestinoPrevia([&](const rel::Documento& doc, TRelatorioBase*) {
+    // cada página vai ao arquivo assim que fecha, sem montar o documento inteiro
+    TRelatorioBase::defineDestinoFluxo([&](const QVector<const rel::Relatorio*>& relatorios, TRelatorioBase*) {
+        const rel::Documento doc = rel::documentoVazio(relatorios);
         QString erro;
         bool gravou = false;
+        int paginas = 0;
         if (!xlsx.isEmpty() && !doc.permitePlanilha)
             erro = QStringLiteral("Este relatório não é gravado em planilha; use --pdf");
         else if (xlsx.isEmpty() && !doc.permitePdf)
             erro = QStringLiteral("Este relatório é só para impressão; não é gravado em PDF");
         else
-            gravou = xlsx.isEmpty() ? rel::gravaPdf(doc, pdf, &erro) : rel::gravaXlsx(doc, xlsx, &erro);
+            gravou = xlsx.isEmpty() ? rel::gravaPdf(relatorios, pdf, &erro, &paginas)
+                                    : rel::gravaXlsx(relatorios, xlsx, &erro, &paginas);
         if (gravou) {
             resultado = Ok;
-            out << (xlsx.isEmpty() ? pdf : xlsx) << ": " << doc.paginas.size() << " página(s)\n";
+            out << (xlsx.isEmpty() ? pdf : xlsx) << ": " << paginas << " página(s)\n";
         } else {
             resultado = Uso;
             erros << erro << '\n';

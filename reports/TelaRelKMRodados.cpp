@@ -104,19 +104,22 @@ void detalhe(rel::Banda& b)
                  .chamado(nome);
     }
     b << pequeno(rel::campo(QStringLiteral("OBS"), 2, 0, 186)).chamado(QStringLiteral("OBS"));
-    b.antesImprimir = [](rel::Contexto& c) {
+    // nomes montados uma vez: o gancho roda a cada linha
+    QStringList daViagem{QStringLiteral("MARCA")}, dasUnidades;
+    for (const ColunaViagem& col : kColunas)
+        daViagem << s(col.campo);
+    for (const ColunaResumo& col : kResumo)
+        dasUnidades << QStringLiteral("R_") + s(col.campo) << QStringLiteral("R_") + s(col.campo) + QStringLiteral("_RS");
+    b.antesImprimir = [daViagem, dasUnidades](rel::Contexto& c) {
         const int p = parte(c);
         if (p == Unidades && c.valor(QStringLiteral("UNIDADE")).isNull()) {
             c.naoImprime();
             return;
         }
-        for (const ColunaViagem& col : kColunas)
-            c.defineVisivel(s(col.campo), p == Viagem);
-        c.defineVisivel(QStringLiteral("MARCA"), p == Viagem);
-        for (const ColunaResumo& col : kResumo) {
-            c.defineVisivel(QStringLiteral("R_") + s(col.campo), p == Unidades);
-            c.defineVisivel(QStringLiteral("R_") + s(col.campo) + QStringLiteral("_RS"), p == Unidades);
-        }
+        for (const QString& nome : daViagem)
+            c.defineVisivel(nome, p == Viagem);
+        for (const QString& nome : dasUnidades)
+            c.defineVisivel(nome, p == Unidades);
         c.defineVisivel(QStringLiteral("OBS"), p == Observacoes);
     };
 }
@@ -291,6 +294,8 @@ bool TRelKMRodados::carregaDados()
     if (!abre(consulta(f), q))
         return false;
     iniciaProgresso(q.size());
+    // as viagens e, com folga, as linhas de unidades e observações de cada veículo
+    m_linhas.reserva(q.size() + q.size() / 4);
 
     kmrodados::Resumo resumo;
     QStringList observacoes;
@@ -325,16 +330,18 @@ bool TRelKMRodados::carregaDados()
         if (!obs.isEmpty())
             observacoes << obs;
         ++viagens;
+        // cada coluna lida uma vez: a leitura converte o valor a cada chamada
+        const QVariant kmTransp = v("km_transp"), valorTransp = v("valor_transp"), pedagio = v("pedagio_transp");
         const int l = m_linhas.anexa({{QStringLiteral("PLACA_FRETE"), placa}, {QStringLiteral("PARTE"), int(Viagem)},
             {QStringLiteral("NOME"), v("nome")}, {QStringLiteral("PLACA_CAVALO"), v("placa_cavalo")},
             {QStringLiteral("ESPECIE_TIPO"), dadosVeiculo[1]}, {QStringLiteral("PLACA2"), dadosVeiculo[0]},
             {QStringLiteral("DATA_LANCAMENTO"), v("data_lancamento")}, {QStringLiteral("NOTA_FISCAL"), v("nota_fiscal")},
             {QStringLiteral("CODIGO"), v("codigo")}, {QStringLiteral("DESCRICAO"), v("descricao")},
             {QStringLiteral("ORIGEM"), v("origem")}, {QStringLiteral("DESTINO"), v("destino")},
-            {QStringLiteral("KM_ROD"), kmrodados::celulaKm(v("km_transp"), v("valor_transp"))},
+            {QStringLiteral("KM_ROD"), kmrodados::celulaKm(kmTransp, valorTransp)},
             {QStringLiteral("KM_CLI"), kmrodados::celulaKm(v("km_cliente"), v("valor_cliente"))},
             {QStringLiteral("KM_SAIDA"), v("km_saida")}, {QStringLiteral("KM_CHEGADA"), v("km_chegada")},
-            {QStringLiteral("PEDAGIO_TRANSP"), v("pedagio_transp")},
+            {QStringLiteral("PEDAGIO_TRANSP"), pedagio},
             {QStringLiteral("MARCA"), obs.isEmpty() ? QString() : QStringLiteral("*")}});
         if (primeiraDaSecao < 0)
             primeiraDaSecao = l;
@@ -342,15 +349,16 @@ bool TRelKMRodados::carregaDados()
         const QVariant local = v("id_local");
         if (!local.isNull()) {
             double preco = 0;
-            const auto tabela = tabelas.constFind(v("id_tabela").toLongLong());
-            if (!v("id_tabela").isNull() && tabela != tabelas.cend())
+            const QVariant idTabela = v("id_tabela");
+            const auto tabela = tabelas.constFind(idTabela.toLongLong());
+            if (!idTabela.isNull() && tabela != tabelas.cend())
                 preco = kmrodados::precoPorKm(dadosVeiculo[2].toString(), tabela.value());
             if (l == primeiraDaSecao)
                 valorKm = preco;
             const auto cliente = cidades.constFind(local.toLongLong());
             if (cliente != cidades.cend())
-                resumo.adiciona(kmrodados::nomeUnidade(cliente.value().value(0).toString()), v("km_transp"), preco,
-                    v("valor_transp").toDouble(), v("pedagio_transp").toDouble());
+                resumo.adiciona(kmrodados::nomeUnidade(cliente.value().value(0).toString()), kmTransp, preco,
+                    valorTransp.toDouble(), pedagio.toDouble());
         } else if (l == primeiraDaSecao) {
             valorKm = 0;
         }

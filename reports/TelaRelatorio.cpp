@@ -274,7 +274,11 @@ void TRelatorioBase::avancaProgresso()
 {
     if (m_progresso)
         m_progresso->setValue(m_progresso->value() + 1);
-    QCoreApplication::processEvents();
+    // a cada linha custaria mais que a própria linha nos relatórios de anos inteiros
+    if (!m_relogioEventos.isValid() || m_relogioEventos.elapsed() >= 50) {
+        QCoreApplication::processEvents();
+        m_relogioEventos.start();
+    }
 }
 
 bool TRelatorioBase::abre(const MontaConsulta& consulta, QSqlQuery& q)
@@ -354,7 +358,8 @@ bool TRelatorioBase::gerar()
             rel::PreviaRelatorio::mostraEmFluxo(todos, window());
             return true;
         }
-        m_documento = rel::preparaEncadeados(todos);
+        // quem recebe o documento pronto (testes, medidas) confere também as linhas
+        m_documento = rel::preparaEncadeados(todos, {}, true);
     }
     m_executando = false;
     entregaDocumento();

@@ -10,6 +10,7 @@
 #include "reports/engine/Documento.h"
 #include "reports/engine/Relatorio.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -136,4 +137,5 @@ private:
     bool m_jaMostrada = false;
     QWidget* m_primeiroFiltro = nullptr; // recebe o foco ao abrir quando não há período
     bool m_fechaAoTerminar = false;
+    QElapsedTimer m_relogioEventos; // última vez que a carga deixou a janela se redesenhar
 };

@@ -273,12 +273,24 @@ bool TRelAcerto::carrega(const ClientDataSet& acerto, const QString& tipoCarga, 
     return true;
 }
 
+namespace {
+// O extrato e, em seguida, o recibo datado do dia da impressão.
+struct ExtratoERecibo {
+    rel::Relatorio extrato, recibo;
+    ExtratoERecibo(const ImpressoAcerto& d, const QDate& hoje)
+        : extrato(::extrato(d))
+        , recibo(::recibo(TRelAcerto::valorRecibo(d.despesas1), d.motorista, hoje))
+    {
+    }
+    QVector<const rel::Relatorio*> lista() const { return {&extrato, &recibo}; }
+};
+}
+
 rel::Documento TRelAcerto::documento(const ImpressoAcerto& d, const QDateTime& momento)
 {
     const QDateTime quando = momento.isValid() ? momento : QDateTime::currentDateTime();
-    const rel::Relatorio e = extrato(d);
-    const rel::Relatorio r = recibo(valorRecibo(d.despesas1), d.motorista, quando.date());
-    return rel::preparaEncadeados({&e, &r}, quando);
+    const ExtratoERecibo impresso(d, quando.date());
+    return rel::preparaEncadeados(impresso.lista(), quando);
 }
 
 rel::Documento TRelAcerto::documentoRecibo(Fixo4 valor, const QString& motorista, const QDateTime& momento)
@@ -295,11 +307,13 @@ void TRelAcerto::imprime(const ClientDataSet& acerto, const QString& tipoCarga, 
         MostraErro(erro);
         return;
     }
-    const rel::Documento doc = documento(d);
-    if (destino())
-        destino()(doc);
-    else
-        rel::PreviaRelatorio::mostra(doc, pai ? pai->window() : nullptr);
+    if (destino()) {
+        destino()(documento(d));
+        return;
+    }
+    const QDateTime quando = QDateTime::currentDateTime();
+    const ExtratoERecibo impresso(d, quando.date());
+    rel::PreviaRelatorio::mostraEmFluxo(impresso.lista(), pai ? pai->window() : nullptr, quando);
 }
 
 void TRelAcerto::defineDestino(Destino d)

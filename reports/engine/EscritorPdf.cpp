@@ -10,6 +10,7 @@
 #include <hb.h>
 #include <zlib.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -47,9 +48,9 @@ void poeNumero(std::string& s, double v, int casas = 2)
         s += '-';
         n = -n;
     }
+    // to_chars e não snprintf: roda várias vezes para cada texto da página
     char buf[32];
-    int len = std::snprintf(buf, sizeof buf, "%lld", n / escala);
-    s.append(buf, size_t(len));
+    s.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, n / escala).ptr - buf));
     long long frac = n % escala;
     if (frac) {
         s += '.';
@@ -58,7 +59,8 @@ void poeNumero(std::string& s, double v, int casas = 2)
             frac /= 10;
             --c;
         }
-        len = std::snprintf(buf, sizeof buf, "%0*lld", c, frac);
+        const int len = int(std::to_chars(buf, buf + sizeof buf, frac).ptr - buf);
+        s.append(size_t(c - len), '0');
         s.append(buf, size_t(len));
     }
     s += ' ';

@@ -43,6 +43,8 @@ public:
         if (m_ok)
             m_ok = m_pdf.escreve(pagina);
     }
+    // uma escrita falhou: não adianta montar as páginas seguintes
+    bool interrompe() const override { return !m_ok; }
 
 private:
     EscritorPdf& m_pdf;

@@ -1,6 +1,7 @@
 #include "reports/engine/ExportaXlsx.h"
 
 #include "core/GravacaoArquivo.h"
+#include "reports/engine/PreRenderizador.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -190,6 +191,16 @@ bool gravaXlsx(const Documento& doc, const QString& arquivo, QString* erro)
             return true;
         },
         erro);
+}
+
+bool gravaXlsx(const QVector<const Relatorio*>& relatorios, const QString& arquivo, QString* erro, int* paginas)
+{
+    Documento doc = documentoVazio(relatorios);
+    ContaPaginas conta;
+    const int n = preparaEmFluxo(relatorios, conta, &doc.linhas);
+    if (paginas)
+        *paginas = n;
+    return gravaXlsx(doc, arquivo, erro);
 }
 
 } // namespace rel

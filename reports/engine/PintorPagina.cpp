@@ -282,4 +282,13 @@ bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro)
         arquivo, [&doc](QIODevice& saida, QString* motivo) { return gravaPdf(doc, saida, motivo); }, erro);
 }
 
+bool gravaPdf(const QVector<const Relatorio*>& relatorios, const QString& arquivo, QString* erro, int* paginas,
+    const QDateTime& momento)
+{
+    return gravacao::gravaArquivo(
+        arquivo,
+        [&](QIODevice& saida, QString* motivo) { return gravaPdf(relatorios, saida, motivo, paginas, momento); },
+        erro);
+}
+
 } // namespace rel

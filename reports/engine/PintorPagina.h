@@ -46,5 +46,7 @@ bool gravaPdf(const Documento& doc, QIODevice& saida, QString* erro = nullptr);
 // documento: a memória não cresce com o número de páginas. `paginas` recebe o total.
 bool gravaPdf(const QVector<const Relatorio*>& relatorios, QIODevice& saida, QString* erro = nullptr,
     int* paginas = nullptr, const QDateTime& momento = {});
+bool gravaPdf(const QVector<const Relatorio*>& relatorios, const QString& arquivo, QString* erro = nullptr,
+    int* paginas = nullptr, const QDateTime& momento = {});
 
 } // namespace rel

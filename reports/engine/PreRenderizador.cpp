@@ -15,6 +15,7 @@ struct Execucao {
     int paginas = 0;           // páginas começadas, a corrente inclusive
     int itensDaUltima = 0;
     QString totalPaginas;      // para [PAGINAS], conhecido antes (contagem) ou vazio
+    bool soConta = false;      // volta de contagem: quebra as páginas sem pôr nada nelas
     QDateTime momento;
     const Relatorio* r = nullptr;
     FonteUmaLinha umaLinha;
@@ -211,7 +212,7 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
         p.alinha = el.alinha;
         if (el.paragrafo) {
             poeLinhas(pagina, p, quebraEmLinhas(texto, el.fonte, el.largura));
-            if (naPlanilha && el.naPlanilha)
+            if (e.linhas && naPlanilha && el.naPlanilha)
                 linhas[qRound64(el.y * 10)].celulas << Celula{x0 + el.x, el.largura, texto, {}, el.fonte.negrito, el.alinha};
             continue;
         }
@@ -263,7 +264,8 @@ bool imprimeBanda(Execucao& e, const Banda& b, Papel papel, bool naPlanilha = tr
             novaPagina(e);
         e.quebraPendente = false;
     }
-    poeElementos(e, b, e.y, naPlanilha);
+    if (!e.soConta)
+        poeElementos(e, b, e.y, naPlanilha);
     e.y += altura;
     if (b.quebraPaginaDepois)
         e.quebraPendente = true;
@@ -485,12 +487,6 @@ bool usaTotal(const Relatorio& r)
     return false;
 }
 
-class ContaPaginas : public ReceptorPaginas {
-public:
-    void recebe(Pagina&&) override { ++paginas; }
-    int paginas = 0;
-};
-
 class ColetaPaginas : public ReceptorPaginas {
 public:
     explicit ColetaPaginas(Documento& d) : m_doc(d) {}
@@ -501,9 +497,10 @@ private:
 };
 
 int percorre(const QVector<const Relatorio*>& relatorios, const QDateTime& momento, ReceptorPaginas& receptor,
-    QVector<LinhaImpressa>* linhas, const QString& total)
+    QVector<LinhaImpressa>* linhas, const QString& total, bool soConta = false)
 {
     Execucao e;
+    e.soConta = soConta;
     e.receptor = &receptor;
     e.linhas = linhas;
     e.totalPaginas = total;
@@ -536,21 +533,23 @@ int preparaEmFluxo(const QVector<const Relatorio*>& relatorios, ReceptorPaginas&
     const QDateTime quando = momento.isValid() ? momento : QDateTime::currentDateTime();
     QString total;
     // o total de páginas só se sabe no fim: quando algum texto o pede, uma
-    // primeira volta só conta as páginas, sem guardar nenhuma
+    // primeira volta só conta as páginas, sem guardar nenhuma nem pôr nada
+    // nelas (as alturas das bandas e os ganchos decidem as quebras)
     if (std::any_of(relatorios.cbegin(), relatorios.cend(), [](const Relatorio* r) { return usaTotal(*r); })) {
         ContaPaginas conta;
-        total = QString::number(percorre(relatorios, quando, conta, nullptr, {}));
+        total = QString::number(percorre(relatorios, quando, conta, nullptr, {}, true));
     }
     return percorre(relatorios, quando, receptor, linhas, total);
 }
 
-Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento)
+Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento,
+    bool sempreComLinhas)
 {
     Documento doc = documentoVazio(relatorios);
     if (relatorios.isEmpty())
         return doc;
     ColetaPaginas coleta(doc);
-    preparaEmFluxo(relatorios, coleta, &doc.linhas, momento);
+    preparaEmFluxo(relatorios, coleta, doc.permitePlanilha || sempreComLinhas ? &doc.linhas : nullptr, momento);
     return doc;
 }
 

@@ -17,6 +17,13 @@ public:
     virtual bool interrompe() const { return false; }
 };
 
+// Só conta as páginas, sem guardar nenhuma.
+class ContaPaginas : public ReceptorPaginas {
+public:
+    void recebe(Pagina&&) override { ++paginas; }
+    int paginas = 0;
+};
+
 // Título, papel e permissões do documento dos relatórios, ainda sem páginas.
 Documento documentoVazio(const QVector<const Relatorio*>& relatorios);
 // Percorre os relatórios entregando cada página ao `receptor` assim que ela
@@ -28,7 +35,9 @@ int preparaEmFluxo(const QVector<const Relatorio*>& relatorios, ReceptorPaginas&
 // Prepara todas as páginas; `momento` vazio usa a data e hora atuais.
 Documento prepara(const Relatorio& r, const QDateTime& momento = {});
 // Relatórios encadeados num trabalho só, cada um começando em página nova e a
-// numeração de páginas seguindo de um para o outro.
-Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento = {});
+// numeração de páginas seguindo de um para o outro. As linhas da planilha só
+// são juntadas quando o primeiro relatório oferece planilha ou `sempreComLinhas`.
+Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento = {},
+    bool sempreComLinhas = false);
 
 } // namespace rel

@@ -117,7 +117,8 @@ private:
 };
 }
 
-void PreviaRelatorio::mostraEmFluxo(const QVector<const Relatorio*>& relatorios, QWidget* parent)
+void PreviaRelatorio::mostraEmFluxo(const QVector<const Relatorio*>& relatorios, QWidget* parent,
+    const QDateTime& momento)
 {
     PreviaRelatorio previa(documentoVazio(relatorios), parent);
     previa.setModal(true);
@@ -126,7 +127,7 @@ void PreviaRelatorio::mostraEmFluxo(const QVector<const Relatorio*>& relatorios,
     previa.show();
     PaginasParaPrevia receptor(previa);
     QVector<LinhaImpressa> linhas;
-    preparaEmFluxo(relatorios, receptor, previa.m_doc.permitePlanilha ? &linhas : nullptr);
+    preparaEmFluxo(relatorios, receptor, previa.m_doc.permitePlanilha ? &linhas : nullptr, momento);
     if (!previa.isVisible())
         return; // fechada antes do fim
     previa.conclui(std::move(linhas));
@@ -137,14 +138,13 @@ void PreviaRelatorio::adiciona(Pagina&& pagina)
 {
     m_doc.paginas << std::move(pagina);
     const int n = int(m_doc.paginas.size());
-    if (n == 1) {
-        atualiza();
-        return;
-    }
     m_numero->setRange(1, n);
     m_total->setText(QStringLiteral(" de %1 ").arg(n));
+    if (n == 1)
+        atualiza();
     m_proxima->setEnabled(m_pagina < n - 1);
     m_ultima->setEnabled(m_pagina < n - 1);
+    emit paginaRecebida(n);
 }
 
 void PreviaRelatorio::conclui(QVector<LinhaImpressa>&& linhas)
@@ -152,6 +152,7 @@ void PreviaRelatorio::conclui(QVector<LinhaImpressa>&& linhas)
     m_doc.linhas = std::move(linhas);
     m_imprimir->setEnabled(true);
     m_salvar->setEnabled(true);
+    emit concluida();
 }
 
 void PreviaRelatorio::showEvent(QShowEvent* e)

@@ -4,6 +4,7 @@
 #include "reports/engine/Documento.h"
 #include "reports/engine/Relatorio.h"
 
+#include <QDateTime>
 #include <QDialog>
 
 class QAction;
@@ -36,7 +37,9 @@ public:
     static void mostra(Documento doc, QWidget* parent = nullptr);
     // Abre a prévia já com a primeira página e vai juntando as seguintes
     // enquanto os relatórios são preparados; volta quando o usuário fecha.
-    static void mostraEmFluxo(const QVector<const Relatorio*>& relatorios, QWidget* parent = nullptr);
+    // `momento` vazio usa a data e hora atuais.
+    static void mostraEmFluxo(const QVector<const Relatorio*>& relatorios, QWidget* parent = nullptr,
+        const QDateTime& momento = {});
 
     // Página que acabou de ficar pronta; `conclui` quando não vem mais nenhuma.
     void adiciona(Pagina&& pagina);
@@ -54,6 +57,12 @@ public:
     // Nome proposto ao salvar: o título com a extensão já posta, para que um
     // ponto do título ("N.º 000012") não seja tomado por extensão e cortado.
     static QString nomeSugerido(const QString& titulo, const QString& extensao);
+
+signals:
+    // Mais uma página pronta; `total`: quantas a prévia tem agora.
+    void paginaRecebida(int total);
+    // Todas as páginas chegaram.
+    void concluida();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -5,7 +5,9 @@
 #include "reports/engine/PreviaRelatorio.h"
 #include "reports/engine/TabelaTrabalho.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
@@ -35,6 +37,7 @@ Relatorio relatorioAgrupado(const FonteDados* fonte)
 {
     Relatorio r;
     r.titulo = QStringLiteral("Movimento de Teste");
+    r.permitePlanilha = true;
     r.linhasFiltro << QStringLiteral("Período: 01/01/2014 até 31/01/2014");
     r.fonte = fonte;
     r.defineColunas({{"Data", "DATA", 25}, {"Valor", "VALOR", 30, "###,##0.00"},
@@ -82,6 +85,7 @@ struct Numerada {
         for (int i = 1; i <= n; ++i)
             tabela.anexa({{"N", i}, {"DEZENA", (i - 1) / 10}});
         r.titulo = QStringLiteral("Numerada");
+        r.permitePlanilha = true;
         r.fonte = &tabela;
         r.defineColunas({{"Número", "N", 30, "###,##0"}});
     }
@@ -103,12 +107,53 @@ QString xmlDaFolha(const QString& arquivo)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Chama `aoAbrir` com a prévia que aparecer (a de mostraEmFluxo nasce lá dentro).
+class AoAbrirPrevia : public QObject {
+public:
+    explicit AoAbrirPrevia(std::function<void(PreviaRelatorio*)> aoAbrir) : m_aoAbrir(std::move(aoAbrir))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~AoAbrirPrevia() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* alvo, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* previa = qobject_cast<PreviaRelatorio*>(alvo))
+                m_aoAbrir(previa);
+        return false;
+    }
+
+private:
+    std::function<void(PreviaRelatorio*)> m_aoAbrir;
+};
+
+QAction* acao(const QWidget& janela, const QString& texto)
+{
+    for (QAction* a : janela.findChildren<QAction*>())
+        if (a->text() == texto)
+            return a;
+    return nullptr;
+}
+
+// Folha com texto pintado (pontos quase pretos; a sombra da folha é cinza).
+bool folhaPintada(PreviaRelatorio& previa)
+{
+    const QImage imagem = previa.findChild<FolhaPrevia*>()->grab().toImage();
+    int escuros = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x)
+            escuros += qGray(imagem.pixel(x, y)) < 30;
+    return escuros > 50;
+}
+
 } // namespace
 
 class TstMotorRelatorio : public QObject {
     Q_OBJECT
 private slots:
     void tabelaOrdenaSemCaixa();
+    void tabelaGuardaCadaTipo_data();
+    void tabelaGuardaCadaTipo();
     void gruposESomas();
     void quebraDePaginaENumeracao();
     void quebraPorGrupo();
@@ -125,6 +170,8 @@ private slots:
     void nomeSugeridoComNumero();
     void planilhaTipada();
     void previa();
+    void previaEmFluxo_data();
+    void previaEmFluxo();
 };
 
 void TstMotorRelatorio::tabelaOrdenaSemCaixa()
@@ -140,6 +187,45 @@ void TstMotorRelatorio::tabelaOrdenaSemCaixa()
     QCOMPARE(t.valor(0, "VALOR").typeId(), QMetaType::Double);
     t.esvazia();
     QVERIFY(t.vazia());
+}
+
+void TstMotorRelatorio::tabelaGuardaCadaTipo_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QVariant>("entra");
+    QTest::addColumn<QVariant>("sai");
+    const auto t = [](TipoCampo c) { return int(c); };
+    QTest::newRow("inteiro no limite de 32 bits") << t(TipoCampo::Inteiro) << QVariant(qint64(INT_MIN)) << QVariant(qint64(INT_MIN));
+    QTest::newRow("inteiro 64 no limite") << t(TipoCampo::Inteiro64) << QVariant(LLONG_MIN + 1) << QVariant(LLONG_MIN + 1);
+    QTest::newRow("real zero negativo") << t(TipoCampo::Real) << QVariant(-0.0) << QVariant(-0.0);
+    QTest::newRow("real de texto") << t(TipoCampo::Real) << QVariant("12.5") << QVariant(12.5);
+    QTest::newRow("texto vazio não é nulo") << t(TipoCampo::Texto) << QVariant(QString("")) << QVariant(QString(""));
+    QTest::newRow("texto com acento") << t(TipoCampo::Texto) << QVariant("São João") << QVariant("São João");
+    QTest::newRow("data") << t(TipoCampo::Data) << QVariant(QDate(1900, 2, 28)) << QVariant(QDate(1900, 2, 28));
+    QTest::newRow("data e hora") << t(TipoCampo::DataHora) << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)))
+                                 << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)));
+    QTest::newRow("hora") << t(TipoCampo::Hora) << QVariant(QTime(0, 0)) << QVariant(QTime(0, 0));
+    QTest::newRow("nulo") << t(TipoCampo::Real) << QVariant() << QVariant();
+}
+
+// Cada tipo volta como entrou; zero, vazio e o menor inteiro não viram nulo;
+// coluna acrescentada depois começa nula nas linhas que já existem.
+void TstMotorRelatorio::tabelaGuardaCadaTipo()
+{
+    QFETCH(int, tipo);
+    QFETCH(QVariant, entra);
+    QFETCH(QVariant, sai);
+    TabelaTrabalho t({{"A", TipoCampo(tipo)}});
+    t.anexa({{"A", entra}});
+    t.anexa({{"A", entra}});
+    t.adicionaColuna("B", TipoCampo(tipo));
+    t.define(1, "B", entra);
+    QCOMPARE(t.valor(0, "A"), sai);
+    QCOMPARE(t.valor(0, "A").isNull(), sai.isNull());
+    QVERIFY(t.valor(0, "B").isNull());
+    QCOMPARE(t.valor(1, "B"), sai);
+    if (sai.typeId() == QMetaType::Double)
+        QCOMPARE(std::signbit(t.valor(0, "A").toDouble()), std::signbit(sai.toDouble()));
 }
 
 void TstMotorRelatorio::gruposESomas()
@@ -408,6 +494,7 @@ void TstMotorRelatorio::paragrafoQuebraSemCortar()
     QVERIFY(linhas.size() >= 4);
     QCOMPARE(linhas.join(QString()).remove(QLatin1Char(' ')), QString(texto).remove(QLatin1Char(' ')));
     QVERIFY(topoDoSumario >= fimDoParagrafo - 1e-6);
+    QVERIFY(d.linhas.isEmpty()); // relatório sem planilha: nenhuma linha juntada
 
     QTemporaryDir dir;
     const QString arquivo = dir.filePath("paragrafo.pdf");
@@ -499,6 +586,70 @@ void TstMotorRelatorio::previa()
     QVERIFY(janela.salvaEm(dir.filePath("a.pdf")));
     QVERIFY(janela.salvaEm(dir.filePath("a.xlsx")));
     QVERIFY(pdfParaTexto(dir.filePath("a.pdf")).contains("150"));
+}
+
+void TstMotorRelatorio::previaEmFluxo_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("fechaNa"); // 0: deixa chegar ao fim
+    QTest::newRow("uma página") << 10 << 0;
+    QTest::newRow("várias páginas") << 150 << 0;
+    QTest::newRow("fechada na segunda") << 150 << 2;
+}
+
+// A prévia em fluxo aparece com a página 1 pintada antes de o relatório
+// acabar, já com "Página 1 de N" (a contagem vem antes); o total da barra
+// cresce a cada página; Salvar só vale no fim. Fechada no meio, a preparação
+// para ali.
+void TstMotorRelatorio::previaEmFluxo()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, fechaNa);
+    Numerada n(linhas);
+    n.r.textoPagina = QStringLiteral("Página: [PAGINA] de [PAGINAS]");
+    const int total = int(prepara(n.r, kMomento).paginas.size());
+    int impressas = 0, impressasNaPrimeira = 0; // linhas de detalhe montadas nas duas voltas (contagem e prévia)
+    n.r.detalhe.antesImprimir = [&impressas](Contexto&) { ++impressas; };
+    QVector<int> contagens;
+    QStringList rotulos, textosDaPrimeira;
+    bool visivel = false, pintada = false, salvarNoMeio = true, concluiu = false;
+    AoAbrirPrevia observa([&](PreviaRelatorio* previa) {
+        connect(previa, &PreviaRelatorio::paginaRecebida, previa, [&, previa](int paginas) {
+            contagens << paginas;
+            for (QLabel* l : previa->findChildren<QLabel*>())
+                if (l->text().startsWith(QLatin1String(" de ")))
+                    rotulos << l->text().trimmed();
+            if (paginas == 1) {
+                visivel = previa->isVisible();
+                pintada = folhaPintada(*previa);
+                salvarNoMeio = acao(*previa, QStringLiteral("Salvar"))->isEnabled();
+                textosDaPrimeira = previa->documento().paginas.first().textos();
+                impressasNaPrimeira = impressas;
+            }
+            if (paginas == fechaNa)
+                previa->reject();
+        });
+        connect(previa, &PreviaRelatorio::concluida, previa, [&concluiu, previa] {
+            concluiu = true;
+            QVERIFY(acao(*previa, QStringLiteral("Salvar"))->isEnabled());
+            QTimer::singleShot(0, previa, &QDialog::accept);
+        });
+    });
+    PreviaRelatorio::mostraEmFluxo({&n.r}, nullptr, kMomento);
+
+    QVERIFY(visivel && pintada && !salvarNoMeio);
+    QVERIFY(total == 1 || impressasNaPrimeira < 2 * linhas); // a página 1 veio antes do fim
+    QVERIFY(textosDaPrimeira.contains(QStringLiteral("Página: 1 de %1").arg(total)));
+    const int chegaram = fechaNa > 0 ? fechaNa : total;
+    QVector<int> esperadas;
+    QStringList rotulosEsperados;
+    for (int i = 1; i <= chegaram; ++i) {
+        esperadas << i;
+        rotulosEsperados << QStringLiteral("de %1").arg(i);
+    }
+    QCOMPARE(contagens, esperadas);
+    QCOMPARE(rotulos, rotulosEsperados);
+    QCOMPARE(concluiu, fechaNa == 0);
 }
 
 QTEST_MAIN(TstMotorRelatorio)
