@@ -383,6 +383,16 @@ public:
                 q.addBindValue(v);
             q.exec();
         }
+        // O que a SEFAZ não lista não chegou lá: a tentativa deixa de prender os eventos seguintes.
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("update cte_eventos set SITUACAO = ?, MOTIVO = ? where ID_CTE = ? and (SITUACAO = ? "
+                                 "or (SITUACAO = ? and DATA_EVENTO < NOW() - INTERVAL 10 MINUTE))"));
+        for (const QVariant& v : {QVariant(QLatin1String(evento_cte::Rejeitado)),
+                                  QVariant(QStringLiteral("Sem resposta no envio e não consta na consulta à SEFAZ.")),
+                                  QVariant(l.id), QVariant(QLatin1String(evento_cte::Desconhecido)),
+                                  QVariant(QLatin1String(evento_cte::Enviando))})
+            q.addBindValue(v);
+        q.exec();
     }
 
     // ---- eventos

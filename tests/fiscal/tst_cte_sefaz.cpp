@@ -380,6 +380,25 @@ private slots:
                           "procEventoCTe_v4.00.xsd");
         QCOMPARE(acoes.cartaCorrecao(id, {{QStringLiteral("compl"), QString(), QStringLiteral("X"), 0}}).ok, false);
 
+        // Sem resposta: a carta seguinte consulta antes. A que chegou fica
+        // registrada (3); a que não chegou sai do caminho e a sequência continua.
+        const QVector<CorrecaoCte> obs{{QStringLiteral("compl"), QStringLiteral("xObs"), QStringLiteral("OUTRA"), 0}};
+        SefazTeste::Roteiro calado;
+        calado.semResposta = true;
+        m_sefaz->programa(QLatin1String(servico_cte::Evento), calado);
+        QVERIFY(!acoes.cartaCorrecao(id, obs).ok);
+        SefazTeste::Roteiro perdido;
+        perdido.cStat = 999;
+        perdido.motivo = QStringLiteral("Rejeição: Erro não catalogado");
+        perdido.semResposta = true;
+        m_sefaz->programa(QLatin1String(servico_cte::Evento), perdido);
+        QVERIFY(!acoes.cartaCorrecao(id, obs).ok);
+        const ResultadoSefaz seguinte = acoes.cartaCorrecao(id, obs);
+        QVERIFY2(seguinte.ok, qPrintable(seguinte.motivo));
+        QCOMPARE(valor(QStringLiteral("select group_concat(concat(SEQUENCIA, SITUACAO) order by ID_CTE_EVENTO) "
+                                      "from cte_eventos where ID_CTE = %1").arg(id)),
+                 QStringLiteral("1REGISTRADO,2REGISTRADO,3REGISTRADO,4REJEITADO,4REGISTRADO"));
+
         // Justificativa curta: recusada aqui, nada vai à SEFAZ.
         const int pedidos = m_sefaz->pedidos(QLatin1String(servico_cte::Evento));
         QVERIFY(acoes.cancelar(id, QStringLiteral("CURTA")).motivo.contains(QLatin1String("15 a 255")));
@@ -401,7 +420,8 @@ private slots:
         semErrosDeEsquema(QStringLiteral("select XML_PROC from cte_eventos where ID_CTE = %1 and TIPO_EVENTO = '110111' "
                                          "and SITUACAO = 'REGISTRADO'").arg(id),
                           "procEventoCTe_v4.00.xsd");
-        QCOMPARE(valor(QStringLiteral("select count(*) from cte_eventos where ID_CTE = %1 and SITUACAO = 'REJEITADO'").arg(id)),
+        QCOMPARE(valor(QStringLiteral("select count(*) from cte_eventos where ID_CTE = %1 and TIPO_EVENTO = '110111' "
+                                      "and SITUACAO = 'REJEITADO'").arg(id)),
                  QStringLiteral("1"));
         // A consulta confirma; outro cancelamento é recusado aqui.
         const ResultadoSefaz consulta = acoes.consultar(id);
