@@ -273,6 +273,25 @@ private slots:
                           "retConsSitCTe_v4.00.xsd");
     }
 
+    // ENVIANDO de outra cópia: recente, é recusado; abandonado (programa
+    // fechado no meio), é consultado e, sem registro na SEFAZ, enviado.
+    void envioAbandonado()
+    {
+        const int id = cteAssinado();
+        QSqlQuery q(m_db);
+        QVERIFY_SQL(q, exec(QStringLiteral("update cte set SITUACAO = 'ENVIANDO', ENVIO_INICIO = NOW(), "
+                                           "ENVIO_MAQUINA = 'OUTRA' where ID_CTE = %1").arg(id)));
+        const ResultadoSefaz recente = AcoesCte(m_db, m_cfg).enviar(id);
+        QVERIFY(!recente.ok);
+        QVERIFY2(recente.motivo.contains(QLatin1String("sendo enviado")), qPrintable(recente.motivo));
+        QVERIFY_SQL(q, exec(QStringLiteral("update cte set ENVIO_INICIO = NOW() - INTERVAL 11 MINUTE where ID_CTE = %1")
+                                .arg(id)));
+        const ResultadoSefaz r = AcoesCte(m_db, m_cfg).enviar(id);
+        QVERIFY2(r.ok, qPrintable(r.motivo));
+        QCOMPARE(situacao(id), QStringLiteral("AUTORIZADO"));
+        QCOMPARE(m_sefaz->autorizacoesRecebidas(chave(id)), 1);
+    }
+
     // Não conectou (nada saiu): volta a assinado, sem consulta pendente.
     void naoConectou()
     {
