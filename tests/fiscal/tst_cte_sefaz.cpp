@@ -141,6 +141,10 @@ private slots:
         AcoesCte acoes(m_db, m_cfg);
         const ResultadoSefaz st = acoes.statusServico();
         QVERIFY2(st.ok && st.cStat == 107, qPrintable(st.motivo));
+        const RespostaHttp h = chamaServico(m_sefaz->url(QLatin1String(servico_cte::Status)),
+                                            QLatin1String(servico_cte::Status), pedidoStatus(2, 43), m_cfg);
+        QCOMPARE(int(h.estado), int(RespostaHttp::Estado::Respondeu));
+        QVERIFY(validaXml(h.retorno, pastaEsquemas(), QStringLiteral("retConsStatServCTe_v4.00.xsd")).isEmpty());
 
         const int id = cteAssinado();
         QVERIFY(id > 0);
@@ -176,6 +180,37 @@ private slots:
         QVERIFY2(outra.motivo.contains(QLatin1String("autorizado")), qPrintable(outra.motivo));
         QCOMPARE(m_sefaz->pedidos(QLatin1String(servico_cte::Autorizacao)), pedidos);
         QCOMPARE(m_sefaz->autorizacoesRecebidas(chave(id)), 1);
+    }
+
+    // A conexão exige o A1 da AC que o serviço aceita, e o programa só confia
+    // no serviço pela AC dada na configuração: sem uma ou outra, nada passa.
+    void tls_data()
+    {
+        QTest::addColumn<bool>("semAc");
+        QTest::addColumn<bool>("a1DeOutraAc");
+        QTest::newRow("servidor de AC desconhecida") << true << false;
+        QTest::newRow("A1 de outra AC") << false << true;
+    }
+    void tls()
+    {
+        QFETCH(bool, semAc);
+        QFETCH(bool, a1DeOutraAc);
+        ConfiguracaoSefaz cfg = m_cfg;
+        if (semAc)
+            cfg.arquivoAc.clear();
+        CertificadoTeste outra;
+        if (a1DeOutraAc) {
+            QString erro;
+            const QString a1 = outra.emite(QStringLiteral("a1"), QStringLiteral("20250101000000Z"),
+                                           QStringLiteral("20351231000000Z"));
+            QVERIFY2(carregaCertificado(a1, QLatin1String(CertificadoTeste::kSenha), &cfg.certificado, &erro),
+                     qPrintable(erro));
+        }
+        const int pedidos = m_sefaz->pedidos(QLatin1String(servico_cte::Status));
+        const ResultadoSefaz r = AcoesCte(m_db, cfg).statusServico();
+        QVERIFY(!r.ok);
+        QCOMPARE(r.cStat, 0);
+        QCOMPARE(m_sefaz->pedidos(QLatin1String(servico_cte::Status)), pedidos);
     }
 
     // Cada resposta mostrada em palavras; o rejeitado volta a ser emitido com
