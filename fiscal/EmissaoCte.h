@@ -18,6 +18,7 @@ namespace fiscal {
 namespace situacao_cte {
 inline const char* const Digitado = "DIGITADO";
 inline const char* const Assinado = "ASSINADO";
+inline const char* const Enviando = "ENVIANDO";     // marcada antes do envio (confirmada)
 inline const char* const Enviado = "ENVIADO";
 inline const char* const Autorizado = "AUTORIZADO";
 inline const char* const Rejeitado = "REJEITADO";
@@ -35,6 +36,12 @@ struct ResultadoEmissao {
     QByteArray xml;      // assinado
     QStringList recusas; // uma linha por campo
 };
+
+// Roda `faz` numa transação: confirma quando ela aceita, desfaz quando recusa.
+bool numaTransacao(QSqlDatabase db, const std::function<bool(QString* erro)>& faz, QString* erro);
+
+// A hora em Brasília com o deslocamento explícito ("-03:00"), em segundos inteiros.
+QDateTime horaDeBrasilia(const QDateTime& agora);
 
 // Toma série e próximo número da empresa com a linha travada, chama `usa` e,
 // quando ela aceita, avança o número e confirma; senão desfaz. O número só
