@@ -1,0 +1,448 @@
+#include "fiscal/TelaCtes.h"
+
+#include "core/DadosTabelas.h"
+#include "core/Funcoes.h"
+#include "core/GravacaoArquivo.h"
+#include "core/Permissoes.h"
+#include "fiscal/DacteGuardado.h"
+#include "fiscal/LeiauteDacte.h"
+#include "reports/engine/PreviaRelatorio.h"
+#include "ui/Comandos.h"
+#include "ui/TelaConfirmacao.h"
+#include "ui/TelaMensagem.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+RF_TELA(TFCtes)
+
+using namespace fiscal;
+
+QColor corDaSituacao(GrupoSituacao g)
+{
+    switch (g) {
+    case GrupoSituacao::Autorizado: return QColor(0xd4, 0xef, 0xd4);
+    case GrupoSituacao::Rejeitado: return QColor(0xf6, 0xcf, 0xcf);
+    case GrupoSituacao::Cancelado: return QColor(0xdc, 0xdc, 0xdc);
+    case GrupoSituacao::Pendente: return QColor(0xfb, 0xf1, 0xc0);
+    case GrupoSituacao::Desconhecido: return QColor(0xfc, 0xd9, 0xa8);
+    case GrupoSituacao::Denegado: return QColor(0xdf, 0xcc, 0xee);
+    }
+    return QColor(Qt::white);
+}
+
+namespace {
+
+enum Coluna { Numero, Serie, Chave, Emissao, Tomador, Valor, Situacao, Retorno, Colunas };
+
+// Texto do botão: "&Enviar (F2)"; o nome da ação é o texto sem "&" e sem a tecla.
+struct Acao {
+    const char* texto;
+    QKeySequence tecla;
+    void (TFCtes::*executa)();
+};
+
+QString nomeAcao(const QString& texto) { return texto.section(QStringLiteral(" ("), 0, 0).remove(QLatin1Char('&')); }
+
+QLineEdit* caixaData(QWidget* pai, const QDate& d)
+{
+    auto* e = new QLineEdit(pai);
+    e->setInputMask(QStringLiteral("99/99/9999;_"));
+    e->setText(formataData(d));
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    return e;
+}
+
+QString descricao(const LinhaCte& l)
+{
+    return QStringLiteral("CT-e nº %1 série %2").arg(l.numero).arg(l.serie);
+}
+
+} // namespace
+
+TFCtes::TFCtes(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TFCtes"));
+    setWindowTitle(QStringLiteral("Conhecimentos Eletrônicos"));
+    auto* raiz = new QVBoxLayout(this);
+    montaFiltro();
+    m_grade = new QTableWidget(0, Colunas, this);
+    m_grade->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Série"), QStringLiteral("Chave"),
+                                        QStringLiteral("Emissão"), QStringLiteral("Tomador"), QStringLiteral("Valor"),
+                                        QStringLiteral("Situação"), QStringLiteral("Retorno do Fisco")});
+    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grade->verticalHeader()->setVisible(false);
+    m_grade->verticalHeader()->setDefaultSectionSize(m_grade->fontMetrics().height() + 6);
+    m_grade->horizontalHeader()->setStretchLastSection(true);
+    connect(m_grade, &QTableWidget::currentCellChanged, this, [this] { habilitaAcoes(); });
+    raiz->addWidget(m_grade, 1);
+    auto* legenda = new QHBoxLayout;
+    for (GrupoSituacao g : {GrupoSituacao::Autorizado, GrupoSituacao::Pendente, GrupoSituacao::Desconhecido,
+                            GrupoSituacao::Rejeitado, GrupoSituacao::Denegado, GrupoSituacao::Cancelado}) {
+        auto* l = new QLabel(QStringLiteral(" %1 ").arg(nomeGrupo(g)), this);
+        l->setStyleSheet(QStringLiteral("background:%1; border:1px solid #999; padding:1px 6px;")
+                             .arg(corDaSituacao(g).name()));
+        legenda->addWidget(l);
+    }
+    legenda->addStretch(1);
+    raiz->addLayout(legenda);
+    montaBotoes();
+    resize(1100, 560);
+}
+
+void TFCtes::montaFiltro()
+{
+    auto* linha = new QHBoxLayout;
+    const QDate hoje = QDate::currentDate();
+    m_de = caixaData(this, QDate(hoje.year(), hoje.month(), 1));
+    m_ate = caixaData(this, hoje);
+    auto* rotulo = new QLabel(QStringLiteral("&Período:"), this);
+    rotulo->setBuddy(m_de);
+    linha->addWidget(rotulo);
+    linha->addWidget(m_de);
+    linha->addWidget(new QLabel(QStringLiteral("a"), this));
+    linha->addWidget(m_ate);
+    auto* filtrar = new QPushButton(QStringLiteral("&Filtrar (F5)"), this);
+    filtrar->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(filtrar, &QPushButton::clicked, this, &TFCtes::filtrar);
+    connect(m_ate, &QLineEdit::returnPressed, this, &TFCtes::filtrar);
+    m_botoes << filtrar;
+    linha->addWidget(filtrar);
+    linha->addStretch(1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusServico"));
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setMinimumWidth(360);
+    linha->addWidget(m_status);
+    auto* status = new QPushButton(QStringLiteral("&Status do Serviço (F9)"), this);
+    status->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(status, &QPushButton::clicked, this, &TFCtes::atualizaStatus);
+    m_botoes << status;
+    linha->addWidget(status);
+    static_cast<QVBoxLayout*>(layout())->addLayout(linha);
+}
+
+void TFCtes::montaBotoes()
+{
+    static const Acao acoes[] = {
+        {"&Enviar (F2)", QKeySequence(Qt::Key_F2), &TFCtes::enviar},
+        {"C&onsultar (F3)", QKeySequence(Qt::Key_F3), &TFCtes::consultar},
+        {"C&ancelar CT-e (F4)", QKeySequence(Qt::Key_F4), &TFCtes::cancelar},
+        {"Carta de &Correção (F6)", QKeySequence(Qt::Key_F6), &TFCtes::cartaCorrecao},
+        {"&DACTE (F7)", QKeySequence(Qt::Key_F7), &TFCtes::dacte},
+        {"&XML (F8)", QKeySequence(Qt::Key_F8), &TFCtes::gravarXml},
+    };
+    auto* linha = new QHBoxLayout;
+    for (const Acao& a : acoes) {
+        auto* b = new QPushButton(QString::fromUtf8(a.texto), this);
+        b->setShortcut(a.tecla);
+        connect(b, &QPushButton::clicked, this, a.executa);
+        m_botoes << b;
+        linha->addWidget(b);
+    }
+    linha->addStretch(1);
+    auto* fechar = new QPushButton(QStringLiteral("Fec&har (Esc)"), this);
+    fechar->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(fechar, &QPushButton::clicked, this, [this] { fechaTela(this); });
+    m_botoes << fechar;
+    linha->addWidget(fechar);
+    static_cast<QVBoxLayout*>(layout())->addLayout(linha);
+}
+
+QPushButton* TFCtes::botao(const QString& acao) const
+{
+    for (QPushButton* b : m_botoes)
+        if (nomeAcao(b->text()) == acao)
+            return b;
+    return nullptr;
+}
+
+void TFCtes::showEvent(QShowEvent* evento)
+{
+    QWidget::showEvent(evento);
+    if (m_abriu)
+        return;
+    m_abriu = true;
+    // Primeiro a lista; o serviço e os desconhecidos vêm depois de a janela aparecer.
+    filtrar();
+    QMetaObject::invokeMethod(this, [this] {
+        atualizaStatus();
+        consultaDesconhecidos();
+    }, Qt::QueuedConnection);
+}
+
+bool TFCtes::filtrar()
+{
+    bool ok1 = false, ok2 = false;
+    const QDate de = leData(m_de->text(), &ok1), ate = leData(m_ate->text(), &ok2);
+    QLineEdit* errada = (!ok1 || !de.isValid()) ? m_de : (!ok2 || !ate.isValid()) ? m_ate : nullptr;
+    if (errada) {
+        mostraMensagem(tituloAtencao(),
+                       {QStringLiteral("Período: data inválida \"%1\" (dd/mm/aaaa).").arg(errada->text())}, this);
+        errada->setFocus();
+        return false;
+    }
+    if (de > ate) {
+        mostraMensagem(tituloAtencao(), {QStringLiteral("Período: a data inicial é depois da final.")}, this);
+        m_de->setFocus();
+        return false;
+    }
+    const int escolhido = atual() ? atual()->idCte : 0;
+    QString erro;
+    if (!listaCtes(Dados()->Conexao(), de, ate, &m_linhas, &erro)) {
+        mostraMensagem(tituloErro(), {erro}, this);
+        return false;
+    }
+    preencheGrade();
+    escolhe(escolhido);
+    return true;
+}
+
+void TFCtes::preencheGrade()
+{
+    m_grade->setRowCount(0);
+    m_grade->setRowCount(m_linhas.size());
+    for (int i = 0; i < m_linhas.size(); ++i) {
+        const LinhaCte& l = m_linhas[i];
+        const QStringList textos{QString::number(l.numero),
+                                 QString::number(l.serie),
+                                 l.chave,
+                                 l.emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                                 l.tomadorNome,
+                                 valorBrasileiro(l.valor),
+                                 l.situacao,
+                                 textoRetorno(l)};
+        const QColor fundo = corDaSituacao(l.grupo());
+        for (int c = 0; c < Colunas; ++c) {
+            auto* item = new QTableWidgetItem(textos[c]);
+            item->setBackground(fundo);
+            if (c == Numero || c == Serie || c == Valor)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == Retorno)
+                item->setToolTip(textoRetorno(l));
+            m_grade->setItem(i, c, item);
+        }
+    }
+    m_grade->resizeColumnsToContents();
+    m_grade->setColumnWidth(Tomador, qMin(m_grade->columnWidth(Tomador), 260));
+    habilitaAcoes();
+}
+
+const LinhaCte* TFCtes::atual() const
+{
+    const int r = m_grade->currentRow();
+    return r >= 0 && r < m_linhas.size() ? &m_linhas[r] : nullptr;
+}
+
+void TFCtes::escolhe(int idCte)
+{
+    int linha = m_linhas.isEmpty() ? -1 : 0;
+    for (int i = 0; i < m_linhas.size(); ++i)
+        if (m_linhas[i].idCte == idCte)
+            linha = i;
+    m_grade->setCurrentCell(linha, linha < 0 ? -1 : 0);
+    habilitaAcoes();
+}
+
+bool TFCtes::podeModificar() const
+{
+    return Permissoes::modificacaoDe(QStringLiteral("Conhecimentos Eletrônicos")) == QLatin1String("S");
+}
+
+void TFCtes::habilitaAcoes()
+{
+    const LinhaCte* l = atual();
+    const GrupoSituacao g = l ? l->grupo() : GrupoSituacao::Cancelado;
+    const bool modifica = podeModificar();
+    const auto liga = [this](const char* nome, bool sim) {
+        if (QPushButton* b = botao(QString::fromUtf8(nome)))
+            b->setEnabled(sim);
+    };
+    liga("Enviar", l && modifica && (g == GrupoSituacao::Pendente || g == GrupoSituacao::Desconhecido));
+    liga("Consultar", l != nullptr);
+    liga("Cancelar CT-e", l && modifica && g == GrupoSituacao::Autorizado);
+    liga("Carta de Correção", l && modifica && g == GrupoSituacao::Autorizado);
+    liga("DACTE", l != nullptr);
+    liga("XML", l != nullptr);
+}
+
+void TFCtes::depoisDaAcao(int idCte)
+{
+    filtrar();
+    escolhe(idCte);
+}
+
+void TFCtes::dacte()
+{
+    const LinhaCte* l = atual();
+    if (!l)
+        return;
+    dacte::DadosDacte dados;
+    QString erro;
+    rel::Documento doc;
+    if (!dacte::leDacteGuardado(Dados()->Conexao(), l->chave, &dados, &erro) || !dacte::montaDacte(dados, &doc, &erro)) {
+        mostraMensagem(tituloErro(), {erro}, this);
+        return;
+    }
+    rel::PreviaRelatorio::mostra(doc, this);
+}
+
+void TFCtes::gravarXml()
+{
+    const LinhaCte* l = atual();
+    if (!l)
+        return;
+    QSqlQuery q(Dados()->Conexao());
+    q.prepare(QStringLiteral("select coalesce(nullif(XML_PROC, ''), XML_ASSINADO) from cte where ID_CTE = ?"));
+    q.addBindValue(l->idCte);
+    const QByteArray xml = q.exec() && q.next() ? q.value(0).toString().toUtf8() : QByteArray();
+    if (xml.isEmpty()) {
+        mostraMensagem(tituloAtencao(), {QStringLiteral("%1 não tem XML guardado.").arg(descricao(*l))}, this);
+        return;
+    }
+    const QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Gravar XML do CT-e"),
+                                                         l->chave + QStringLiteral("-cte.xml"),
+                                                         QStringLiteral("XML (*.xml)"));
+    if (arquivo.isEmpty())
+        return;
+    QString erro;
+    if (!gravacao::gravaArquivo(arquivo, [&xml](QIODevice& s, QString*) { return s.write(xml) == xml.size(); }, &erro))
+        mostraMensagem(tituloErro(), {erro}, this);
+}
+
+// --- diálogos ---
+
+DialogoJustificativa::DialogoJustificativa(const QString& descricaoCte, QWidget* pai) : QDialog(pai)
+{
+    setWindowTitle(QStringLiteral("Cancelar CT-e"));
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(new QLabel(QStringLiteral("Cancelamento do %1 junto ao fisco.").arg(descricaoCte), this));
+    auto* f = new QFormLayout;
+    m_texto = new QLineEdit(this);
+    m_texto->setMaxLength(255);
+    m_texto->setMinimumWidth(520);
+    f->addRow(QStringLiteral("&Justificativa:"), m_texto);
+    m_contador = new QLabel(this);
+    f->addRow(QString(), m_contador);
+    raiz->addLayout(f);
+    const auto conta = [this] {
+        m_contador->setText(QStringLiteral("%1 de 15 a 255 caracteres").arg(m_texto->text().trimmed().size()));
+    };
+    connect(m_texto, &QLineEdit::textChanged, this, conta);
+    conta();
+    auto* botoes = new QDialogButtonBox(this);
+    botoes->addButton(QStringLiteral("&Cancelar o CT-e"), QDialogButtonBox::AcceptRole);
+    botoes->addButton(QStringLiteral("&Voltar"), QDialogButtonBox::RejectRole);
+    connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    raiz->addWidget(botoes);
+}
+
+QString DialogoJustificativa::justificativa() const { return m_texto->text().trimmed(); }
+
+void DialogoJustificativa::accept()
+{
+    if (const QString recusa = recusaJustificativa(m_texto->text()); !recusa.isEmpty()) {
+        mostraMensagem(tituloAtencao(), {recusa}, this);
+        m_texto->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+DialogoCartaCorrecao::DialogoCartaCorrecao(const QString& descricaoCte, int sequencia, QWidget* pai) : QDialog(pai)
+{
+    setWindowTitle(QStringLiteral("Carta de Correção"));
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(new QLabel(QStringLiteral("%1 — carta de correção nº %2 (substitui as anteriores).")
+                                   .arg(descricaoCte).arg(sequencia),
+                               this));
+    m_grade = new QTableWidget(1, 4, this);
+    m_grade->setHorizontalHeaderLabels(
+        {QStringLiteral("Grupo"), QStringLiteral("Campo"), QStringLiteral("Valor Correto"), QStringLiteral("Item")});
+    m_grade->verticalHeader()->setVisible(false);
+    m_grade->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_grade->setColumnWidth(0, 110);
+    m_grade->setColumnWidth(1, 110);
+    m_grade->setColumnWidth(3, 50);
+    raiz->addWidget(m_grade, 1);
+    raiz->addWidget(new QLabel(QStringLiteral("Grupo e campo como no XML (ex.: grupo \"compl\", campo \"xObs\"). "
+                                              "Não corrigem valores, impostos, datas nem as partes do frete."),
+                               this));
+    auto* linha = new QHBoxLayout;
+    auto* incluir = new QPushButton(QStringLiteral("&Incluir Linha (Ins)"), this);
+    incluir->setShortcut(QKeySequence(Qt::Key_Insert));
+    connect(incluir, &QPushButton::clicked, this, [this] {
+        m_grade->insertRow(m_grade->rowCount());
+        m_grade->setCurrentCell(m_grade->rowCount() - 1, 0);
+    });
+    auto* excluir = new QPushButton(QStringLiteral("E&xcluir Linha (Ctrl+Del)"), this);
+    excluir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    connect(excluir, &QPushButton::clicked, this, [this] {
+        if (m_grade->rowCount() > 1 && m_grade->currentRow() >= 0)
+            m_grade->removeRow(m_grade->currentRow());
+    });
+    linha->addWidget(incluir);
+    linha->addWidget(excluir);
+    linha->addStretch(1);
+    auto* botoes = new QDialogButtonBox(this);
+    botoes->addButton(QStringLiteral("&Enviar a Carta"), QDialogButtonBox::AcceptRole);
+    botoes->addButton(QStringLiteral("&Voltar"), QDialogButtonBox::RejectRole);
+    connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    linha->addWidget(botoes);
+    raiz->addLayout(linha);
+    resize(760, 320);
+}
+
+QVector<CorrecaoCte> DialogoCartaCorrecao::correcoes() const
+{
+    QVector<CorrecaoCte> r;
+    const auto texto = [this](int linha, int coluna) {
+        const QTableWidgetItem* i = m_grade->item(linha, coluna);
+        return i ? i->text().trimmed() : QString();
+    };
+    for (int i = 0; i < m_grade->rowCount(); ++i) {
+        CorrecaoCte c{texto(i, 0), texto(i, 1), texto(i, 2), 0};
+        const QString item = texto(i, 3);
+        bool ok = true;
+        c.item = item.isEmpty() ? 0 : item.toInt(&ok);
+        if (!ok)
+            c.item = -1;
+        if (!c.grupo.isEmpty() || !c.campo.isEmpty() || !c.valor.isEmpty() || !item.isEmpty())
+            r.append(c);
+    }
+    return r;
+}
+
+void DialogoCartaCorrecao::accept()
+{
+    const QVector<CorrecaoCte> c = correcoes();
+    if (const QString recusa = recusaCorrecoes(c); !recusa.isEmpty()) {
+        mostraMensagem(tituloAtencao(), {recusa}, this);
+        m_grade->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+// --- ações junto ao fisco (provisório até a API) ---
+void TFCtes::enviar() {}
+void TFCtes::consultar() {}
+void TFCtes::cancelar() {}
+void TFCtes::cartaCorrecao() {}
+void TFCtes::atualizaStatus() {}
+bool TFCtes::consultaDesconhecidos() { return false; }

@@ -1,0 +1,93 @@
+#pragma once
+// Janela "Conhecimentos Eletrônicos": os CT-e de um período com a cor da
+// situação e as ações junto ao fisco (enviar, consultar, cancelar, carta de
+// correção), o DACTE, o XML e a situação do serviço do autorizador. Cada
+// ação tem a sua tecla de função, escrita no botão.
+#include "fiscal/ListaCtes.h"
+#include "fiscal/PedidosEventoCte.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// Cor de fundo da linha de cada grupo de situação.
+QColor corDaSituacao(fiscal::GrupoSituacao grupo);
+
+class TFCtes : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFCtes(QWidget* parent = nullptr);
+
+    bool filtrar();
+    void enviar();
+    void consultar();
+    void cancelar();
+    void cartaCorrecao();
+    void dacte();
+    void gravarXml();
+    void atualizaStatus();
+    // Consulta no autorizador os CT-e da lista que ficaram sem resposta,
+    // depois de perguntar; falso quando não havia nenhum ou o usuário não quis.
+    bool consultaDesconhecidos();
+
+    QLineEdit* dataInicial() const { return m_de; }
+    QLineEdit* dataFinal() const { return m_ate; }
+    QTableWidget* grade() const { return m_grade; }
+    QLabel* status() const { return m_status; }
+    const QVector<fiscal::LinhaCte>& linhas() const { return m_linhas; }
+    QPushButton* botao(const QString& acao) const; // pelo texto sem "&" e sem a tecla ("Enviar")
+    // Linha escolhida na grade; nula sem nenhuma.
+    const fiscal::LinhaCte* atual() const;
+    void escolhe(int idCte);
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void montaFiltro();
+    void montaBotoes();
+    void preencheGrade();
+    void habilitaAcoes();
+    void depoisDaAcao(int idCte);
+    bool podeModificar() const;
+
+    QLineEdit* m_de = nullptr;
+    QLineEdit* m_ate = nullptr;
+    QLabel* m_status = nullptr;
+    QTableWidget* m_grade = nullptr;
+    QVector<QPushButton*> m_botoes;
+    QVector<fiscal::LinhaCte> m_linhas;
+    bool m_abriu = false;
+};
+
+// Pede a justificativa do cancelamento (15 a 255 caracteres): recusa mais
+// curta ou mais longa com a mensagem que nomeia o campo, sem perder o texto.
+class DialogoJustificativa : public QDialog {
+    Q_OBJECT
+public:
+    DialogoJustificativa(const QString& descricaoCte, QWidget* pai = nullptr);
+    QLineEdit* campo() const { return m_texto; }
+    QString justificativa() const;
+    void accept() override;
+
+private:
+    QLineEdit* m_texto = nullptr;
+    QLabel* m_contador = nullptr;
+};
+
+// Os grupos da carta de correção (grupo, campo, valor, item) e a sequência.
+class DialogoCartaCorrecao : public QDialog {
+    Q_OBJECT
+public:
+    DialogoCartaCorrecao(const QString& descricaoCte, int sequencia, QWidget* pai = nullptr);
+    QTableWidget* grade() const { return m_grade; }
+    QVector<fiscal::CorrecaoCte> correcoes() const;
+    void accept() override;
+
+private:
+    QTableWidget* m_grade = nullptr;
+};
