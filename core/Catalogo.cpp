@@ -73,6 +73,7 @@ const QStringList& catalogoPermissoes()
         QStringLiteral("Auditoria"),
         QStringLiteral("Movimento fechado"),
         QStringLiteral("Dados da Empresa"),
+        QStringLiteral("Conhecimentos Eletrônicos"),
     };
     return catalogo;
 }
@@ -94,7 +95,8 @@ const QStringList& entradasPosteriores()
 
 const QStringList& direitosRestritos()
 {
-    static const QStringList entradas{QStringLiteral("Auditoria"), QStringLiteral("Movimento fechado")};
+    static const QStringList entradas{QStringLiteral("Auditoria"), QStringLiteral("Movimento fechado"),
+                                      QStringLiteral("Conhecimentos Eletrônicos")};
     return entradas;
 }
 

@@ -18,6 +18,7 @@ namespace fiscal {
 namespace situacao_cte {
 inline const char* const Digitado = "DIGITADO";
 inline const char* const Assinado = "ASSINADO";
+inline const char* const Enviando = "ENVIANDO";     // marcada antes do envio (confirmada)
 inline const char* const Enviado = "ENVIADO";
 inline const char* const Autorizado = "AUTORIZADO";
 inline const char* const Rejeitado = "REJEITADO";

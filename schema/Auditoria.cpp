@@ -55,10 +55,14 @@ std::vector<TabelaAuditada> montaAuditadas()
         if (const TabelaDef* def = definicaoTabela(QString::fromUtf8(nome)))
             t.push_back({*def, QString::fromUtf8(data)});
     t.push_back({movimentoFechado(), QString()});
-    // CT-e: tabelas do passo 003, com a trilha no passo 005 (sem movimento fechado).
-    for (const char* nome : {"cte", "cte_documentos"})
+    // CT-e: tabelas do passo 003, com a trilha no passo 005 (sem movimento
+    // fechado); `cte` ganhou colunas no passo 006 e tem os gatilhos refeitos
+    // no 007, junto com as tabelas novas.
+    const std::pair<const char*, int> fiscais[] = {{"cte_documentos", 5}, {"cte", 7}, {"cte_eventos", 7},
+                                                   {"cte_servicos", 7}, {"cte_autorizadores", 7}};
+    for (const auto& [nome, passo] : fiscais)
         if (const TabelaDef* def = definicaoTabela(QString::fromUtf8(nome)))
-            t.push_back({*def, QString(), 5});
+            t.push_back({*def, QString(), passo});
     return t;
 }
 

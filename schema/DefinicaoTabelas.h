@@ -14,9 +14,12 @@ enum class TipoCampo {
     Data,       // DATE
     DataHora,   // DATETIME
     Hora,       // TIME
-    Memo,       // TEXT
+    Memo,       // TEXT; MEDIUMTEXT com largura kLarguraMemoGrande
     Blob        // BLOB
 };
+
+// Largura que faz de um Memo um MEDIUMTEXT (o máximo da coluna).
+constexpr int kLarguraMemoGrande = 16777215;
 
 struct CampoDef {
     QString nome;          // nome da coluna, exatamente como no banco

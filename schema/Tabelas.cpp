@@ -63,6 +63,11 @@ CampoDef taxaKm(const char* nome, const char* rotulo) { return real(nome, rotulo
 CampoDef data(const char* nome, const char* rotulo) { return campo(nome, TipoCampo::Data, 0, rotulo, "", kData); }
 CampoDef dataHora(const char* nome, const char* rotulo) { return campo(nome, TipoCampo::DataHora, 0, rotulo); }
 CampoDef memo(const char* nome, const char* rotulo) { return campo(nome, TipoCampo::Memo, 0, rotulo); }
+// MEDIUMTEXT (XML dos documentos fiscais, que passam dos 64 KiB do TEXT).
+CampoDef memoGrande(const char* nome, const char* rotulo)
+{
+    return campo(nome, TipoCampo::Memo, kLarguraMemoGrande, rotulo);
+}
 CampoDef blob(const char* nome, const char* rotulo) { return campo(nome, TipoCampo::Blob, 0, rotulo); }
 CampoDef fone(const char* nome, const char* rotulo) { return texto(nome, 20, rotulo, kFone); }
 
@@ -767,8 +772,43 @@ void documentosFiscais(std::vector<TabelaDef>& t)
         dataHora("DATA_SITUACAO", "Data da Situação"),
         texto("PROTOCOLO", 20, "Protocolo"),
         memo("MENSAGEM", "Mensagem"),
-        memo("XML_ASSINADO", "XML Assinado"),
-        memo("XML_RETORNO", "XML de Retorno"),
+        memoGrande("XML_ASSINADO", "XML Assinado"),
+        memoGrande("XML_RETORNO", "XML de Retorno"),
+        letra("TIPO_EMISSAO", "Tipo de Emissão"),
+        texto("CONTINGENCIA_MOTIVO", 256, "Motivo da Contingência"),
+        dataHora("CONTINGENCIA_DATA", "Entrada em Contingência"),
+        memoGrande("XML_PROC", "XML Autorizado"),
+        inteiro("CODIGO_STATUS", "Código de Status"),
+        dataHora("ENVIO_INICIO", "Início do Envio"),
+        texto("ENVIO_MAQUINA", 60, "Máquina do Envio"),
+    }));
+    t.push_back(tabela("cte_eventos", "", "select * from cte_eventos", {
+        chave("ID_CTE_EVENTO"),
+        obrigatorio(inteiro("ID_CTE", "CT-e")),
+        obrigatorio(texto("CHAVE", 44, "Chave")),
+        obrigatorio(texto("TIPO_EVENTO", 6, "Tipo do Evento")),
+        obrigatorio(inteiro("SEQUENCIA", "Sequência")),
+        dataHora("DATA_EVENTO", "Data do Evento"),
+        obrigatorio(texto("SITUACAO", 12, "Situação")),
+        inteiro("CODIGO_STATUS", "Código de Status"),
+        texto("MOTIVO", 255, "Motivo"),
+        texto("PROTOCOLO", 20, "Protocolo"),
+        memo("TEXTO", "Justificativa ou Correção"),
+        memoGrande("XML_EVENTO", "XML do Evento"),
+        memoGrande("XML_RETORNO", "XML de Retorno"),
+        memoGrande("XML_PROC", "XML Registrado"),
+    }));
+    t.push_back(tabela("cte_servicos", "", "select * from cte_servicos", {
+        chave("ID_CTE_SERVICO"),
+        obrigatorio(texto("AUTORIZADOR", 6, "Autorizador")),
+        obrigatorio(letra("AMBIENTE", "Ambiente")),
+        obrigatorio(texto("SERVICO", 30, "Serviço")),
+        obrigatorio(texto("URL", 255, "Endereço")),
+    }));
+    t.push_back(tabela("cte_autorizadores", "", "select * from cte_autorizadores", {
+        obrigatorio(texto("UF", 2, "UF")),
+        obrigatorio(texto("AUTORIZADOR", 6, "Autorizador")),
+        obrigatorio(texto("CONTINGENCIA", 6, "Contingência")),
     }));
     t.push_back(tabela("cte_documentos", "", "select * from cte_documentos", {
         chave("ID_CTE_DOCUMENTO"),

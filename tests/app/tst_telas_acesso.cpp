@@ -160,7 +160,7 @@ void TstTelasAcesso::loginPrimeiroAcessoPeloTeclado()
 
     QCOMPARE(senha.result(), int(QDialog::Accepted));
     QVERIFY(Permissoes::usuarioLogado());
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 70);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 71);
     QVERIFY(senhaConfere(QStringLiteral("SEGREDO"), valor(QStringLiteral("SELECT senha FROM usuarios"))));
     QCOMPARE(m_mensagens.size(), 1);
 }
@@ -242,7 +242,7 @@ void TstTelasAcesso::usuarioSemSenhaRecusado()
     tela->EdtSenha->setText(QStringLiteral("NOVA"));
     QTest::mouseClick(tela->botao(QStringLiteral("Gravar")), Qt::LeftButton);
     QVERIFY(senhaConfere(QStringLiteral("NOVA"), valor(QStringLiteral("SELECT senha FROM usuarios WHERE id_usuario = 2"))));
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 70);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 71);
 }
 
 void TstTelasAcesso::loginRepetidoRecusado()
@@ -305,13 +305,13 @@ void TstTelasAcesso::excluir()
     if (apagadoPorOutraCopia) {
         // a exclusão recusada desfaz a dos direitos: nada some pela metade
         QCOMPARE(m_mensagens.size(), 1);
-        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 70);
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 71);
         return;
     }
     const int usuarios = resposta ? 1 : 2;
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM usuarios")), usuarios);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), resposta ? 0 : 70);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 70);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), resposta ? 0 : 71);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 71);
     QCOMPARE(Dados2()->CDUsuario->recordCount(), usuarios);
     if (resposta)
         QCOMPARE(tela->paginas()->currentIndex(), 0);
@@ -324,7 +324,7 @@ void TstTelasAcesso::gradeGravaAoSairDaLinha()
     TCadUsuarios* tela = abreTela();
     entraNaManutencao(tela, 1);
     QAbstractItemModel* modelo = tela->GridPermissoes->model();
-    QCOMPARE(modelo->rowCount(), 70);
+    QCOMPARE(modelo->rowCount(), 71);
     // A grade lista por texto.
     QCOMPARE(modelo->index(0, 0).data().toString(), QStringLiteral("Acertos Camara Fria"));
     const QString primeira = modelo->index(0, 0).data().toString();
@@ -355,7 +355,7 @@ void TstTelasAcesso::gradeDeDireitosAcompanhaAJanela()
     TCadUsuarios* tela = abreTela();
     entraNaManutencao(tela, 1);
     QTableView* grade = tela->GridPermissoes;
-    QCOMPARE(grade->model()->rowCount(), 70);
+    QCOMPARE(grade->model()->rowCount(), 71);
     QVERIFY(grade->verticalScrollBar()->maximum() > 0);
     const QSize antes = grade->size();
     tela->resize(tela->width() + 200, tela->height() + 200);

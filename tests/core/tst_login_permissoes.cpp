@@ -127,10 +127,10 @@ void TstLoginPermissoes::primeiroAcessoCriaUsuarioECatalogo()
     QVERIFY(guardada.startsWith(QLatin1String("$argon2id$")));
     QVERIFY(!guardada.contains(QLatin1String("SEGREDO")));
 
-    // As 67 de sempre, os dois direitos restritos, que o primeiro usuário recebe, e "Dados da Empresa".
-    QCOMPARE(catalogoPermissoes().size(), 70);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 70);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE acesso = 'S' AND modificacao = 'S'")), 70);
+    // As 67 de sempre, os direitos restritos, que o primeiro usuário recebe, "Dados da Empresa" e "Conhecimentos Eletrônicos".
+    QCOMPARE(catalogoPermissoes().size(), 71);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 71);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE acesso = 'S' AND modificacao = 'S'")), 71);
     // Ordem de criação = ordem do catálogo, com textos exatos.
     QSqlQuery q(m_outra);
     QVERIFY_SQL(q, exec(QStringLiteral("SELECT CAST(cadastro AS BINARY) FROM permissoes ORDER BY id_permissao")));
@@ -142,7 +142,7 @@ void TstLoginPermissoes::primeiroAcessoCriaUsuarioECatalogo()
     QVERIFY(Permissoes::usuarioLogado());
     QCOMPARE(m_dados2->idUsuario, 1);
     QCOMPARE(m_dados2->nomeUsuario, QStringLiteral("ADMIN"));
-    QCOMPARE(m_dados2->QPermissaoUser->recordCount(), 70);
+    QCOMPARE(m_dados2->QPermissaoUser->recordCount(), 71);
     QVERIFY(m_erros.isEmpty());
 
     // A conexão do programa passa a levar o usuário (trilha de auditoria),
@@ -232,11 +232,11 @@ void TstLoginPermissoes::entradasPosterioresValemNoProximoLogin()
     inserePermissao(3, QStringLiteral("Quitação CTRC"), QStringLiteral("S"), QStringLiteral("N"));
 
     QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ANA"), QStringLiteral("X1")), ResultadoLogin::Entrou);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 70);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 71);
     // Os direitos restritos aparecem negados, à espera de quem os conceda.
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3 AND acesso = 'N' "
-                                  "AND modificacao = 'N' AND cadastro IN ('Auditoria', 'Movimento fechado')")),
-             2);
+                                  "AND modificacao = 'N' AND cadastro IN ('Auditoria', 'Movimento fechado', 'Conhecimentos Eletrônicos')")),
+             3);
     // A entrada que já existia não é tocada.
     QCOMPARE(valor(QStringLiteral("SELECT modificacao FROM permissoes WHERE id_usuario = 3 AND cadastro = 'Quitação CTRC'")),
              QStringLiteral("N"));
@@ -251,7 +251,7 @@ void TstLoginPermissoes::entradasPosterioresValemNoProximoLogin()
     QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ANA"), QStringLiteral("X1")), ResultadoLogin::Entrou);
     QVERIFY(Permissoes::verifica(QStringLiteral("Cadastro Fornecedores")));
     QVERIFY(!Permissoes::temAcesso(QStringLiteral("Auditoria")));
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 70);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 3")), 71);
 }
 
 void TstLoginPermissoes::checagemDeDireitos()
@@ -336,7 +336,7 @@ void TstLoginPermissoes::direitoRecusadoDesfazPrimeiroUsuario()
 
     QVERIFY(primeiroAcesso(*m_dados2));
     QCOMPARE(efetuaLogin(*m_dados2, QStringLiteral("ADMIN"), QStringLiteral("SEGREDO")), ResultadoLogin::Entrou);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 70);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 1")), 71);
 }
 
 void TstLoginPermissoes::colunaEstreitaNaoCortaSenha()

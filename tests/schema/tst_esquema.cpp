@@ -97,7 +97,9 @@ private slots:
             QStringList esperado;
             for (const CampoDef& c : t.campos)
                 esperado << QStringLiteral("%1|%2|%3|%4|%5|")
-                                .arg(c.nome, tipoNoBanco(c.tipo),
+                                .arg(c.nome,
+                                     c.tipo == TipoCampo::Memo && c.largura == kLarguraMemoGrande
+                                         ? QStringLiteral("mediumtext") : tipoNoBanco(c.tipo),
                                      ehTexto(c.tipo) ? QString::number(c.largura) : QStringLiteral("NULL"),
                                      c.obrigatorio ? QStringLiteral("NO") : QStringLiteral("YES"),
                                      c.nome == t.chave ? QStringLiteral("PRI") : QString());
