@@ -20,7 +20,7 @@ GrupoSituacao grupoSituacao(const QString& s)
         return GrupoSituacao::Cancelado;
     if (s == QLatin1String(Denegado))
         return GrupoSituacao::Denegado;
-    for (const char* p : {Digitado, Assinado, Enviado, "ENVIANDO"})
+    for (const char* p : {Digitado, Assinado, Enviando, Enviado})
         if (s == QLatin1String(p))
             return GrupoSituacao::Pendente;
     return GrupoSituacao::Desconhecido;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -51,6 +52,17 @@ struct Acao {
     QKeySequence tecla;
     void (TFCtes::*executa)();
 };
+
+// A tecla de função clica o botão (que guarda o "&" do texto para Alt+letra).
+void teclaDoBotao(QPushButton* b, const QKeySequence& tecla, QWidget* janela)
+{
+    auto* atalho = new QShortcut(tecla, janela);
+    atalho->setContext(Qt::WindowShortcut);
+    QObject::connect(atalho, &QShortcut::activated, b, [b] {
+        if (b->isEnabled() && b->isVisible())
+            b->click();
+    });
+}
 
 QString nomeAcao(const QString& texto) { return texto.section(QStringLiteral(" ("), 0, 0).remove(QLatin1Char('&')); }
 
@@ -115,7 +127,7 @@ void TFCtes::montaFiltro()
     linha->addWidget(new QLabel(QStringLiteral("a"), this));
     linha->addWidget(m_ate);
     auto* filtrar = new QPushButton(QStringLiteral("&Filtrar (F5)"), this);
-    filtrar->setShortcut(QKeySequence(Qt::Key_F5));
+    teclaDoBotao(filtrar, QKeySequence(Qt::Key_F5), this);
     connect(filtrar, &QPushButton::clicked, this, &TFCtes::filtrar);
     connect(m_ate, &QLineEdit::returnPressed, this, &TFCtes::filtrar);
     m_botoes << filtrar;
@@ -128,7 +140,7 @@ void TFCtes::montaFiltro()
     m_status->setMinimumWidth(360);
     linha->addWidget(m_status);
     auto* status = new QPushButton(QStringLiteral("&Status do Serviço (F9)"), this);
-    status->setShortcut(QKeySequence(Qt::Key_F9));
+    teclaDoBotao(status, QKeySequence(Qt::Key_F9), this);
     connect(status, &QPushButton::clicked, this, &TFCtes::atualizaStatus);
     m_botoes << status;
     linha->addWidget(status);
@@ -148,14 +160,14 @@ void TFCtes::montaBotoes()
     auto* linha = new QHBoxLayout;
     for (const Acao& a : acoes) {
         auto* b = new QPushButton(QString::fromUtf8(a.texto), this);
-        b->setShortcut(a.tecla);
+        teclaDoBotao(b, a.tecla, this);
         connect(b, &QPushButton::clicked, this, a.executa);
         m_botoes << b;
         linha->addWidget(b);
     }
     linha->addStretch(1);
     auto* fechar = new QPushButton(QStringLiteral("Fec&har (Esc)"), this);
-    fechar->setShortcut(QKeySequence(Qt::Key_Escape));
+    teclaDoBotao(fechar, QKeySequence(Qt::Key_Escape), this);
     connect(fechar, &QPushButton::clicked, this, [this] { fechaTela(this); });
     m_botoes << fechar;
     linha->addWidget(fechar);

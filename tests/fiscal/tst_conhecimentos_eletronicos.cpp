@@ -196,22 +196,34 @@ private slots:
         QTest::newRow("fechar") << "Fechar" << int(Qt::Key_Escape);
     }
 
+    // Cada ação pela tecla de função escrita no botão e por Alt+letra.
     void acoesPeloTeclado()
     {
         QFETCH(QString, acao);
         QFETCH(int, tecla);
         TFCtes tela;
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        tela.dataInicial()->setText(QStringLiteral("01/12/2026"));
+        tela.dataFinal()->setText(QStringLiteral("31/12/2026"));
+        QVERIFY(tela.filtrar());
+        tela.escolhe(1); // autorizado: Cancelar, Carta, DACTE, XML
+        if (acao == QLatin1String("Enviar"))
+            tela.escolhe(4); // assinado
         QPushButton* b = tela.botao(acao);
         QVERIFY2(b, qPrintable(acao));
-        const QKeySequence sequencia(tecla);
-        QCOMPARE(b->shortcut(), sequencia);
-        QVERIFY2(b->text().contains(QLatin1Char('(') + sequencia.toString(QKeySequence::NativeText) + QLatin1Char(')'))
-                     || b->text().contains(QStringLiteral("(Esc)")),
-                 qPrintable(b->text()));
-        QVERIFY2(b->text().contains(QLatin1Char('&')), qPrintable(b->text()));
+        QVERIFY(b->isEnabled());
+        const QString nomeTecla = QKeySequence(tecla).toString(QKeySequence::NativeText);
+        QVERIFY2(b->text().endsWith(QStringLiteral(" (%1)").arg(nomeTecla)), qPrintable(b->text()));
+        QVERIFY2(b->shortcut().toString().startsWith(QStringLiteral("Alt+")), qPrintable(b->text()));
+        // Só o clique conta: a ação em si é testada à parte.
+        QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);
+        QSignalSpy cliques(b, &QPushButton::clicked);
+        QTest::keyClick(tela.grade(), Qt::Key(tecla));
+        QCOMPARE(cliques.count(), 1);
     }
 
-    // F5 pelo teclado refaz a lista com o período digitado.
+    // F5 refaz a lista com o período digitado.
     void teclaFiltra()
     {
         TFCtes tela;
@@ -219,7 +231,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&tela));
         tela.dataInicial()->setText(QStringLiteral("16/12/2026"));
         tela.dataFinal()->setText(QStringLiteral("16/12/2026"));
-        QTest::keyClick(&tela, Qt::Key_F5);
+        QTest::keyClick(tela.dataFinal(), Qt::Key_F5);
         QCOMPARE(tela.grade()->rowCount(), 1);
         QCOMPARE(tela.atual()->numero, 1202);
     }
@@ -305,9 +317,9 @@ private slots:
         QCOMPARE(exporta({"--de", "1/12/2026", "--ate", "31/12/2026", pasta}, &saida, &erros), int(ExportouTudo));
         QVERIFY2(erros.isEmpty(), qPrintable(erros));
         const QString resumo = QStringLiteral("resumo-cte-2026-12-01-a-2026-12-31.csv");
-        QCOMPARE(arquivosDa(pasta), (QStringList{kAnterior + "-110111-01-evento.xml", kCancelada + "-110110-01-evento.xml",
-                                                 kCancelada + "-110111-01-evento.xml", kCancelada + "-cte.xml",
-                                                 kAutorizada + "-cte.xml", resumo}));
+        QCOMPARE(arquivosDa(pasta), (QStringList{kAnterior + "-110111-01-evento.xml", kAutorizada + "-cte.xml",
+                                                 kCancelada + "-110110-01-evento.xml", kCancelada + "-110111-01-evento.xml",
+                                                 kCancelada + "-cte.xml", resumo}));
         QFile proc(pasta + QLatin1Char('/') + kAutorizada + "-cte.xml");
         QVERIFY(proc.open(QIODevice::ReadOnly));
         QCOMPARE(proc.readAll(), procComChave(kAutorizada));
