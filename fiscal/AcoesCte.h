@@ -8,7 +8,7 @@
 // confirmada, que recusa quando ela já está ENVIANDO ou AUTORIZADO. Sem
 // resposta (tempo esgotado, conexão caída) ela fica DESCONHECIDO, e a próxima
 // ação sobre ela consulta a chave antes de qualquer envio.
-#include "fiscal/CertificadoA1.h"
+#include "fiscal/ClienteSefaz.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -36,19 +36,6 @@ inline const char* const Registrado = "REGISTRADO";
 inline const char* const Rejeitado = "REJEITADO";
 inline const char* const Desconhecido = "DESCONHECIDO";
 }
-
-struct ConfiguracaoSefaz {
-    CertificadoA1 certificado;  // o A1 vai como certificado de cliente
-    QString pastaEsquemas;      // PL_CTe_400 (valida o que sai)
-    // Arquivo PEM de uma AC a mais em que confiar, além das do sistema (o
-    // serviço de teste). Vazio em produção: a verificação nunca é desligada.
-    QString arquivoAc;
-    int tempoLimiteMs = 60000;
-};
-
-// Lê do ".ini": o certificado (seção CertificadoA1), "Sefaz/ArquivoAC" e
-// "Sefaz/TempoLimite" (segundos); a pasta dos esquemas de pastaEsquemasCte().
-bool leConfiguracaoSefaz(const QString& ini, ConfiguracaoSefaz* cfg, QString* erro);
 
 struct ResultadoSefaz {
     bool ok = false;      // a ação terminou como pedida (autorizado, consultado, evento registrado, serviço em operação)
@@ -80,8 +67,9 @@ public:
     // Consulta a chave e põe a linha em dia (autorizado, cancelado, denegado, não encontrado).
     ResultadoSefaz consultar(int idCte);
     ResultadoSefaz consultarChave(const QString& chave);
-    // Status da autorizadora da empresa (UF autorizadora e ambiente de `empresa`).
-    ResultadoSefaz statusServico();
+    // Status da autorizadora da empresa (UF autorizadora e ambiente de
+    // `empresa`) ou, com `contingencia`, da sua SVC.
+    ResultadoSefaz statusServico(bool contingencia = false);
     // Justificativa de 15 a 255 caracteres; só de autorizado.
     ResultadoSefaz cancelar(int idCte, const QString& justificativa);
     ResultadoSefaz cartaCorrecao(int idCte, const QVector<CorrecaoCte>& grupos);
@@ -96,7 +84,6 @@ public:
     void defineRelogio(std::function<QDateTime()> agora);
 
 private:
-    struct Impl;
     QSqlDatabase m_db;
     ConfiguracaoSefaz m_cfg;
     std::function<QDateTime()> m_agora;

@@ -15,16 +15,16 @@ namespace fiscal {
 
 namespace {
 
-// Primeiro filho elemento com o nome dado.
-xmlNodePtr filho(xmlNodePtr pai, const char* nome)
+// Primeiro filho elemento com atributo Id (infCte, infEvento).
+xmlNodePtr filhoComId(xmlNodePtr pai)
 {
     for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST nome))
+        if (n->type == XML_ELEMENT_NODE && xmlHasProp(n, BAD_CAST "Id"))
             return n;
     return nullptr;
 }
 
-// Modelo de <Signature> com a referência ao Id do infCte.
+// Modelo de <Signature> com a referência ao Id do grupo assinado.
 xmlNodePtr modeloAssinatura(xmlDocPtr doc, xmlNodePtr raiz, const QByteArray& uri)
 {
     xmlNodePtr sig = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
@@ -53,10 +53,10 @@ QByteArray assinaXml(const QByteArray& xml, const CertificadoA1& cert, QString* 
     }
     DocXml doc(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
     xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-    xmlNodePtr inf = filho(raiz, "infCte");
+    xmlNodePtr inf = filhoComId(raiz);
     xmlAttrPtr id = inf ? xmlHasProp(inf, BAD_CAST "Id") : nullptr;
     if (!id) {
-        *erro = QStringLiteral("XML sem infCte/Id para assinar.");
+        *erro = QStringLiteral("XML sem infCte/infEvento com Id para assinar.");
         return QByteArray();
     }
     std::unique_ptr<xmlChar, decltype(xmlFree)> valorId(xmlNodeListGetString(doc.get(), id->children, 1), xmlFree);

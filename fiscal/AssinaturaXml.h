@@ -1,5 +1,5 @@
 #pragma once
-// Assinatura XML-DSig envelopada do infCte (C14N, RSA-SHA1, SHA-1, X509Data),
+// Assinatura XML-DSig envelopada do infCte (ou do infEvento) (C14N, RSA-SHA1, SHA-1, X509Data),
 // com a biblioteca xmlsec1 sobre OpenSSL.
 #include "fiscal/CertificadoA1.h"
 

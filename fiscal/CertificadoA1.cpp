@@ -9,6 +9,7 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -115,6 +116,49 @@ bool carregaCertificadoMemoria(const QByteArray& pkcs12, const QString& senha, C
     X509_free(x);
     sk_X509_pop_free(cadeia, X509_free);
     return true;
+}
+
+namespace {
+QByteArray textoBio(BIO* b)
+{
+    char* p = nullptr;
+    const long n = BIO_get_mem_data(b, &p);
+    return QByteArray(p, int(n));
+}
+} // namespace
+
+bool partesPem(const CertificadoA1& cert, QByteArray* certificado, QByteArray* chave, QByteArray* cadeia,
+               QString* erro)
+{
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(cert.pkcs12.constData(), int(cert.pkcs12.size())),
+                                                  BIO_free);
+    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> p12(d2i_PKCS12_bio(bio.get(), nullptr), PKCS12_free);
+    EVP_PKEY* k = nullptr;
+    X509* x = nullptr;
+    STACK_OF(X509)* ca = nullptr;
+    const QByteArray s = cert.senha.toUtf8();
+    bool ok = p12 && PKCS12_parse(p12.get(), s.constData(), &k, &x, &ca) == 1 && x && k;
+    if (ok) {
+        std::unique_ptr<BIO, decltype(&BIO_free)> bc(BIO_new(BIO_s_mem()), BIO_free);
+        std::unique_ptr<BIO, decltype(&BIO_free)> bk(BIO_new(BIO_s_mem()), BIO_free);
+        std::unique_ptr<BIO, decltype(&BIO_free)> bx(BIO_new(BIO_s_mem()), BIO_free);
+        ok = PEM_write_bio_X509(bc.get(), x) == 1
+            && PEM_write_bio_PrivateKey(bk.get(), k, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+        for (int i = 0; ok && i < sk_X509_num(ca); ++i)
+            ok = PEM_write_bio_X509(bx.get(), sk_X509_value(ca, i)) == 1;
+        if (ok) {
+            *certificado = textoBio(bc.get());
+            *chave = textoBio(bk.get());
+            *cadeia = textoBio(bx.get());
+        }
+    }
+    ultimoErroOpenSsl();
+    EVP_PKEY_free(k);
+    X509_free(x);
+    sk_X509_pop_free(ca, X509_free);
+    if (!ok)
+        *erro = QStringLiteral("Certificado A1 não pôde ser lido para a conexão (senha ou arquivo).");
+    return ok;
 }
 
 bool carregaCertificado(const QString& caminho, const QString& senha, CertificadoA1* cert, QString* erro)

@@ -20,6 +20,11 @@ struct CertificadoA1 {
 bool carregaCertificado(const QString& caminho, const QString& senha, CertificadoA1* cert, QString* erro);
 bool carregaCertificadoMemoria(const QByteArray& pkcs12, const QString& senha, CertificadoA1* cert, QString* erro);
 
+// Certificado, chave privada e cadeia em PEM, só em memória (para o TLS do
+// cliente); a chave nunca vai a arquivo.
+bool partesPem(const CertificadoA1& cert, QByteArray* certificado, QByteArray* chave, QByteArray* cadeia,
+               QString* erro);
+
 enum class SituacaoCertificado { Valido, VencendoEm30Dias, Vencido, AindaNaoValido };
 SituacaoCertificado situacao(const CertificadoA1& cert, const QDateTime& agora);
 

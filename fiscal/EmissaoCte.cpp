@@ -12,6 +12,24 @@
 
 namespace fiscal {
 
+bool numaTransacao(QSqlDatabase db, const std::function<bool(QString* erro)>& faz, QString* erro)
+{
+    if (!db.transaction()) {
+        *erro = db.lastError().text();
+        return false;
+    }
+    if (!faz(erro)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        *erro = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
 bool comProximoNumero(QSqlDatabase db, const std::function<bool(int, int, QString*)>& usa, QString* erro)
 {
     if (!db.transaction()) {
@@ -43,8 +61,6 @@ bool comProximoNumero(QSqlDatabase db, const std::function<bool(int, int, QStrin
     return true;
 }
 
-namespace {
-
 QDateTime horaDeBrasilia(const QDateTime& agora)
 {
     const QTimeZone fuso(QByteArrayLiteral("America/Sao_Paulo"));
@@ -54,6 +70,8 @@ QDateTime horaDeBrasilia(const QDateTime& agora)
                 Qt::OffsetFromUTC, local.offsetFromUtc());
     return r;
 }
+
+namespace {
 
 bool guardaAssinado(QSqlDatabase db, int idConhecimento, const DadosCte& d, const QByteArray& xml, int* idCte,
                     QString* erro)
@@ -65,7 +83,7 @@ bool guardaAssinado(QSqlDatabase db, int idConhecimento, const DadosCte& d, cons
     }
     *idCte = q.value(0).toInt();
     q.prepare(QStringLiteral("insert into cte (ID_CTE, ID_CONHECIMENTO, CHAVE, NUMERO, SERIE, AMBIENTE, SITUACAO, "
-                             "TOMADOR, DATA_EMISSAO, DATA_SITUACAO, XML_ASSINADO) values (?,?,?,?,?,?,?,?,?,?,?)"));
+                             "TOMADOR, DATA_EMISSAO, DATA_SITUACAO, XML_ASSINADO, TIPO_EMISSAO) values (?,?,?,?,?,?,?,?,?,?,?,'1')"));
     const QDateTime emissao = d.emissao.toLocalTime();
     for (const QVariant& v : {QVariant(*idCte), QVariant(idConhecimento), QVariant(d.chave), QVariant(d.numero),
                               QVariant(d.serie), QVariant(QString::number(d.ambiente)),
@@ -109,7 +127,25 @@ bool jaEnviado(QSqlDatabase db, int idConhecimento, QString* situacao)
     const UltimoCte u = ultimoCte(db, idConhecimento);
     *situacao = u.situacao;
     return u.situacao == QLatin1String(situacao_cte::Autorizado) || u.situacao == QLatin1String(situacao_cte::Enviado)
-        || u.situacao == QLatin1String(situacao_cte::Desconhecido);
+        || u.situacao == QLatin1String(situacao_cte::Desconhecido)
+        || u.situacao == QLatin1String(situacao_cte::Enviando);
+}
+
+// Rejeitado pela SEFAZ: o número não foi usado e volta no CT-e corrigido,
+// salvo na duplicidade (a SEFAZ já tem esse número com outra chave).
+bool numeroRejeitado(QSqlDatabase db, int idConhecimento, int* serie, int* numero, int* codigo)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select SITUACAO, CODIGO_STATUS, SERIE, NUMERO, CHAVE from cte where ID_CONHECIMENTO = ? "
+                             "order by ID_CTE desc limit 1"));
+    q.addBindValue(idConhecimento);
+    if (!q.exec() || !q.next() || q.value(0).toString() != QLatin1String(situacao_cte::Rejeitado)
+        || q.value(1).toInt() == 539 || q.value(1).toInt() == 204)
+        return false;
+    *serie = q.value(2).toInt();
+    *numero = q.value(3).toInt();
+    *codigo = q.value(4).toString().mid(35, 8).toInt();
+    return *numero > 0;
 }
 
 } // namespace
@@ -140,10 +176,12 @@ ResultadoEmissao emiteCte(QSqlDatabase db, int idConhecimento, const OpcoesCte& 
         return r;
 
     d.emissao = horaDeBrasilia(agora);
-    const bool ok = comProximoNumero(db, [&](int serie, int numero, QString* motivo) {
+    int serieRejeitada = 0, numeroReaproveitado = 0, codigoRejeitado = 0;
+    const bool reaproveita = numeroRejeitado(db, idConhecimento, &serieRejeitada, &numeroReaproveitado, &codigoRejeitado);
+    const auto monta = [&](int serie, int numero, QString* motivo) {
         d.serie = serie;
         d.numero = numero;
-        d.codigo = codigoNumerico(numero);
+        d.codigo = reaproveita && codigoRejeitado > 0 ? codigoRejeitado : codigoNumerico(numero);
         d.chave = montaChave({d.uf, d.emissao.date(), d.emitente.documento, 57, serie, numero, 1, d.codigo});
         r.xml = assinaXml(montaXmlCte(d), cert, motivo);
         if (r.xml.isEmpty())
@@ -156,7 +194,21 @@ ResultadoEmissao emiteCte(QSqlDatabase db, int idConhecimento, const OpcoesCte& 
         if (!opcoes.usaChavesGravadas && !gravaChavesSemTransacao(db, idConhecimento, d.chavesNfe, motivo))
             return false;
         return guardaAssinado(db, idConhecimento, d, r.xml, &r.idCte, motivo);
-    }, &erro);
+    };
+    const bool ok = reaproveita ? numaTransacao(db, [&](QString* motivo) {
+        // A linha da empresa travada põe em fila as emissões, como na numeração.
+        QSqlQuery trava(db);
+        int serie = 0, numero = 0, codigo = 0;
+        if (!trava.exec(QStringLiteral("select 1 from empresa where ID_EMPRESA = 1 for update"))) {
+            *motivo = trava.lastError().text();
+            return false;
+        }
+        if (!numeroRejeitado(db, idConhecimento, &serie, &numero, &codigo) || numero != numeroReaproveitado) {
+            *motivo = QStringLiteral("O CT-e deste conhecimento mudou enquanto era emitido; tente de novo.");
+            return false;
+        }
+        return monta(serieRejeitada, numeroReaproveitado, motivo);
+    }, &erro) : comProximoNumero(db, monta, &erro);
     if (!ok) {
         r.xml.clear();
         r.idCte = 0;
@@ -172,20 +224,8 @@ ResultadoEmissao emiteCte(QSqlDatabase db, int idConhecimento, const OpcoesCte& 
 
 bool gravaChaves(QSqlDatabase db, int idConhecimento, const QStringList& chaves, QString* erro)
 {
-    if (!db.transaction()) {
-        *erro = db.lastError().text();
-        return false;
-    }
-    if (!gravaChavesSemTransacao(db, idConhecimento, chaves, erro)) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        *erro = db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
+    return numaTransacao(db, [&](QString* motivo) { return gravaChavesSemTransacao(db, idConhecimento, chaves, motivo); },
+                         erro);
 }
 
 UltimoCte ultimoCte(QSqlDatabase db, int idConhecimento)

@@ -37,6 +37,12 @@ struct ResultadoEmissao {
     QStringList recusas; // uma linha por campo
 };
 
+// Roda `faz` numa transação: confirma quando ela aceita, desfaz quando recusa.
+bool numaTransacao(QSqlDatabase db, const std::function<bool(QString* erro)>& faz, QString* erro);
+
+// A hora em Brasília com o deslocamento explícito ("-03:00"), em segundos inteiros.
+QDateTime horaDeBrasilia(const QDateTime& agora);
+
 // Toma série e próximo número da empresa com a linha travada, chama `usa` e,
 // quando ela aceita, avança o número e confirma; senão desfaz. O número só
 // é consumido quando `usa` devolve verdadeiro.

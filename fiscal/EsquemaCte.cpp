@@ -186,9 +186,14 @@ QString nomeDoCampo(const QString& caminho)
 
 QVector<ErroEsquema> validaCte(const QByteArray& xml, const QString& pastaEsquemas)
 {
+    return validaXml(xml, pastaEsquemas, QStringLiteral("cte_v4.00.xsd"));
+}
+
+QVector<ErroEsquema> validaXml(const QByteArray& xml, const QString& pastaEsquemas, const QString& arquivoXsd)
+{
     QVector<ErroEsquema> erros;
     QString erro;
-    xmlSchemaPtr s = esquema(QDir(pastaEsquemas).filePath(QStringLiteral("cte_v4.00.xsd")), &erro);
+    xmlSchemaPtr s = esquema(QDir(pastaEsquemas).filePath(arquivoXsd), &erro);
     if (!s)
         return {{QString(), QStringLiteral("Esquema"), erro}};
     DocXml doc(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET));

@@ -21,6 +21,9 @@ QString pastaEsquemasCte();
 // que não carrega vira um erro com caminho vazio.
 QVector<ErroEsquema> validaCte(const QByteArray& xml, const QString& pastaEsquemas);
 
+// Valida contra outro esquema da pasta (retCTe_v4.00.xsd, eventoCTe_v4.00.xsd...).
+QVector<ErroEsquema> validaXml(const QByteArray& xml, const QString& pastaEsquemas, const QString& arquivoXsd);
+
 // "rem/enderReme/CEP" -> "Remetente - CEP".
 QString nomeDoCampo(const QString& caminho);
 
