@@ -15,25 +15,26 @@ QChar caractereInvalido(const QString& t)
     return {};
 }
 
-QString recusaTexto(const QString& nome, const QString& texto, int minimo, int maximo)
+} // namespace
+
+QString recusaTextoLivre(const QString& nome, const QString& texto, int minimo, int maximo)
 {
-    const QString t = texto.trimmed();
+    // A quebra de linha vira espaço no simplified(): o caractere é conferido antes.
+    if (const QChar c = caractereInvalido(texto.trimmed()); !c.isNull())
+        return QStringLiteral("%1: o caractere \"%2\" não é aceito pelo fisco.")
+            .arg(nome, c.isPrint() ? QString(c) : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
+    const QString t = texto.simplified();
     if (t.size() < minimo)
         return minimo <= 1 ? QStringLiteral("%1: informe o valor.").arg(nome)
                            : QStringLiteral("%1: mínimo de %2 caracteres (digitados: %3).").arg(nome).arg(minimo).arg(t.size());
     if (t.size() > maximo)
         return QStringLiteral("%1: máximo de %2 caracteres (digitados: %3).").arg(nome).arg(maximo).arg(t.size());
-    if (const QChar c = caractereInvalido(t); !c.isNull())
-        return QStringLiteral("%1: o caractere \"%2\" não é aceito pelo fisco.")
-            .arg(nome, c.isPrint() ? QString(c) : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
     return {};
 }
 
-} // namespace
-
 QString recusaJustificativa(const QString& texto)
 {
-    return recusaTexto(QStringLiteral("Justificativa"), texto, 15, 255);
+    return recusaTextoLivre(QStringLiteral("Justificativa"), texto, 15, 255);
 }
 
 QString recusaCorrecoes(const QVector<CorrecaoCte>& correcoes)
@@ -45,7 +46,7 @@ QString recusaCorrecoes(const QVector<CorrecaoCte>& correcoes)
         const QString linha = QStringLiteral("Linha %1, ").arg(i + 1);
         for (const auto& [nome, texto, maximo] :
              {std::tuple{"Grupo", c.grupo, 20}, std::tuple{"Campo", c.campo, 20}, std::tuple{"Valor", c.valor, 500}})
-            if (const QString r = recusaTexto(QLatin1String(nome), texto, 1, maximo); !r.isEmpty())
+            if (const QString r = recusaTextoLivre(QLatin1String(nome), texto, 1, maximo); !r.isEmpty())
                 return linha + r;
         if (c.item < 0 || c.item > 99)
             return linha + QStringLiteral("Item: de 1 a 99 (ou vazio).");

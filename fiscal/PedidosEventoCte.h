@@ -9,8 +9,11 @@
 
 namespace fiscal {
 
-// Vazio quando a justificativa serve (15 a 255 caracteres, sem os espaços
-// das pontas); senão a mensagem, começando pelo nome do campo.
+// Texto livre de uma linha com `nome` para a mensagem: vazio quando serve
+// (de `minimo` a `maximo` caracteres, espaços repetidos contados como um);
+// senão a mensagem, começando pelo nome do campo.
+QString recusaTextoLivre(const QString& nome, const QString& texto, int minimo, int maximo);
+// A justificativa do cancelamento: 15 a 255.
 QString recusaJustificativa(const QString& texto);
 
 // Vazio quando os grupos servem; senão a mensagem com a linha e o campo.

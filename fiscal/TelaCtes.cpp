@@ -1,10 +1,12 @@
 #include "fiscal/TelaCtes.h"
 
+#include "core/Configuracao.h"
 #include "core/DadosTabelas.h"
 #include "core/Funcoes.h"
 #include "core/GravacaoArquivo.h"
 #include "core/Permissoes.h"
 #include "fiscal/DacteGuardado.h"
+#include "fiscal/EmissaoCte.h"
 #include "fiscal/LeiauteDacte.h"
 #include "reports/engine/PreviaRelatorio.h"
 #include "ui/Comandos.h"
@@ -25,6 +27,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 RF_TELA(TFCtes)
 
 using namespace fiscal;
@@ -44,7 +48,7 @@ QColor corDaSituacao(GrupoSituacao g)
 
 namespace {
 
-enum Coluna { Numero, Serie, Chave, Emissao, Tomador, Valor, Situacao, Retorno, Colunas };
+enum Coluna { ColNumero, ColSerie, ColChave, ColEmissao, ColTomador, ColValor, ColSituacao, ColRetorno, Colunas };
 
 // Texto do botão: "&Enviar (F2)"; o nome da ação é o texto sem "&" e sem a tecla.
 struct Acao {
@@ -241,15 +245,15 @@ void TFCtes::preencheGrade()
         for (int c = 0; c < Colunas; ++c) {
             auto* item = new QTableWidgetItem(textos[c]);
             item->setBackground(fundo);
-            if (c == Numero || c == Serie || c == Valor)
+            if (c == ColNumero || c == ColSerie || c == ColValor)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == Retorno)
+            if (c == ColRetorno)
                 item->setToolTip(textoRetorno(l));
             m_grade->setItem(i, c, item);
         }
     }
     m_grade->resizeColumnsToContents();
-    m_grade->setColumnWidth(Tomador, qMin(m_grade->columnWidth(Tomador), 260));
+    m_grade->setColumnWidth(ColTomador, qMin(m_grade->columnWidth(ColTomador), 260));
     habilitaAcoes();
 }
 
@@ -337,37 +341,40 @@ void TFCtes::gravarXml()
 
 // --- diálogos ---
 
-DialogoJustificativa::DialogoJustificativa(const QString& descricaoCte, QWidget* pai) : QDialog(pai)
+DialogoJustificativa::DialogoJustificativa(const QString& titulo, const QString& explicacao, const QString& campo,
+                                           int maximo, QWidget* pai)
+    : QDialog(pai), m_nome(campo), m_maximo(maximo)
 {
-    setWindowTitle(QStringLiteral("Cancelar CT-e"));
+    setWindowTitle(titulo);
     auto* raiz = new QVBoxLayout(this);
-    raiz->addWidget(new QLabel(QStringLiteral("Cancelamento do %1 junto ao fisco.").arg(descricaoCte), this));
+    raiz->addWidget(new QLabel(explicacao, this));
     auto* f = new QFormLayout;
     m_texto = new QLineEdit(this);
-    m_texto->setMaxLength(255);
+    m_texto->setMaxLength(maximo);
     m_texto->setMinimumWidth(520);
-    f->addRow(QStringLiteral("&Justificativa:"), m_texto);
+    f->addRow(QStringLiteral("&%1:").arg(campo), m_texto);
     m_contador = new QLabel(this);
     f->addRow(QString(), m_contador);
     raiz->addLayout(f);
     const auto conta = [this] {
-        m_contador->setText(QStringLiteral("%1 de 15 a 255 caracteres").arg(m_texto->text().trimmed().size()));
+        m_contador->setText(
+            QStringLiteral("%1 caracteres (de 15 a %2)").arg(m_texto->text().simplified().size()).arg(m_maximo));
     };
     connect(m_texto, &QLineEdit::textChanged, this, conta);
     conta();
     auto* botoes = new QDialogButtonBox(this);
-    botoes->addButton(QStringLiteral("&Cancelar o CT-e"), QDialogButtonBox::AcceptRole);
+    botoes->addButton(QStringLiteral("C&onfirmar"), QDialogButtonBox::AcceptRole);
     botoes->addButton(QStringLiteral("&Voltar"), QDialogButtonBox::RejectRole);
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
     raiz->addWidget(botoes);
 }
 
-QString DialogoJustificativa::justificativa() const { return m_texto->text().trimmed(); }
+QString DialogoJustificativa::justificativa() const { return m_texto->text().simplified(); }
 
 void DialogoJustificativa::accept()
 {
-    if (const QString recusa = recusaJustificativa(m_texto->text()); !recusa.isEmpty()) {
+    if (const QString recusa = recusaTextoLivre(m_nome, m_texto->text(), 15, m_maximo); !recusa.isEmpty()) {
         mostraMensagem(tituloAtencao(), {recusa}, this);
         m_texto->setFocus();
         return;
@@ -451,10 +458,209 @@ void DialogoCartaCorrecao::accept()
     QDialog::accept();
 }
 
-// --- ações junto ao fisco (provisório até a API) ---
-void TFCtes::enviar() {}
-void TFCtes::consultar() {}
-void TFCtes::cancelar() {}
-void TFCtes::cartaCorrecao() {}
-void TFCtes::atualizaStatus() {}
-bool TFCtes::consultaDesconhecidos() { return false; }
+// --- ações junto ao fisco ---
+
+namespace {
+
+// Cursor de espera enquanto a conversa com o fisco dura.
+struct CursorEspera {
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+};
+
+// Ações com o certificado e a configuração desta máquina; nulo com *erro.
+std::unique_ptr<AcoesCte> acoesDaMaquina(QString* erro)
+{
+    ConfiguracaoSefaz cfg;
+    const QString ini = Dados()->caminhoConfiguracao.isEmpty() ? caminhoArquivoConfiguracao()
+                                                               : Dados()->caminhoConfiguracao;
+    if (!leConfiguracaoSefaz(ini, &cfg, erro)) {
+        *erro = QStringLiteral("Certificado: %1 (veja Dados da Empresa)").arg(*erro);
+        return nullptr;
+    }
+    return std::make_unique<AcoesCte>(Dados()->Conexao(), cfg);
+}
+
+QStringList linhasDoResultado(const QString& cabecalho, const ResultadoSefaz& r)
+{
+    QStringList linhas{cabecalho};
+    if (!r.situacao.isEmpty())
+        linhas << QStringLiteral("Situação: %1").arg(r.situacao);
+    if (!r.motivo.isEmpty())
+        linhas << (r.cStat ? QStringLiteral("%1 - %2").arg(r.cStat).arg(r.motivo) : r.motivo);
+    if (!r.protocolo.isEmpty())
+        linhas << QStringLiteral("Protocolo: %1").arg(r.protocolo);
+    return linhas;
+}
+
+void mostraResultado(const QString& cabecalho, const ResultadoSefaz& r, QWidget* pai)
+{
+    mostraMensagem(r.ok ? QStringLiteral("CT-e") : tituloAtencao(), linhasDoResultado(cabecalho, r), pai);
+}
+
+} // namespace
+
+bool TFCtes::executa(const QString& nomeAcao, const std::function<ResultadoSefaz(AcoesCte&, const LinhaCte&)>& acao)
+{
+    const LinhaCte* l = atual();
+    if (!l)
+        return false;
+    const LinhaCte linha = *l;
+    QString erro;
+    const auto acoes = acoesDaMaquina(&erro);
+    if (!acoes) {
+        mostraMensagem(tituloAtencao(), {erro}, this);
+        return false;
+    }
+    ResultadoSefaz r;
+    {
+        CursorEspera espera;
+        r = acao(*acoes, linha);
+    }
+    mostraResultado(QStringLiteral("%1 do %2").arg(nomeAcao, descricao(linha)), r, this);
+    if (!r.ok && r.ofereceContingencia && nomeAcao == QLatin1String("Envio"))
+        r = ofereceContingencia(*acoes, linha);
+    depoisDaAcao(r.idCte ? r.idCte : linha.idCte);
+    return r.ok;
+}
+
+void TFCtes::enviar()
+{
+    executa(QStringLiteral("Envio"), [](AcoesCte& a, const LinhaCte& l) { return a.enviar(l.idCte); });
+}
+
+ResultadoSefaz TFCtes::ofereceContingencia(AcoesCte& acoes, const LinhaCte& linha)
+{
+    ResultadoSefaz r;
+    if (!confirma(QStringLiteral("O autorizador está fora do ar ou não respondeu."),
+                  QStringLiteral("Emitir o %1 em contingência (SVC),").arg(descricao(linha)),
+                  QStringLiteral("com o mesmo número?"), this))
+        return r;
+    DialogoJustificativa motivo(QStringLiteral("Contingência"),
+                                QStringLiteral("Emissão do %1 na SVC (o DACTE sai marcado como contingência).")
+                                    .arg(descricao(linha)),
+                                QStringLiteral("Motivo da contingência"), 256, this);
+    if (motivo.exec() != QDialog::Accepted)
+        return r;
+    {
+        CursorEspera espera;
+        r = acoes.entrarEmContingencia(linha.idCte, motivo.justificativa());
+    }
+    if (!r.ok) {
+        mostraResultado(QStringLiteral("Contingência do %1").arg(descricao(linha)), r, this);
+        return r;
+    }
+    {
+        CursorEspera espera;
+        r = acoes.enviar(r.idCte);
+    }
+    mostraResultado(QStringLiteral("Envio em contingência do %1").arg(descricao(linha)), r, this);
+    return r;
+}
+
+void TFCtes::consultar()
+{
+    executa(QStringLiteral("Consulta"), [](AcoesCte& a, const LinhaCte& l) { return a.consultar(l.idCte); });
+}
+
+void TFCtes::cancelar()
+{
+    const LinhaCte* l = atual();
+    if (!l)
+        return;
+    DialogoJustificativa d(QStringLiteral("Cancelar CT-e"),
+                           QStringLiteral("Cancelamento do %1 junto ao fisco.").arg(descricao(*l)),
+                           QStringLiteral("Justificativa"), 255, this);
+    if (d.exec() == QDialog::Accepted)
+        cancelarCom(d.justificativa());
+}
+
+bool TFCtes::cancelarCom(const QString& justificativa)
+{
+    return executa(QStringLiteral("Cancelamento"),
+                   [&](AcoesCte& a, const LinhaCte& l) { return a.cancelar(l.idCte, justificativa); });
+}
+
+int TFCtes::proximaSequenciaCarta(int idCte) const
+{
+    QSqlQuery q(Dados()->Conexao());
+    q.prepare(QStringLiteral("select coalesce(max(SEQUENCIA), 0) + 1 from cte_eventos where ID_CTE = ? and TIPO_EVENTO = ? "
+                             "and SITUACAO = ?"));
+    q.addBindValue(idCte);
+    q.addBindValue(QLatin1String(evento_cte::CartaCorrecao));
+    q.addBindValue(QLatin1String(evento_cte::Registrado));
+    return q.exec() && q.next() ? q.value(0).toInt() : 1;
+}
+
+void TFCtes::cartaCorrecao()
+{
+    const LinhaCte* l = atual();
+    if (!l)
+        return;
+    DialogoCartaCorrecao d(descricao(*l), proximaSequenciaCarta(l->idCte), this);
+    if (d.exec() == QDialog::Accepted)
+        cartaCorrecaoCom(d.correcoes());
+}
+
+bool TFCtes::cartaCorrecaoCom(const QVector<CorrecaoCte>& correcoes)
+{
+    return executa(QStringLiteral("Carta de correção"),
+                   [&](AcoesCte& a, const LinhaCte& l) { return a.cartaCorrecao(l.idCte, correcoes); });
+}
+
+void TFCtes::atualizaStatus()
+{
+    QSqlQuery q(Dados()->Conexao());
+    q.exec(QStringLiteral("select e.UF_AUTORIZADORA, e.AMBIENTE from empresa e where e.ID_EMPRESA = 1"));
+    const bool leu = q.next();
+    const QString onde = leu ? QStringLiteral("%1, %2").arg(q.value(0).toString(),
+                                                           q.value(1).toString() == QLatin1String("1")
+                                                               ? QStringLiteral("produção")
+                                                               : QStringLiteral("homologação"))
+                             : QString();
+    QString erro;
+    const auto acoes = acoesDaMaquina(&erro);
+    ResultadoSefaz r;
+    if (acoes) {
+        CursorEspera espera;
+        r = acoes->statusServico();
+    } else {
+        r.motivo = erro;
+    }
+    const QString cor = r.ok ? QStringLiteral("#1d6b1d") : QStringLiteral("#a01515");
+    m_status->setText(QStringLiteral("<b>Serviço do autorizador</b> (%1) às %2:<br><span style=\"color:%3\">%4</span>")
+                          .arg(onde.toHtmlEscaped(), QTime::currentTime().toString(QStringLiteral("HH:mm")), cor,
+                               (r.cStat ? QStringLiteral("%1 - %2").arg(r.cStat).arg(r.motivo) : r.motivo).toHtmlEscaped()));
+    m_status->setToolTip(r.ofereceContingencia ? QStringLiteral("Fora do ar: ao enviar, o programa oferece a contingência (SVC).")
+                                               : QString());
+}
+
+bool TFCtes::consultaDesconhecidos()
+{
+    int semResposta = 0;
+    for (const LinhaCte& l : m_linhas)
+        if (l.grupo() == GrupoSituacao::Desconhecido || l.situacao == QLatin1String(situacao_cte::Enviando))
+            ++semResposta;
+    if (semResposta == 0
+        || !confirma(QStringLiteral("%1 CT-e sem resposta do autorizador (situação desconhecida).").arg(semResposta),
+                     QStringLiteral("Consultar agora a situação na SEFAZ"), QStringLiteral("antes de qualquer outra ação?"),
+                     this))
+        return false;
+    QString erro;
+    const auto acoes = acoesDaMaquina(&erro);
+    if (!acoes) {
+        mostraMensagem(tituloAtencao(), {erro}, this);
+        return false;
+    }
+    QVector<ResultadoSefaz> resultados;
+    {
+        CursorEspera espera;
+        resultados = acoes->resolvePendentes();
+    }
+    QStringList linhas{QStringLiteral("Consulta dos CT-e sem resposta:")};
+    for (const ResultadoSefaz& r : resultados)
+        linhas << QStringLiteral("%1: %2").arg(r.chave, r.situacao.isEmpty() ? r.motivo : r.situacao);
+    mostraMensagem(QStringLiteral("CT-e"), linhas, this);
+    filtrar();
+    return true;
+}

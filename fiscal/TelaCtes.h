@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,8 +27,11 @@ public:
     bool filtrar();
     void enviar();
     void consultar();
-    void cancelar();
-    void cartaCorrecao();
+    void cancelar();      // pede a justificativa e cancela
+    void cartaCorrecao(); // pede as correções e envia a carta
+    bool cancelarCom(const QString& justificativa);
+    bool cartaCorrecaoCom(const QVector<fiscal::CorrecaoCte>& correcoes);
+    int proximaSequenciaCarta(int idCte) const;
     void dacte();
     void gravarXml();
     void atualizaStatus();
@@ -54,6 +59,11 @@ private:
     void habilitaAcoes();
     void depoisDaAcao(int idCte);
     bool podeModificar() const;
+    // Ação sobre a linha escolhida com as ações desta máquina; o resultado em
+    // mensagem e a lista refeita. Verdadeiro quando terminou como pedida.
+    bool executa(const QString& nomeAcao,
+                 const std::function<fiscal::ResultadoSefaz(fiscal::AcoesCte&, const fiscal::LinhaCte&)>& acao);
+    fiscal::ResultadoSefaz ofereceContingencia(fiscal::AcoesCte& acoes, const fiscal::LinhaCte& linha);
 
     QLineEdit* m_de = nullptr;
     QLineEdit* m_ate = nullptr;
@@ -64,17 +74,21 @@ private:
     bool m_abriu = false;
 };
 
-// Pede a justificativa do cancelamento (15 a 255 caracteres): recusa mais
-// curta ou mais longa com a mensagem que nomeia o campo, sem perder o texto.
+// Pede um texto livre de uma linha (justificativa do cancelamento, motivo da
+// contingência) de 15 caracteres até `maximo`: recusa com a mensagem que
+// nomeia o campo, sem perder o texto.
 class DialogoJustificativa : public QDialog {
     Q_OBJECT
 public:
-    DialogoJustificativa(const QString& descricaoCte, QWidget* pai = nullptr);
+    DialogoJustificativa(const QString& titulo, const QString& explicacao, const QString& campo, int maximo,
+                         QWidget* pai = nullptr);
     QLineEdit* campo() const { return m_texto; }
     QString justificativa() const;
     void accept() override;
 
 private:
+    QString m_nome;
+    int m_maximo;
     QLineEdit* m_texto = nullptr;
     QLabel* m_contador = nullptr;
 };

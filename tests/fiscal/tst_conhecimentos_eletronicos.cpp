@@ -242,6 +242,7 @@ private slots:
         QTest::addColumn<QString>("recusa");
         QTest::newRow("curta") << "ERRO DE VALOR" << "Justificativa: mínimo de 15 caracteres (digitados: 13).";
         QTest::newRow("espaços não contam") << "   ERRO DE VALOR   " << "Justificativa: mínimo de 15 caracteres (digitados: 13).";
+        QTest::newRow("espaços repetidos contam um") << "ERRO     DE VALOR" << "Justificativa: mínimo de 15 caracteres (digitados: 13).";
         QTest::newRow("quinze") << "VALOR DIGITADO." << "";
         QTest::newRow("longa") << QString(256, QLatin1Char('A')) << "Justificativa: máximo de 255 caracteres (digitados: 256).";
         QTest::newRow("fora do Latin-1") << "FRETE COBRADO EM €" << "Justificativa: o caractere \"€\" não é aceito pelo fisco.";
@@ -258,7 +259,8 @@ private slots:
     // A janela recusa, nomeia o campo, mantém o texto e o foco nele.
     void janelaDaJustificativa()
     {
-        DialogoJustificativa d(QStringLiteral("CT-e nº 1202 série 1"));
+        DialogoJustificativa d(QStringLiteral("Cancelar CT-e"), QStringLiteral("Cancelamento do CT-e nº 1202 série 1"),
+                               QStringLiteral("Justificativa"), 255);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QTest::keyClicks(d.campo(), QStringLiteral("ERRO DE VALOR"));
