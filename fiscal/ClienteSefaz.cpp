@@ -110,7 +110,7 @@ RespostaHttp chamaServico(const QString& url, const QString& servico, const QByt
         laco.exec();
     limite.stop();
     r.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray corpo = resposta->readAll();
+    const QByteArray corpo = resposta->isOpen() ? resposta->readAll() : QByteArray();
     const QNetworkReply::NetworkError erro = resposta->error();
     const QString textoErro = resposta->errorString();
     resposta->deleteLater();

@@ -1,11 +1,14 @@
 #include "fiscal/ComandoCte.h"
 
+#include "core/AcessoLinhaComando.h"
 #include "core/Configuracao.h"
 #include "core/DadosTabelas.h"
 #include "core/DadosTabelas2.h"
 #include "core/Login.h"
 #include "core/Permissoes.h"
+#include "fiscal/AcoesCte.h"
 #include "fiscal/ConfiguracaoCertificado.h"
+#include "fiscal/DigitosFiscais.h"
 #include "fiscal/EmissaoCte.h"
 #include "fiscal/EsquemaCte.h"
 
@@ -19,10 +22,17 @@ namespace fiscal {
 namespace {
 
 const char* const kUso =
-    "Uso: RODAFRETE_SENHA=... rodafrete cte xml NUMERO --usuario NOME [--tipo TIPO] [--saida ARQUIVO] [--ini ARQUIVO]";
+    "Uso: RODAFRETE_SENHA=... rodafrete cte xml NUMERO --usuario NOME [--tipo TIPO] [--saida ARQUIVO] [--ini ARQUIVO]\n"
+    "     rodafrete cte enviar NUMERO --usuario NOME [--tipo TIPO] [--ini ARQUIVO]\n"
+    "     rodafrete cte consultar CHAVE --usuario NOME [--ini ARQUIVO]\n"
+    "     rodafrete cte status --usuario NOME [--contingencia] [--ini ARQUIVO]\n"
+    "     (a senha vem de RODAFRETE_SENHA ou é perguntada no terminal)";
 
 struct Pedido {
+    QString acao;        // xml, enviar, consultar, status
     int numero = 0;
+    QString chave;
+    bool contingencia = false;
     QString tipo;
     QString usuario;
     QString saida;
@@ -31,27 +41,45 @@ struct Pedido {
 
 bool lePedido(const QStringList& a, Pedido* p, QTextStream& erros)
 {
-    if (a.size() < 2 || a.first() != QLatin1String("xml")) {
+    static const QStringList acoes{QStringLiteral("xml"), QStringLiteral("enviar"), QStringLiteral("consultar"),
+                                   QStringLiteral("status")};
+    const bool semAlvo = !a.isEmpty() && a.first() == QLatin1String("status");
+    if (a.isEmpty() || !acoes.contains(a.first()) || (!semAlvo && a.size() < 2)) {
         erros << kUso << '\n';
         return false;
     }
-    bool ok = false;
-    p->numero = a.at(1).toInt(&ok);
-    if (!ok) {
-        erros << "Número de conhecimento inválido: " << a.at(1) << '\n' << kUso << '\n';
-        return false;
+    p->acao = a.first();
+    int i = semAlvo ? 1 : 2;
+    if (p->acao == QLatin1String("consultar")) {
+        p->chave = a.at(1);
+        if (p->chave.size() != 44 || soDigitos(p->chave) != p->chave) {
+            erros << "Chave inválida (44 algarismos): " << a.at(1) << '\n';
+            return false;
+        }
+    } else if (!semAlvo) {
+        bool ok = false;
+        p->numero = a.at(1).toInt(&ok);
+        if (!ok) {
+            erros << "Número de conhecimento inválido: " << a.at(1) << '\n' << kUso << '\n';
+            return false;
+        }
     }
-    for (int i = 2; i < a.size(); i += 2) {
+    for (; i < a.size(); i += 2) {
+        if (a.at(i) == QLatin1String("--contingencia") && p->acao == QLatin1String("status")) {
+            p->contingencia = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= a.size()) {
             erros << "Falta o valor de " << a.at(i) << '\n' << kUso << '\n';
             return false;
         }
         const QString& v = a.at(i + 1);
-        if (a.at(i) == QLatin1String("--tipo"))
+        if (a.at(i) == QLatin1String("--tipo") && p->acao != QLatin1String("consultar") && !semAlvo)
             p->tipo = v;
         else if (a.at(i) == QLatin1String("--usuario"))
             p->usuario = v;
-        else if (a.at(i) == QLatin1String("--saida"))
+        else if (a.at(i) == QLatin1String("--saida") && p->acao == QLatin1String("xml"))
             p->saida = v;
         else if (a.at(i) == QLatin1String("--ini"))
             p->ini = v;
@@ -63,27 +91,18 @@ bool lePedido(const QStringList& a, Pedido* p, QTextStream& erros)
     return true;
 }
 
-// Login e direito de modificar "Conhecimentos" (emitir toma número e assina).
-int confereAcesso(TDados2& d2, const QString& usuario, QTextStream& erros)
+// Login e direito: "cte xml" emite (modificar "Conhecimentos"); a conversa
+// com a SEFAZ pede "Conhecimentos Eletrônicos", com modificação para enviar.
+int confereAcesso(TDados2& d2, const Pedido& p, QTextStream& erros)
 {
-    if (usuario.isEmpty()) {
-        erros << textoRecusaLogin(ResultadoLogin::InformeUsuario)
-              << " (--usuario NOME; a senha vai na variável de ambiente RODAFRETE_SENHA)\n";
-        return CteAcesso;
-    }
-    if (primeiroAcesso(d2)) {
-        erros << textoRecusaLogin(ResultadoLogin::UsuarioNaoCadastrado) << '\n';
-        return CteAcesso;
-    }
-    const QString senha = QString::fromLocal8Bit(qgetenv("RODAFRETE_SENHA"));
-    const ResultadoLogin r = efetuaLogin(d2, usuario.toUpper(), senha.toUpper());
-    if (r != ResultadoLogin::Entrou) {
-        if (r != ResultadoLogin::Falhou)
-            erros << textoRecusaLogin(r) << '\n';
-        return CteAcesso;
-    }
-    if (!Permissoes::verifica(QStringLiteral("Conhecimentos")) || !Permissoes::podeModificar()) {
-        erros << "Usuário sem permissão de acesso!\n";
+    const bool xml = p.acao == QLatin1String("xml");
+    bool perdida = false;
+    const QString recusa = acesso::confereUsuario(d2, p.usuario,
+                                                  xml ? QStringLiteral("Conhecimentos")
+                                                      : QStringLiteral("Conhecimentos Eletrônicos"),
+                                                  xml || p.acao == QLatin1String("enviar"), &perdida);
+    if (!recusa.isEmpty()) {
+        erros << recusa << '\n';
         return CteAcesso;
     }
     return CteOk;
@@ -115,25 +134,115 @@ int idConhecimento(QSqlDatabase db, const Pedido& p, QTextStream& erros)
     return 0;
 }
 
+CertificadoA1 certificadoDoIni(const Pedido& p, QTextStream& erros, bool* ok)
+{
+    const LocalCertificado local = leLocalCertificado(p.ini);
+    CertificadoA1 cert;
+    QString erro;
+    *ok = carregaCertificado(local.arquivo, local.senha, &cert, &erro);
+    if (!*ok)
+        erros << "Certificado: " << erro << '\n';
+    return cert;
+}
+
+ResultadoEmissao emiteDoComando(QSqlDatabase db, int id, const CertificadoA1& cert, QTextStream& erros)
+{
+    const ResultadoEmissao r = emiteCte(db, id, OpcoesCte(), cert, pastaEsquemasCte(), QDateTime::currentDateTimeUtc());
+    if (!r.ok)
+        erros << "CT-e não emitido:\n" << r.recusas.join(QLatin1Char('\n')) << '\n';
+    return r;
+}
+
 QByteArray xmlDoConhecimento(QSqlDatabase db, int id, const Pedido& p, QTextStream& erros, int* saida)
 {
     const UltimoCte u = ultimoCte(db, id);
     if (!u.xml.isEmpty())
         return u.xml;
-    const LocalCertificado local = leLocalCertificado(p.ini);
-    CertificadoA1 cert;
-    QString erro;
-    if (!carregaCertificado(local.arquivo, local.senha, &cert, &erro)) {
-        erros << "Certificado: " << erro << '\n';
+    bool ok = false;
+    const CertificadoA1 cert = certificadoDoIni(p, erros, &ok);
+    const ResultadoEmissao r = ok ? emiteDoComando(db, id, cert, erros) : ResultadoEmissao();
+    if (!r.ok)
         *saida = CteRecusado;
-        return QByteArray();
-    }
-    const ResultadoEmissao r = emiteCte(db, id, OpcoesCte(), cert, pastaEsquemasCte(), QDateTime::currentDateTimeUtc());
-    if (!r.ok) {
-        erros << "CT-e não emitido:\n" << r.recusas.join(QLatin1Char('\n')) << '\n';
-        *saida = CteRecusado;
-    }
     return r.xml;
+}
+
+int gravaXml(QSqlDatabase db, int id, const Pedido& p, QTextStream& erros)
+{
+    int saida = CteOk;
+    const QByteArray xml = xmlDoConhecimento(db, id, p, erros, &saida);
+    if (xml.isEmpty())
+        return saida == CteOk ? CteRecusado : saida;
+    QFile f(p.saida);
+    const bool aberto = p.saida.isEmpty() ? f.open(stdout, QIODevice::WriteOnly)
+                                          : f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!aberto || f.write(xml) != xml.size() || !f.flush()) {
+        erros << "Não foi possível gravar " << (p.saida.isEmpty() ? QStringLiteral("a saída") : p.saida) << '\n';
+        return CteRecusado;
+    }
+    return CteOk;
+}
+
+void mostra(const ResultadoSefaz& r, QTextStream& out, QTextStream& erros)
+{
+    if (!r.situacao.isEmpty())
+        out << "Situação: " << r.situacao << '\n';
+    if (!r.chave.isEmpty())
+        out << "Chave: " << r.chave << '\n';
+    if (!r.protocolo.isEmpty())
+        out << "Protocolo: " << r.protocolo << '\n';
+    (r.ok ? out : erros) << r.motivo << '\n';
+    if (r.ofereceContingencia)
+        erros << "A autorizadora não respondeu ou está fora do ar: a emissão pode seguir em contingência (SVC) pela "
+                 "tela \"Conhecimentos Eletrônicos\".\n";
+}
+
+// 0 autorizado/respondeu; 1 recusado pela SEFAZ ou pelo sistema; 4 sem resposta.
+int saidaDe(const ResultadoSefaz& r)
+{
+    if (r.ok)
+        return CteOk;
+    return r.cStat == 0 && (r.ofereceContingencia || r.situacao == QLatin1String(situacao_cte::Desconhecido))
+        ? CteSemResposta
+        : CteRecusado;
+}
+
+// Envia o último CT-e do conhecimento; sem nenhum (ou rejeitado), emite antes.
+int enviaConhecimento(QSqlDatabase db, int id, const Pedido& p, QTextStream& out, QTextStream& erros)
+{
+    ConfiguracaoSefaz cfg;
+    QString erro;
+    if (!leConfiguracaoSefaz(p.ini, &cfg, &erro)) {
+        erros << "Certificado: " << erro << '\n';
+        return CteAcesso;
+    }
+    UltimoCte u = ultimoCte(db, id);
+    if (u.idCte == 0 || u.situacao == QLatin1String(situacao_cte::Rejeitado)) {
+        const ResultadoEmissao r = emiteDoComando(db, id, cfg.certificado, erros);
+        if (!r.ok)
+            return CteRecusado;
+        u = ultimoCte(db, id);
+    }
+    AcoesCte acoes(db, cfg);
+    const ResultadoSefaz r = acoes.enviar(u.idCte);
+    mostra(r, out, erros);
+    return saidaDe(r);
+}
+
+int conversaSefaz(QSqlDatabase db, const Pedido& p, QTextStream& out, QTextStream& erros)
+{
+    ConfiguracaoSefaz cfg;
+    QString erro;
+    if (!leConfiguracaoSefaz(p.ini, &cfg, &erro)) {
+        erros << "Certificado: " << erro << '\n';
+        return CteAcesso;
+    }
+    AcoesCte acoes(db, cfg);
+    const ResultadoSefaz r = p.acao == QLatin1String("status") ? acoes.statusServico(p.contingencia)
+                                                                : acoes.consultarChave(p.chave);
+    mostra(r, out, erros);
+    if (p.acao == QLatin1String("consultar") && r.cStat != 0)
+        return CteOk;
+    return saidaDe(r);
 }
 
 } // namespace
@@ -159,20 +268,17 @@ int comandoCte(const QStringList& argumentos)
     } else {
         TDados2 dados2(dados);
         defineDados2(&dados2);
-        saida = confereAcesso(dados2, p.usuario, erros);
-        const int id = saida == CteOk ? idConhecimento(dados.Conexao(), p, erros) : 0;
-        if (saida == CteOk && id == 0)
+        saida = confereAcesso(dados2, p, erros);
+        const bool porConhecimento = p.acao == QLatin1String("xml") || p.acao == QLatin1String("enviar");
+        const int id = saida == CteOk && porConhecimento ? idConhecimento(dados.Conexao(), p, erros) : 0;
+        if (saida == CteOk && porConhecimento && id == 0)
             saida = CteRecusado;
-        const QByteArray xml = id ? xmlDoConhecimento(dados.Conexao(), id, p, erros, &saida) : QByteArray();
-        if (!xml.isEmpty()) {
-            QFile f(p.saida);
-            const bool aberto = p.saida.isEmpty() ? f.open(stdout, QIODevice::WriteOnly)
-                                                  : f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            if (!aberto || f.write(xml) != xml.size() || !f.flush()) {
-                erros << "Não foi possível gravar " << (p.saida.isEmpty() ? QStringLiteral("a saída") : p.saida) << '\n';
-                saida = CteRecusado;
-            }
-        }
+        else if (saida == CteOk && p.acao == QLatin1String("xml"))
+            saida = gravaXml(dados.Conexao(), id, p, erros);
+        else if (saida == CteOk && p.acao == QLatin1String("enviar"))
+            saida = enviaConhecimento(dados.Conexao(), id, p, out, erros);
+        else if (saida == CteOk)
+            saida = conversaSefaz(dados.Conexao(), p, out, erros);
         defineDados2(nullptr);
     }
     defineDados(nullptr);

@@ -9,7 +9,7 @@ namespace dacte {
 bool leDacteGuardado(QSqlDatabase db, const QString& chave, DadosDacte* dados, QString* erro)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select XML_ASSINADO, XML_RETORNO from cte where CHAVE = ? "
+    q.prepare(QStringLiteral("select coalesce(XML_PROC, XML_ASSINADO), XML_RETORNO from cte where CHAVE = ? "
                              "order by SITUACAO = 'AUTORIZADO' desc, ID_CTE desc limit 1"));
     q.addBindValue(chave);
     if (!q.exec()) {

@@ -17,7 +17,9 @@ namespace {
 
 DocXml leDoc(const QByteArray& xml)
 {
-    return DocXml(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS));
+    // Resposta truncada ou ilegível é caso previsto: sem mensagens do libxml2 na saída.
+    return DocXml(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
 bool nomeLocal(xmlNodePtr n, const char* nome)

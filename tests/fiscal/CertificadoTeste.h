@@ -40,6 +40,21 @@ public:
         return pfx;
     }
 
+    // Certificado de servidor TLS para 127.0.0.1/localhost, em PEM
+    // ("servidor.crt", "servidor.key"), assinado pela mesma AC.
+    bool emiteServidor()
+    {
+        QFile ext(caminho("servidor.ext"));
+        ext.open(QIODevice::WriteOnly);
+        ext.write("[srv]\nsubjectAltName = IP:127.0.0.1, DNS:localhost\nextendedKeyUsage = serverAuth\n");
+        ext.close();
+        return roda({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", caminho("servidor.key"), "-out",
+                     caminho("servidor.csr"), "-subj", "/C=BR/CN=127.0.0.1"})
+            && roda({"ca", "-batch", "-config", caminho("ca.cnf"), "-cert", caminho("ca.crt"), "-keyfile",
+                     caminho("ca.key"), "-in", caminho("servidor.csr"), "-out", caminho("servidor.crt"), "-days", "3650",
+                     "-notext", "-extfile", caminho("servidor.ext"), "-extensions", "srv"});
+    }
+
 private:
     bool roda(const QStringList& args)
     {
