@@ -3,6 +3,7 @@
 #include "fiscal/DadosDacte.h"
 #include "fiscal/EmissaoCte.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -107,13 +108,15 @@ QString valorBrasileiro(const QString& decimal, bool milhar)
     return (negativo ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + casas;
 }
 
-QString textoRetorno(const LinhaCte& l)
+QString comCodigo(int cStat, const QString& texto)
 {
-    if (l.codigoStatus == 0)
-        return l.mensagem;
-    if (l.mensagem.isEmpty())
-        return QString::number(l.codigoStatus);
-    return QStringLiteral("%1 - %2").arg(l.codigoStatus).arg(l.mensagem);
+    // O motivo guardado pode já vir com o seu código ("135 - Evento registrado...").
+    static const QRegularExpression comNumero(QStringLiteral("^([\\w-]+: )?\\d{3}\\b"));
+    if (cStat == 0 || comNumero.match(texto).hasMatch())
+        return texto;
+    return texto.isEmpty() ? QString::number(cStat) : QStringLiteral("%1 - %2").arg(cStat).arg(texto);
 }
+
+QString textoRetorno(const LinhaCte& l) { return comCodigo(l.codigoStatus, l.mensagem); }
 
 } // namespace fiscal

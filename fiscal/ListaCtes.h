@@ -43,7 +43,8 @@ bool listaCtes(QSqlDatabase db, const QDate& de, const QDate& ate, QVector<Linha
 // "1234.5" -> "1.234,50" (com milhar) ou "1234,50" (sem); texto exato, sem passar por double.
 QString valorBrasileiro(const QString& decimal, bool milhar = true);
 
-// "cStat - motivo", ou só o que houver.
+// "cStat - texto", sem repetir o código quando o texto já o traz; só o que houver.
+QString comCodigo(int cStat, const QString& texto);
 QString textoRetorno(const LinhaCte& l);
 
 } // namespace fiscal

@@ -102,6 +102,13 @@ TFCtes::TFCtes(QWidget* parent) : QWidget(parent)
     m_grade->verticalHeader()->setVisible(false);
     m_grade->verticalHeader()->setDefaultSectionSize(m_grade->fontMetrics().height() + 6);
     m_grade->horizontalHeader()->setStretchLastSection(true);
+    // A linha escolhida deixa ver a cor da situação por baixo.
+    QPalette paleta = m_grade->palette();
+    QColor realce = paleta.color(QPalette::Highlight);
+    realce.setAlpha(70);
+    paleta.setColor(QPalette::Highlight, realce);
+    paleta.setColor(QPalette::HighlightedText, paleta.color(QPalette::Text));
+    m_grade->setPalette(paleta);
     connect(m_grade, &QTableWidget::currentCellChanged, this, [this] { habilitaAcoes(); });
     raiz->addWidget(m_grade, 1);
     auto* legenda = new QHBoxLayout;
@@ -376,6 +383,7 @@ void DialogoJustificativa::accept()
 {
     if (const QString recusa = recusaTextoLivre(m_nome, m_texto->text(), 15, m_maximo); !recusa.isEmpty()) {
         mostraMensagem(tituloAtencao(), {recusa}, this);
+        activateWindow();
         m_texto->setFocus();
         return;
     }
@@ -452,6 +460,7 @@ void DialogoCartaCorrecao::accept()
     const QVector<CorrecaoCte> c = correcoes();
     if (const QString recusa = recusaCorrecoes(c); !recusa.isEmpty()) {
         mostraMensagem(tituloAtencao(), {recusa}, this);
+        activateWindow();
         m_grade->setFocus();
         return;
     }
@@ -487,7 +496,7 @@ QStringList linhasDoResultado(const QString& cabecalho, const ResultadoSefaz& r)
     if (!r.situacao.isEmpty())
         linhas << QStringLiteral("Situação: %1").arg(r.situacao);
     if (!r.motivo.isEmpty())
-        linhas << (r.cStat ? QStringLiteral("%1 - %2").arg(r.cStat).arg(r.motivo) : r.motivo);
+        linhas << comCodigo(r.cStat, r.motivo);
     if (!r.protocolo.isEmpty())
         linhas << QStringLiteral("Protocolo: %1").arg(r.protocolo);
     return linhas;
@@ -630,7 +639,7 @@ void TFCtes::atualizaStatus()
     const QString cor = r.ok ? QStringLiteral("#1d6b1d") : QStringLiteral("#a01515");
     m_status->setText(QStringLiteral("<b>Serviço do autorizador</b> (%1) às %2:<br><span style=\"color:%3\">%4</span>")
                           .arg(onde.toHtmlEscaped(), QTime::currentTime().toString(QStringLiteral("HH:mm")), cor,
-                               (r.cStat ? QStringLiteral("%1 - %2").arg(r.cStat).arg(r.motivo) : r.motivo).toHtmlEscaped()));
+                               comCodigo(r.cStat, r.motivo).toHtmlEscaped()));
     m_status->setToolTip(r.ofereceContingencia ? QStringLiteral("Fora do ar: ao enviar, o programa oferece a contingência (SVC).")
                                                : QString());
 }

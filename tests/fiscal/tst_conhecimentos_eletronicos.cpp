@@ -79,7 +79,8 @@ private slots:
         const Linha linhas[] = {
             {1, 1202, kAutorizada, "AUTORIZADO", "2026-12-16 10:30:00", 100, "Autorizado o uso do CT-e",
              "135260001234567", {}, procComChave(kAutorizada)},
-            {2, 1203, kCancelada, "CANCELADO", "2026-12-02 08:00:00", 135, "Evento registrado e vinculado a CT-e",
+            // como a SEFAZ deixa: o cStat da autorização e o motivo do cancelamento com o seu código
+            {2, 1203, kCancelada, "CANCELADO", "2026-12-02 08:00:00", 100, "135 - Evento registrado e vinculado a CT-e",
              "135260001234568", {}, procComChave(kCancelada)},
             {3, 1234, "43261211222333000181570010000012341876543217", "REJEITADO", "2026-12-17 09:00:00", 215,
              "Rejeição: Falha no schema XML", {}, rejeitado, {}},
