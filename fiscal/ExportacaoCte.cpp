@@ -45,19 +45,23 @@ QString campoCsv(QString t)
     return t;
 }
 
-bool acrescentaEventos(QSqlDatabase db, const QDate& de, const QDate& ate, PlanoExportacao* plano, QString* erro)
+bool acrescentaEventos(QSqlDatabase db, const QDate& de, const QDate& ate, const QVector<LinhaCte>& ctes,
+                       PlanoExportacao* plano, QString* erro)
 {
+    QStringList ids{QStringLiteral("0")};
+    for (const LinhaCte& l : ctes)
+        ids << QString::number(l.idCte);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // Os eventos dos CT-e do período e os registrados no período (um
     // cancelamento no dia 1º de um CT-e do mês anterior entra nos dois meses).
     q.prepare(QStringLiteral(
         "select c.CHAVE, e.TIPO_EVENTO, e.SEQUENCIA, e.XML_PROC from cte_eventos e join cte c on c.ID_CTE = e.ID_CTE "
-        "where e.XML_PROC is not null and e.XML_PROC <> '' and ((c.DATA_EMISSAO >= ? and c.DATA_EMISSAO < ?) "
-        "or (e.DATA_EVENTO >= ? and e.DATA_EVENTO < ?)) order by c.CHAVE, e.TIPO_EVENTO, e.SEQUENCIA, e.ID_CTE_EVENTO"));
-    const QDateTime inicio(de, QTime(0, 0)), fim(ate.addDays(1), QTime(0, 0));
-    for (const QDateTime& d : {inicio, fim, inicio, fim})
-        q.addBindValue(d);
+        "where e.XML_PROC is not null and e.XML_PROC <> '' and (e.ID_CTE in (%1) "
+        "or (e.DATA_EVENTO >= ? and e.DATA_EVENTO < ?)) order by c.CHAVE, e.TIPO_EVENTO, e.SEQUENCIA, e.ID_CTE_EVENTO")
+                  .arg(ids.join(QLatin1Char(','))));
+    q.addBindValue(QDateTime(de, QTime(0, 0)));
+    q.addBindValue(QDateTime(ate.addDays(1), QTime(0, 0)));
     if (!q.exec()) {
         *erro = QStringLiteral("Erro ao ler os eventos dos CT-e: %1").arg(q.lastError().text());
         return false;
@@ -146,7 +150,7 @@ bool planejaExportacao(QSqlDatabase db, const QDate& de, const QDate& ate, Plano
         plano->arquivos.append({nome, q.value(0).toString().toUtf8()});
         ++plano->ctes;
     }
-    if (!acrescentaEventos(db, de, ate, plano, erro))
+    if (!acrescentaEventos(db, de, ate, todas, plano, erro))
         return false;
     plano->arquivos.append({nomeResumo(de, ate), resumoCsv(resumo)});
     return true;

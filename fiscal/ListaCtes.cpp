@@ -52,6 +52,11 @@ void leDoXml(const QByteArray& xml, LinhaCte* l)
     l->tomadorNome = t.nome;
     l->tomadorDocumento = t.cnpj.isEmpty() ? t.cpf : t.cnpj;
     l->valor = d.valorTotal;
+    // A data que vale é a do documento (hora de Brasília, como escrita no
+    // dhEmi), não a do relógio da máquina que gravou a linha.
+    const QDateTime escrita = QDateTime::fromString(d.dataHoraEmissao.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (escrita.isValid())
+        l->emissao = escrita;
 }
 
 } // namespace
@@ -65,8 +70,9 @@ bool listaCtes(QSqlDatabase db, const QDate& de, const QDate& ate, QVector<Linha
         "select ID_CTE, ID_CONHECIMENTO, NUMERO, SERIE, CHAVE, DATA_EMISSAO, SITUACAO, CODIGO_STATUS, MENSAGEM, "
         "PROTOCOLO, coalesce(nullif(XML_PROC, ''), XML_ASSINADO), XML_PROC is not null and XML_PROC <> '' "
         "from cte where DATA_EMISSAO >= ? and DATA_EMISSAO < ? order by SERIE, NUMERO, ID_CTE"));
-    q.addBindValue(QDateTime(de, QTime(0, 0)));
-    q.addBindValue(QDateTime(ate.addDays(1), QTime(0, 0)));
+    // Um dia de folga de cada lado: o período é conferido pela data do documento.
+    q.addBindValue(QDateTime(de.addDays(-1), QTime(0, 0)));
+    q.addBindValue(QDateTime(ate.addDays(2), QTime(0, 0)));
     if (!q.exec()) {
         *erro = QStringLiteral("Erro ao ler os CT-e: %1").arg(q.lastError().text());
         return false;
@@ -85,7 +91,8 @@ bool listaCtes(QSqlDatabase db, const QDate& de, const QDate& ate, QVector<Linha
         l.protocolo = q.value(9).toString();
         l.temProc = q.value(11).toBool();
         leDoXml(q.value(10).toString().toUtf8(), &l);
-        linhas->append(l);
+        if (l.emissao.date() >= de && l.emissao.date() <= ate)
+            linhas->append(l);
     }
     return true;
 }

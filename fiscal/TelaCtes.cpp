@@ -306,6 +306,9 @@ void TFCtes::depoisDaAcao(int idCte)
 {
     filtrar();
     escolhe(idCte);
+    // Depois das mensagens, as teclas voltam a valer nesta janela.
+    window()->activateWindow();
+    m_grade->setFocus();
 }
 
 void TFCtes::dacte()

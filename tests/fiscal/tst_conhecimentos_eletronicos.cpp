@@ -31,10 +31,12 @@ QByteArray leDados(const QString& nome)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// O cteProc do exemplo com outra chave (o conteúdo só precisa ser legível).
-QByteArray procComChave(const QString& chave)
+// O cteProc do exemplo com outra chave e outra emissão (o conteúdo só precisa ser legível).
+QByteArray procComChave(const QString& chave, const char* emissao = "2026-12-16T10:30:00-03:00")
 {
-    return leDados(QStringLiteral("cteproc-isento-autorizado.xml")).replace(kAutorizada.toLatin1(), chave.toLatin1());
+    return leDados(QStringLiteral("cteproc-isento-autorizado.xml"))
+        .replace(kAutorizada.toLatin1(), chave.toLatin1())
+        .replace("2026-12-16T10:30:00-03:00", emissao);
 }
 
 QByteArray procEvento(const QString& chave, const QString& tipo)
@@ -68,7 +70,8 @@ private slots:
         q.prepare(QStringLiteral("insert into cte (ID_CTE, ID_CONHECIMENTO, CHAVE, NUMERO, SERIE, AMBIENTE, SITUACAO, "
                                  "DATA_EMISSAO, CODIGO_STATUS, MENSAGEM, PROTOCOLO, XML_ASSINADO, XML_PROC) "
                                  "values (?,?,?,?,1,'2',?,?,?,?,?,?,?)"));
-        const QByteArray rejeitado = leDados(QStringLiteral("cte_exemplo.xml"));
+        const QByteArray rejeitado =
+            leDados(QStringLiteral("cte_exemplo.xml")).replace("2026-12-16T10:30:00-03:00", "2026-12-17T09:00:00-03:00");
         struct Linha {
             int id, numero;
             QString chave, situacao, data;
@@ -81,7 +84,7 @@ private slots:
              "135260001234567", {}, procComChave(kAutorizada)},
             // como a SEFAZ deixa: o cStat da autorização e o motivo do cancelamento com o seu código
             {2, 1203, kCancelada, "CANCELADO", "2026-12-02 08:00:00", 100, "135 - Evento registrado e vinculado a CT-e",
-             "135260001234568", {}, procComChave(kCancelada)},
+             "135260001234568", {}, procComChave(kCancelada, "2026-12-02T08:00:00-03:00")},
             {3, 1234, "43261211222333000181570010000012341876543217", "REJEITADO", "2026-12-17 09:00:00", 215,
              "Rejeição: Falha no schema XML", {}, rejeitado, {}},
             {4, 1235, "43261211222333000181570010000012351876543218", "ASSINADO", "2026-12-17 09:10:00", 0, {}, {},
@@ -90,8 +93,9 @@ private slots:
              "Sem resposta do autorizador", {}, {}, {}},
             {6, 1237, "43261211222333000181570010000012371876543210", "DENEGADO", "2026-12-17 09:30:00", 301,
              "Uso Denegado: Irregularidade fiscal do emitente", "135260001234569", {}, {}},
-            {7, 1199, kAnterior, "CANCELADO", "2026-11-30 17:00:00", 135, {}, "135260001234500", {},
-             procComChave(kAnterior)},
+            // gravado por uma máquina com o relógio em UTC: o documento é de 30/11 em Brasília
+            {7, 1199, kAnterior, "CANCELADO", "2026-12-01 01:00:00", 135, {}, "135260001234500", {},
+             procComChave(kAnterior, "2026-11-30T22:00:00-03:00")},
         };
         for (const Linha& l : linhas) {
             for (const QVariant& v : {QVariant(l.id), QVariant(l.id), QVariant(l.chave), QVariant(l.numero),

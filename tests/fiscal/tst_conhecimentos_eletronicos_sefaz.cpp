@@ -167,8 +167,10 @@ private slots:
         QTemporaryDir pasta;
         QString saida, erros;
         QTextStream s(&saida), e(&erros);
-        const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-        QCOMPARE(executaExportacao({"--de", hoje, "--ate", hoje, pasta.path(), "--usuario", "ADMIN"}, s, e),
+        // A data do documento é a de Brasília: de ontem a amanhã cobre qualquer fuso da máquina.
+        QCOMPARE(executaExportacao({"--de", tela.dataInicial()->text(), "--ate", tela.dataFinal()->text(), pasta.path(),
+                                    "--usuario", "ADMIN"},
+                                   s, e),
                  int(ExportouTudo));
         for (const auto& [arquivo, esquema] : {std::pair{chave + "-cte.xml", "procCTe_v4.00.xsd"},
                                                std::pair{chave + "-110111-01-evento.xml", "procEventoCTe_v4.00.xsd"}}) {
