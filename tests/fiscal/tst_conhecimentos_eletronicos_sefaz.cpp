@@ -12,6 +12,7 @@
 #include "fiscal/TelaCtes.h"
 #include "tests/AmbienteTelas.h"
 #include "tests/fiscal/CertificadoTeste.h"
+#include "tests/fiscal/EmitenteTeste.h"
 #include "tests/fiscal/EsquemasTeste.h"
 #include "tests/fiscal/SefazTeste.h"
 
@@ -109,16 +110,8 @@ private slots:
         QCOMPARE(Permissoes::modificacaoDe(QStringLiteral("Conhecimentos Eletrônicos")), QStringLiteral("S"));
 
         QSqlQuery q(m_amb.dados->Conexao());
-        QVERIFY_SQL(q, exec(QStringLiteral(
-                           "update empresa set RAZAO='TRANSPORTES TESTE LTDA', FANTASIA='TRANSTESTE', "
-                           "CNPJ='11.222.333/0001-81', INSCRICAO='029/0123456', RNTRC='12345678', CRT='3', "
-                           "ENDERECO='AV. PLANALTO', NUMERO='1500', BAIRRO='PLANALTO', ID_CIDADE=4302105, "
-                           "CEP='95700-000', FONE='(54)3451-0000', CTE_SERIE=1, CTE_PROXIMO_NUMERO=101, "
-                           "AMBIENTE='2', UF_AUTORIZADORA='RS' where ID_EMPRESA=1")));
-        QVERIFY_SQL(q, exec(QStringLiteral(
-                           "insert into clientes (ID_CLIENTE,RAZAO,ENDERECO,NUMERO,BAIRRO,CIDADE,UF,CEP,CNPJ,INSCRICAO,ID_CIDADE) values "
-                           "(1,'LATICINIOS SERRA S.A.','RUA DO LEITE','10','CENTRO','BENTO GONCALVES','RS','95700-000','45.997.418/0001-53','0960012345',4302105),"
-                           "(2,'DISTRIBUIDORA PAULISTA LTDA','AV. PAULISTA','2000','BELA VISTA','SAO PAULO','SP','01310-100','11.444.777/0001-61','ISENTO',3550308)")));
+        QVERIFY_SQL(q, exec(QLatin1String(kSqlEmpresaTeste)));
+        QVERIFY_SQL(q, exec(QLatin1String(kSqlClientesTeste)));
         QVERIFY_SQL(q, exec(QStringLiteral("update cte_servicos set URL = concat('https://127.0.0.1:%1/ws/', SERVICO)")
                                 .arg(m_sefaz->porta())));
     }

@@ -10,6 +10,7 @@
 #include "fiscal/EsquemaCte.h"
 #include "tests/BancoTeste.h"
 #include "tests/fiscal/CertificadoTeste.h"
+#include "tests/fiscal/EmitenteTeste.h"
 #include "tests/fiscal/EsquemasTeste.h"
 
 #include <QtTest>
@@ -69,16 +70,10 @@ private slots:
         QVERIFY(carregaCertificado(vencido, QLatin1String(CertificadoTeste::kSenha), &m_vencido, &erro));
 
         QSqlQuery q(m_db);
-        QVERIFY_SQL(q, exec(QStringLiteral(
-                           "update empresa set RAZAO='TRANSPORTES TESTE LTDA', FANTASIA='TRANSTESTE', "
-                           "CNPJ='11.222.333/0001-81', INSCRICAO='029/0123456', RNTRC='12345678', CRT='3', "
-                           "ENDERECO='AV. PLANALTO', NUMERO='1500', BAIRRO='PLANALTO', ID_CIDADE=4302105, "
-                           "CEP='95700-000', FONE='(54)3451-0000', CTE_SERIE=1, CTE_PROXIMO_NUMERO=101, "
-                           "AMBIENTE='2', UF_AUTORIZADORA='RS' where ID_EMPRESA=1")));
+        QVERIFY_SQL(q, exec(QLatin1String(kSqlEmpresaTeste)));
+        QVERIFY_SQL(q, exec(QLatin1String(kSqlClientesTeste)));
         QVERIFY_SQL(q, exec(QStringLiteral(
                            "insert into clientes (ID_CLIENTE,RAZAO,ENDERECO,NUMERO,BAIRRO,CIDADE,UF,CEP,CNPJ,INSCRICAO,ID_CIDADE) values "
-                           "(1,'LATICINIOS SERRA S.A.','RUA DO LEITE','10','CENTRO','BENTO GONCALVES','RS','95700-000','45.997.418/0001-53','0960012345',4302105),"
-                           "(2,'DISTRIBUIDORA PAULISTA LTDA','AV. PAULISTA','2000','BELA VISTA','SAO PAULO','SP','01310-100','11.444.777/0001-61','ISENTO',3550308),"
                            "(3,'COOPERATIVA SEM CIDADE','RUA A','1','CENTRO','GARIBALDI','RS','95720-000','45.997.418/0001-53','0960012345',NULL),"
                            "(4,'CNPJ ERRADO LTDA','RUA B','2','CENTRO','BENTO GONCALVES','RS','95700-000','11.222.333/0001-82','0960012345',4302105),"
                            "(5,'COMERCIO SIMPLES ME','RUA C','3','CENTRO','CAXIAS DO SUL','RS','95020-000','06.990.590/0001-23','0290000019',4305108)")));
