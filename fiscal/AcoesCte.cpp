@@ -254,6 +254,8 @@ public:
         LinhaCte l = leLinha(m_db, id);
         if (!l.lida)
             return falha(l, QStringLiteral("CT-e %1 não encontrado.").arg(id));
+        if (ehSituacao(l.situacao, situacao_cte::Enviando) && largaAbandonadas(id))
+            l = leLinha(m_db, id);
         if (ehSituacao(l.situacao, situacao_cte::Desconhecido)) {
             const ResultadoSefaz c = consultar(l);
             if (c.situacao != QLatin1String(situacao_cte::Assinado))
@@ -329,6 +331,20 @@ public:
         return res;
     }
 
+    // Envio que ficou em ENVIANDO (programa fechado no meio) passa a sem
+    // resposta depois de `minutos`; 0 no ID: todas. Verdadeiro se mudou alguma.
+    bool largaAbandonadas(int id, int minutos = 10)
+    {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("update cte set SITUACAO = ? where SITUACAO = ? and ENVIO_INICIO < NOW() - INTERVAL ? "
+                                 "MINUTE and (? = 0 or ID_CTE = ?)"));
+        for (const QVariant& v : {QVariant(QLatin1String(situacao_cte::Desconhecido)),
+                                  QVariant(QLatin1String(situacao_cte::Enviando)), QVariant(qMax(1, minutos)), QVariant(id),
+                                  QVariant(id)})
+            q.addBindValue(v);
+        return q.exec() && q.numRowsAffected() > 0;
+    }
+
     // ---- consulta
     ResultadoSefaz consultar(const LinhaCte& l)
     {
@@ -383,6 +399,16 @@ public:
                 q.addBindValue(v);
             q.exec();
         }
+        // O que a SEFAZ não lista não chegou lá: a tentativa deixa de prender os eventos seguintes.
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("update cte_eventos set SITUACAO = ?, MOTIVO = ? where ID_CTE = ? and (SITUACAO = ? "
+                                 "or (SITUACAO = ? and DATA_EVENTO < NOW() - INTERVAL 10 MINUTE))"));
+        for (const QVariant& v : {QVariant(QLatin1String(evento_cte::Rejeitado)),
+                                  QVariant(QStringLiteral("Sem resposta no envio e não consta na consulta à SEFAZ.")),
+                                  QVariant(l.id), QVariant(QLatin1String(evento_cte::Desconhecido)),
+                                  QVariant(QLatin1String(evento_cte::Enviando))})
+            q.addBindValue(v);
+        q.exec();
     }
 
     // ---- eventos
@@ -780,12 +806,7 @@ QVector<ResultadoSefaz> AcoesCte::resolvePendentes(int abandonoMin)
         while (q.next())
             ids << q.value(0).toInt();
     QVector<ResultadoSefaz> r;
-    // A ENVIANDO abandonada (programa fechado no meio do envio) passa a sem resposta.
-    q.prepare(QStringLiteral("update cte set SITUACAO = ? where SITUACAO = ? and ENVIO_INICIO < NOW() - INTERVAL ? MINUTE"));
-    q.addBindValue(QLatin1String(situacao_cte::Desconhecido));
-    q.addBindValue(QLatin1String(situacao_cte::Enviando));
-    q.addBindValue(qMax(1, abandonoMin));
-    q.exec();
+    c.largaAbandonadas(0, abandonoMin);
     for (int id : ids)
         r << c.consultar(leLinha(m_db, id));
     return r;

@@ -30,18 +30,6 @@ bool leConfiguracaoSefaz(const QString& ini, ConfiguracaoSefaz* cfg, QString* er
 
 namespace {
 
-// Operação de cada serviço (o "action" do SOAP 1.2).
-QString operacao(const QString& servico)
-{
-    if (servico == QLatin1String("CTeRecepcaoSincV4"))
-        return QStringLiteral("cteRecepcao");
-    if (servico == QLatin1String("CTeStatusServicoV4"))
-        return QStringLiteral("cteStatusServicoCT");
-    if (servico == QLatin1String("CTeConsultaV4"))
-        return QStringLiteral("cteConsultaCT");
-    return QStringLiteral("cteRecepcaoEvento");
-}
-
 bool configuraTls(const ConfiguracaoSefaz& cfg, QSslConfiguration* ssl, QString* erro)
 {
     QByteArray certificado, chave, cadeia;
@@ -93,7 +81,7 @@ RespostaHttp chamaServico(const QString& url, const QString& servico, const QByt
     pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     pedido.setHeader(QNetworkRequest::ContentTypeHeader,
                      QStringLiteral("application/soap+xml; charset=utf-8; action=\"%1/%2\"")
-                         .arg(QString::fromLatin1(namespaceWsdl(servico)), operacao(servico)));
+                         .arg(QString::fromLatin1(namespaceWsdl(servico)), operacaoSoap(servico)));
     QNetworkAccessManager rede;
     QNetworkReply* resposta = rede.post(pedido, envelopeSoap(servico, conteudo));
     QEventLoop laco;

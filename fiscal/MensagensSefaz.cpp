@@ -100,6 +100,17 @@ QByteArray namespaceWsdl(const QString& servico)
     return QByteArray("http://www.portalfiscal.inf.br/cte/wsdl/") + servico.toLatin1();
 }
 
+QString operacaoSoap(const QString& servico)
+{
+    if (servico == QLatin1String("CTeRecepcaoSincV4"))
+        return QStringLiteral("cteRecepcao");
+    if (servico == QLatin1String("CTeStatusServicoV4"))
+        return QStringLiteral("cteStatusServicoCT");
+    if (servico == QLatin1String("CTeConsultaV4"))
+        return QStringLiteral("cteConsultaCT");
+    return QStringLiteral("cteRecepcaoEvento");
+}
+
 QByteArray envelopeSoap(const QString& servico, const QByteArray& conteudo)
 {
     return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>"

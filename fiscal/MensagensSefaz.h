@@ -14,6 +14,10 @@ inline const char* const kNamespaceSoap12 = "http://www.w3.org/2003/05/soap-enve
 // "http://www.portalfiscal.inf.br/cte/wsdl/<servico>".
 QByteArray namespaceWsdl(const QString& servico);
 
+// Operação do serviço no WSDL ("cteRecepcao", "cteStatusServicoCT"...): o
+// "action" do SOAP 1.2 e, com "Result", o elemento da resposta.
+QString operacaoSoap(const QString& servico);
+
 // Envelope com <cteDadosMsg> no corpo; `conteudo` é XML (sem declaração) ou texto (base64).
 QByteArray envelopeSoap(const QString& servico, const QByteArray& conteudo);
 

@@ -806,6 +806,7 @@ void documentosFiscais(std::vector<TabelaDef>& t)
         obrigatorio(texto("URL", 255, "Endereço")),
     }));
     t.push_back(tabela("cte_autorizadores", "", "select * from cte_autorizadores", {
+        chave("ID_CTE_AUTORIZADOR"),
         obrigatorio(texto("UF", 2, "UF")),
         obrigatorio(texto("AUTORIZADOR", 6, "Autorizador")),
         obrigatorio(texto("CONTINGENCIA", 6, "Contingência")),

@@ -53,20 +53,22 @@ CREATE TABLE IF NOT EXISTS cte_servicos (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE IF NOT EXISTS cte_autorizadores (
+  ID_CTE_AUTORIZADOR INT NOT NULL,
   UF VARCHAR(2) NOT NULL,
   AUTORIZADOR VARCHAR(6) NOT NULL,
   CONTINGENCIA VARCHAR(6) NOT NULL,
-  PRIMARY KEY (UF)
+  PRIMARY KEY (ID_CTE_AUTORIZADOR),
+  UNIQUE KEY cte_autorizadores_uf (UF)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
-INSERT IGNORE INTO cte_autorizadores (UF, AUTORIZADOR, CONTINGENCIA) VALUES
-  ('AC', 'SVRS', 'SVC-SP'), ('AL', 'SVRS', 'SVC-SP'), ('AM', 'SVRS', 'SVC-SP'), ('AP', 'SVRS', 'SVC-RS'),
-  ('BA', 'SVRS', 'SVC-SP'), ('CE', 'SVRS', 'SVC-SP'), ('DF', 'SVRS', 'SVC-SP'), ('ES', 'SVRS', 'SVC-SP'),
-  ('GO', 'SVRS', 'SVC-SP'), ('MA', 'SVRS', 'SVC-SP'), ('MG', 'MG', 'SVC-SP'), ('MS', 'MS', 'SVC-RS'),
-  ('MT', 'MT', 'SVC-RS'), ('PA', 'SVRS', 'SVC-SP'), ('PB', 'SVRS', 'SVC-SP'), ('PE', 'SVRS', 'SVC-RS'),
-  ('PI', 'SVRS', 'SVC-SP'), ('PR', 'PR', 'SVC-SP'), ('RJ', 'SVRS', 'SVC-SP'), ('RN', 'SVRS', 'SVC-SP'),
-  ('RO', 'SVRS', 'SVC-SP'), ('RR', 'SVRS', 'SVC-RS'), ('RS', 'SVRS', 'SVC-SP'), ('SC', 'SVRS', 'SVC-SP'),
-  ('SE', 'SVRS', 'SVC-SP'), ('SP', 'SP', 'SVC-RS'), ('TO', 'SVRS', 'SVC-SP');
+INSERT IGNORE INTO cte_autorizadores (ID_CTE_AUTORIZADOR, UF, AUTORIZADOR, CONTINGENCIA) VALUES
+  (1, 'AC', 'SVRS', 'SVC-SP'), (2, 'AL', 'SVRS', 'SVC-SP'), (3, 'AM', 'SVRS', 'SVC-SP'), (4, 'AP', 'SVRS', 'SVC-RS'),
+  (5, 'BA', 'SVRS', 'SVC-SP'), (6, 'CE', 'SVRS', 'SVC-SP'), (7, 'DF', 'SVRS', 'SVC-SP'), (8, 'ES', 'SVRS', 'SVC-SP'),
+  (9, 'GO', 'SVRS', 'SVC-SP'), (10, 'MA', 'SVRS', 'SVC-SP'), (11, 'MG', 'MG', 'SVC-SP'), (12, 'MS', 'MS', 'SVC-RS'),
+  (13, 'MT', 'MT', 'SVC-RS'), (14, 'PA', 'SVRS', 'SVC-SP'), (15, 'PB', 'SVRS', 'SVC-SP'), (16, 'PE', 'SVRS', 'SVC-RS'),
+  (17, 'PI', 'SVRS', 'SVC-SP'), (18, 'PR', 'PR', 'SVC-SP'), (19, 'RJ', 'SVRS', 'SVC-SP'), (20, 'RN', 'SVRS', 'SVC-SP'),
+  (21, 'RO', 'SVRS', 'SVC-SP'), (22, 'RR', 'SVRS', 'SVC-RS'), (23, 'RS', 'SVRS', 'SVC-SP'), (24, 'SC', 'SVRS', 'SVC-SP'),
+  (25, 'SE', 'SVRS', 'SVC-SP'), (26, 'SP', 'SP', 'SVC-RS'), (27, 'TO', 'SVRS', 'SVC-SP');
 
 -- Endereços publicados (AMBIENTE 1 produção, 2 homologação).
 INSERT IGNORE INTO cte_servicos (ID_CTE_SERVICO, AUTORIZADOR, AMBIENTE, SERVICO, URL) VALUES

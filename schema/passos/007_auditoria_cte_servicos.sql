@@ -267,8 +267,9 @@ INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, AN
 -- cte_autorizadores
 CREATE OR REPLACE TRIGGER `aud_cte_autorizadores_inc` AFTER INSERT ON `cte_autorizadores` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
-  VALUES ('cte_autorizadores', NEW.`UF`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
-  NOW(6), NULL, JSON_OBJECT('UF', NEW.`UF`,
+  VALUES ('cte_autorizadores', NEW.`ID_CTE_AUTORIZADOR`, 'I', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
+  NOW(6), NULL, JSON_OBJECT('ID_CTE_AUTORIZADOR', NEW.`ID_CTE_AUTORIZADOR`,
+    'UF', NEW.`UF`,
     'AUTORIZADOR', NEW.`AUTORIZADOR`,
     'CONTINGENCIA', NEW.`CONTINGENCIA`))$$
 
@@ -276,6 +277,9 @@ CREATE OR REPLACE TRIGGER `aud_cte_autorizadores_alt` AFTER UPDATE ON `cte_autor
 BEGIN
   DECLARE antes LONGTEXT DEFAULT '{}';
   DECLARE depois LONGTEXT DEFAULT '{}';
+  IF NOT (OLD.`ID_CTE_AUTORIZADOR` <=> NEW.`ID_CTE_AUTORIZADOR`) THEN
+    SET antes = JSON_SET(antes, '$.ID_CTE_AUTORIZADOR', OLD.`ID_CTE_AUTORIZADOR`), depois = JSON_SET(depois, '$.ID_CTE_AUTORIZADOR', NEW.`ID_CTE_AUTORIZADOR`);
+  END IF;
   IF NOT (OLD.`UF` <=> NEW.`UF`) THEN
     SET antes = JSON_SET(antes, '$.UF', OLD.`UF`), depois = JSON_SET(depois, '$.UF', NEW.`UF`);
   END IF;
@@ -287,15 +291,16 @@ BEGIN
   END IF;
   IF antes <> '{}' THEN
   INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
-  VALUES ('cte_autorizadores', NEW.`UF`, 'A', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
+  VALUES ('cte_autorizadores', NEW.`ID_CTE_AUTORIZADOR`, 'A', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
   NOW(6), antes, depois);
   END IF;
 END$$
 
 CREATE OR REPLACE TRIGGER `aud_cte_autorizadores_exc` AFTER DELETE ON `cte_autorizadores` FOR EACH ROW
 INSERT INTO auditoria (TABELA, CHAVE, ACAO, USUARIO, MAQUINA, CONTA, MOMENTO, ANTES, DEPOIS)
-  VALUES ('cte_autorizadores', OLD.`UF`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
-  NOW(6), JSON_OBJECT('UF', OLD.`UF`,
+  VALUES ('cte_autorizadores', OLD.`ID_CTE_AUTORIZADOR`, 'E', NULLIF(LEFT(@rf_usuario, 30), ''), LEFT(@rf_maquina, 255), LEFT(USER(), 141),
+  NOW(6), JSON_OBJECT('ID_CTE_AUTORIZADOR', OLD.`ID_CTE_AUTORIZADOR`,
+    'UF', OLD.`UF`,
     'AUTORIZADOR', OLD.`AUTORIZADOR`,
     'CONTINGENCIA', OLD.`CONTINGENCIA`), NULL)$$
 

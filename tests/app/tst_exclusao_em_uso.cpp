@@ -88,6 +88,9 @@ void TstExclusaoEmUso::colunasDeChaveDeclaradas()
             // Os CT-e são do conhecimento, que não é excluído pela tela de cadastro.
             if (dono == QLatin1String("conhecimentos") && t.tabela.startsWith(QLatin1String("cte")))
                 continue;
+            // Os eventos são do CT-e, que nenhuma tela exclui.
+            if (dono == QLatin1String("cte") && t.tabela.startsWith(QLatin1String("cte_")))
+                continue;
             // O "Acerto" da folha de cheque é o número do acerto pago, não um item do cadastro de acertos.
             if (t.tabela == QLatin1String("taloes_folhas") && c.nome == QLatin1String("ID_ACERTO"))
                 continue;

@@ -294,12 +294,12 @@ void TstLoginPermissoes::criaPermissoesNaoDuplica()
     QVERIFY(m_dados2->Permissao(QStringLiteral("Relatório Camara Fria")));
     QVERIFY(!m_dados2->Permissao(QStringLiteral("Relatorio Camara Fria")));
     QVERIFY(m_dados2->CriaPermissoes());
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 71);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 72);
     QVERIFY(m_dados2->CriaPermissoes());
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 71);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 2")), 72);
     // Outro usuário não é afetado; identificadores seguem o maior + 1.
     QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM permissoes WHERE id_usuario = 4")), 1);
-    QCOMPARE(conta(QStringLiteral("SELECT COUNT(DISTINCT id_permissao) FROM permissoes")), 72);
+    QCOMPARE(conta(QStringLiteral("SELECT COUNT(DISTINCT id_permissao) FROM permissoes")), 73);
     QVERIFY(m_erros.isEmpty());
 }
 

@@ -32,20 +32,9 @@ QByteArray abre(const char* raiz)
     return QByteArray("<") + raiz + " xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">";
 }
 
-QString resultadoDe(const QString& servico)
-{
-    if (servico == QLatin1String("CTeRecepcaoSincV4"))
-        return QStringLiteral("cteRecepcaoResult");
-    if (servico == QLatin1String("CTeStatusServicoV4"))
-        return QStringLiteral("cteStatusServicoCTResult");
-    if (servico == QLatin1String("CTeConsultaV4"))
-        return QStringLiteral("cteConsultaCTResult");
-    return QStringLiteral("cteRecepcaoEventoResult");
-}
-
 QByteArray envelopeResposta(const QString& servico, const QByteArray& ret)
 {
-    const QByteArray r = resultadoDe(servico).toLatin1();
+    const QByteArray r = (operacaoSoap(servico) + QStringLiteral("Result")).toLatin1();
     return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"") + kNamespaceSoap12
         + "\"><soap12:Body><" + r + " xmlns=\"" + namespaceWsdl(servico) + "\">" + ret + "</" + r
         + "></soap12:Body></soap12:Envelope>";

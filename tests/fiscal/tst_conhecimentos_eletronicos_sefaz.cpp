@@ -12,7 +12,7 @@
 #include "fiscal/TelaCtes.h"
 #include "tests/AmbienteTelas.h"
 #include "tests/fiscal/CertificadoTeste.h"
-#include "tests/fiscal/EmitenteTeste.h"
+#include "tests/fiscal/EmpresaTeste.h"
 #include "tests/fiscal/EsquemasTeste.h"
 #include "tests/fiscal/SefazTeste.h"
 
@@ -110,8 +110,7 @@ private slots:
         QCOMPARE(Permissoes::modificacaoDe(QStringLiteral("Conhecimentos Eletrônicos")), QStringLiteral("S"));
 
         QSqlQuery q(m_amb.dados->Conexao());
-        QVERIFY_SQL(q, exec(QLatin1String(kSqlEmpresaTeste)));
-        QVERIFY_SQL(q, exec(QLatin1String(kSqlClientesTeste)));
+        QVERIFY2(preparaEmpresaTeste(m_amb.dados->Conexao(), &erro), qPrintable(erro));
         QVERIFY_SQL(q, exec(QStringLiteral("update cte_servicos set URL = concat('https://127.0.0.1:%1/ws/', SERVICO)")
                                 .arg(m_sefaz->porta())));
     }

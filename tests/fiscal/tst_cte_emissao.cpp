@@ -10,7 +10,7 @@
 #include "fiscal/EsquemaCte.h"
 #include "tests/BancoTeste.h"
 #include "tests/fiscal/CertificadoTeste.h"
-#include "tests/fiscal/EmitenteTeste.h"
+#include "tests/fiscal/EmpresaTeste.h"
 #include "tests/fiscal/EsquemasTeste.h"
 
 #include <QtTest>
@@ -69,9 +69,8 @@ private slots:
         QVERIFY(carregaCertificado(valido, QLatin1String(CertificadoTeste::kSenha), &m_valido, &erro));
         QVERIFY(carregaCertificado(vencido, QLatin1String(CertificadoTeste::kSenha), &m_vencido, &erro));
 
+        QVERIFY2(preparaEmpresaTeste(m_db, &erro), qPrintable(erro));
         QSqlQuery q(m_db);
-        QVERIFY_SQL(q, exec(QLatin1String(kSqlEmpresaTeste)));
-        QVERIFY_SQL(q, exec(QLatin1String(kSqlClientesTeste)));
         QVERIFY_SQL(q, exec(QStringLiteral(
                            "insert into clientes (ID_CLIENTE,RAZAO,ENDERECO,NUMERO,BAIRRO,CIDADE,UF,CEP,CNPJ,INSCRICAO,ID_CIDADE) values "
                            "(3,'COOPERATIVA SEM CIDADE','RUA A','1','CENTRO','GARIBALDI','RS','95720-000','45.997.418/0001-53','0960012345',NULL),"

@@ -13,6 +13,7 @@
 #include "fiscal/MensagensSefaz.h"
 #include "tests/BancoTeste.h"
 #include "tests/fiscal/CertificadoTeste.h"
+#include "tests/fiscal/EmpresaTeste.h"
 #include "tests/fiscal/EsquemasTeste.h"
 #include "tests/fiscal/SefazTeste.h"
 
@@ -107,17 +108,8 @@ private slots:
         QVERIFY2(!m_banco.isEmpty(), qPrintable(erro));
         m_db = BancoTeste::conecta(m_banco, QStringLiteral("principal"));
         QVERIFY(m_db.isOpen());
+        QVERIFY2(preparaEmpresaTeste(m_db, &erro), qPrintable(erro));
         QSqlQuery q(m_db);
-        QVERIFY_SQL(q, exec(QStringLiteral(
-                           "update empresa set RAZAO='TRANSPORTES TESTE LTDA', FANTASIA='TRANSTESTE', "
-                           "CNPJ='11.222.333/0001-81', INSCRICAO='029/0123456', RNTRC='12345678', CRT='3', "
-                           "ENDERECO='AV. PLANALTO', NUMERO='1500', BAIRRO='PLANALTO', ID_CIDADE=4302105, "
-                           "CEP='95700-000', FONE='(54)3451-0000', CTE_SERIE=1, CTE_PROXIMO_NUMERO=101, "
-                           "AMBIENTE='2', UF_AUTORIZADORA='RS' where ID_EMPRESA=1")));
-        QVERIFY_SQL(q, exec(QStringLiteral(
-                           "insert into clientes (ID_CLIENTE,RAZAO,ENDERECO,NUMERO,BAIRRO,CIDADE,UF,CEP,CNPJ,INSCRICAO,ID_CIDADE) values "
-                           "(1,'LATICINIOS SERRA S.A.','RUA DO LEITE','10','CENTRO','BENTO GONCALVES','RS','95700-000','45.997.418/0001-53','0960012345',4302105),"
-                           "(2,'DISTRIBUIDORA PAULISTA LTDA','AV. PAULISTA','2000','BELA VISTA','SAO PAULO','SP','01310-100','11.444.777/0001-61','ISENTO',3550308)")));
         QVERIFY_SQL(q, exec(QStringLiteral(
                            "insert into conhecimentos (ID_CONHECIMENTO,CONHECIMENTO,TIPO_CONHECIMENTO,NAT_PRES,DATA,TIPO_FRETE,"
                            "REM_NOME,REM_CNPJ,DEST_NOME,DEST_CNPJ,NATUREZA,PESO,NOTA_FISCAL,VALOR_MERC,FRETE_VALOR,PEDAGIO,"
@@ -281,6 +273,25 @@ private slots:
                           "retConsSitCTe_v4.00.xsd");
     }
 
+    // ENVIANDO de outra cópia: recente, é recusado; abandonado (programa
+    // fechado no meio), é consultado e, sem registro na SEFAZ, enviado.
+    void envioAbandonado()
+    {
+        const int id = cteAssinado();
+        QSqlQuery q(m_db);
+        QVERIFY_SQL(q, exec(QStringLiteral("update cte set SITUACAO = 'ENVIANDO', ENVIO_INICIO = NOW(), "
+                                           "ENVIO_MAQUINA = 'OUTRA' where ID_CTE = %1").arg(id)));
+        const ResultadoSefaz recente = AcoesCte(m_db, m_cfg).enviar(id);
+        QVERIFY(!recente.ok);
+        QVERIFY2(recente.motivo.contains(QLatin1String("sendo enviado")), qPrintable(recente.motivo));
+        QVERIFY_SQL(q, exec(QStringLiteral("update cte set ENVIO_INICIO = NOW() - INTERVAL 11 MINUTE where ID_CTE = %1")
+                                .arg(id)));
+        const ResultadoSefaz r = AcoesCte(m_db, m_cfg).enviar(id);
+        QVERIFY2(r.ok, qPrintable(r.motivo));
+        QCOMPARE(situacao(id), QStringLiteral("AUTORIZADO"));
+        QCOMPARE(m_sefaz->autorizacoesRecebidas(chave(id)), 1);
+    }
+
     // Não conectou (nada saiu): volta a assinado, sem consulta pendente.
     void naoConectou()
     {
@@ -380,6 +391,25 @@ private slots:
                           "procEventoCTe_v4.00.xsd");
         QCOMPARE(acoes.cartaCorrecao(id, {{QStringLiteral("compl"), QString(), QStringLiteral("X"), 0}}).ok, false);
 
+        // Sem resposta: a carta seguinte consulta antes. A que chegou fica
+        // registrada (3); a que não chegou sai do caminho e a sequência continua.
+        const QVector<CorrecaoCte> obs{{QStringLiteral("compl"), QStringLiteral("xObs"), QStringLiteral("OUTRA"), 0}};
+        SefazTeste::Roteiro calado;
+        calado.semResposta = true;
+        m_sefaz->programa(QLatin1String(servico_cte::Evento), calado);
+        QVERIFY(!acoes.cartaCorrecao(id, obs).ok);
+        SefazTeste::Roteiro perdido;
+        perdido.cStat = 999;
+        perdido.motivo = QStringLiteral("Rejeição: Erro não catalogado");
+        perdido.semResposta = true;
+        m_sefaz->programa(QLatin1String(servico_cte::Evento), perdido);
+        QVERIFY(!acoes.cartaCorrecao(id, obs).ok);
+        const ResultadoSefaz seguinte = acoes.cartaCorrecao(id, obs);
+        QVERIFY2(seguinte.ok, qPrintable(seguinte.motivo));
+        QCOMPARE(valor(QStringLiteral("select group_concat(concat(SEQUENCIA, SITUACAO) order by ID_CTE_EVENTO) "
+                                      "from cte_eventos where ID_CTE = %1").arg(id)),
+                 QStringLiteral("1REGISTRADO,2REGISTRADO,3REGISTRADO,4REJEITADO,4REGISTRADO"));
+
         // Justificativa curta: recusada aqui, nada vai à SEFAZ.
         const int pedidos = m_sefaz->pedidos(QLatin1String(servico_cte::Evento));
         QVERIFY(acoes.cancelar(id, QStringLiteral("CURTA")).motivo.contains(QLatin1String("15 a 255")));
@@ -401,7 +431,8 @@ private slots:
         semErrosDeEsquema(QStringLiteral("select XML_PROC from cte_eventos where ID_CTE = %1 and TIPO_EVENTO = '110111' "
                                          "and SITUACAO = 'REGISTRADO'").arg(id),
                           "procEventoCTe_v4.00.xsd");
-        QCOMPARE(valor(QStringLiteral("select count(*) from cte_eventos where ID_CTE = %1 and SITUACAO = 'REJEITADO'").arg(id)),
+        QCOMPARE(valor(QStringLiteral("select count(*) from cte_eventos where ID_CTE = %1 and TIPO_EVENTO = '110111' "
+                                      "and SITUACAO = 'REJEITADO'").arg(id)),
                  QStringLiteral("1"));
         // A consulta confirma; outro cancelamento é recusado aqui.
         const ResultadoSefaz consulta = acoes.consultar(id);

@@ -103,10 +103,11 @@ private slots:
                                      ehTexto(c.tipo) ? QString::number(c.largura) : QStringLiteral("NULL"),
                                      c.obrigatorio ? QStringLiteral("NO") : QStringLiteral("YES"),
                                      c.nome == t.chave ? QStringLiteral("PRI") : QString());
-            // Índices comuns (MUL) são escolha de desempenho; contam a coluna e a chave primária.
+            // Índices comuns (MUL) e de valor único (UNI) são da tabela, não da
+            // declaração; contam a coluna e a chave primária.
             const QStringList real = linhas(QStringLiteral(
                 "SELECT COLUMN_NAME, DATA_TYPE, IF(DATA_TYPE IN ('varchar','char'), CHARACTER_MAXIMUM_LENGTH, NULL), "
-                "IS_NULLABLE, IF(COLUMN_KEY = 'MUL', '', COLUMN_KEY), EXTRA FROM information_schema.COLUMNS "
+                "IS_NULLABLE, IF(COLUMN_KEY IN ('MUL', 'UNI'), '', COLUMN_KEY), EXTRA FROM information_schema.COLUMNS "
                 "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1' ORDER BY ORDINAL_POSITION").arg(t.tabela));
             if (real != esperado)
                 qWarning().noquote() << t.tabela << "\nbanco:     " << real.join(QStringLiteral("; "))
