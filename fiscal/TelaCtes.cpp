@@ -474,10 +474,24 @@ void DialogoCartaCorrecao::accept()
 
 namespace {
 
-// Cursor de espera enquanto a conversa com o fisco dura.
-struct CursorEspera {
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+// Enquanto a conversa com o fisco dura (ela roda o laço de eventos), a
+// janela fica desabilitada e com o cursor de espera: nenhum clique ou tecla
+// começa outra ação no meio desta.
+class JanelaOcupada {
+public:
+    explicit JanelaOcupada(QWidget* janela) : m_janela(janela)
+    {
+        m_janela->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~JanelaOcupada()
+    {
+        QApplication::restoreOverrideCursor();
+        m_janela->setEnabled(true);
+    }
+
+private:
+    QWidget* m_janela;
 };
 
 // Ações com o certificado e a configuração desta máquina; nulo com *erro.
@@ -526,7 +540,7 @@ bool TFCtes::executa(const QString& nomeAcao, const std::function<ResultadoSefaz
     }
     ResultadoSefaz r;
     {
-        CursorEspera espera;
+        JanelaOcupada ocupada(this);
         r = acao(*acoes, linha);
     }
     mostraResultado(QStringLiteral("%1 do %2").arg(nomeAcao, descricao(linha)), r, this);
@@ -555,7 +569,7 @@ ResultadoSefaz TFCtes::ofereceContingencia(AcoesCte& acoes, const LinhaCte& linh
     if (motivo.exec() != QDialog::Accepted)
         return r;
     {
-        CursorEspera espera;
+        JanelaOcupada ocupada(this);
         r = acoes.entrarEmContingencia(linha.idCte, motivo.justificativa());
     }
     if (!r.ok) {
@@ -563,7 +577,7 @@ ResultadoSefaz TFCtes::ofereceContingencia(AcoesCte& acoes, const LinhaCte& linh
         return r;
     }
     {
-        CursorEspera espera;
+        JanelaOcupada ocupada(this);
         r = acoes.enviar(r.idCte);
     }
     mostraResultado(QStringLiteral("Envio em contingência do %1").arg(descricao(linha)), r, this);
@@ -634,7 +648,7 @@ void TFCtes::atualizaStatus()
     const auto acoes = acoesDaMaquina(&erro);
     ResultadoSefaz r;
     if (acoes) {
-        CursorEspera espera;
+        JanelaOcupada ocupada(this);
         r = acoes->statusServico();
     } else {
         r.motivo = erro;
@@ -666,7 +680,7 @@ bool TFCtes::consultaDesconhecidos()
     }
     QVector<ResultadoSefaz> resultados;
     {
-        CursorEspera espera;
+        JanelaOcupada ocupada(this);
         resultados = acoes->resolvePendentes();
     }
     QStringList linhas{QStringLiteral("Consulta dos CT-e sem resposta:")};
