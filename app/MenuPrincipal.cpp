@@ -39,6 +39,7 @@ const QVector<ItemMenu>& itensMenu()
         m("Lançamentos", "", "Acerto - Camara Fria", "TCadAcertoCamara"),
         m("Lançamentos", "", "Acertos Motoristas", "TCadLctoAcertoMotorista"),
         m("Lançamentos", "", "Conhecimentos", "TFConhecimento"),
+        m("Lançamentos", "", "Conhecimentos Eletrônicos", "TFCtes"),
         m("Lançamentos", "", "Viagens", "TCadLancamentos"),
         m("Lançamentos", "", "", ""),
         m("Lançamentos", "", "Entradas", "TCadLctoEntradas"),

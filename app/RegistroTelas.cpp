@@ -24,6 +24,7 @@
     X(TCadFornecedores) \
     X(TCadTiposCargas) \
     X(TFConhecimento) \
+    X(TFCtes) \
     X(TRelPorRota) \
     X(TCadLancamentos) \
     X(TRelListaRotas) \

@@ -12,6 +12,7 @@
 #include "app/TelaPrincipal.h"
 #include "fiscal/ComandoCte.h"
 #include "fiscal/ComandoDacte.h"
+#include "fiscal/ComandoExportarCte.h"
 #include "app/TelaSenha.h"
 #include "legacy_import/ComandoImportar.h"
 #include "reports/RelatorioLinhaComando.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], "importar") == 0)
         return comandoImportar(argc, argv, [](TDados& dados) { return DataModuleCreate(dados); },
                                [] { return TFSenha().exec() == QDialog::Accepted; });
+    if (argc > 2 && qstrcmp(argv[1], "cte") == 0 && qstrcmp(argv[2], "exportar") == 0) {
+        QCoreApplication app(argc, argv);
+        return fiscal::comandoExportarCte(QCoreApplication::arguments().mid(3));
+    }
     if (argc > 1 && qstrcmp(argv[1], "cte") == 0 && !ehDacte) {
         QCoreApplication app(argc, argv);
         return fiscal::comandoCte(QCoreApplication::arguments().mid(2));

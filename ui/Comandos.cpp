@@ -63,6 +63,7 @@ const QVector<Comando>& comandos()
         c("TCadAcertoCamara", "Acertos Camara Fria", E::Sim),
         c("TCadLctoAcertoMotorista", "Acertos Motorista", E::Sim),
         c("TFConhecimento", "Conhecimentos", E::Sim, TipoJanela::Independente),
+        c("TFCtes", "Conhecimentos Eletrônicos", E::Nao),
         c("TCadLancamentos", "Lançamentos Viagem", E::Sim),
         c("TCadLctoEntradas", "Lançamento Entradas", E::Sim),
         c("TCadLctoFinanceiro", "Lançamentos Financeiro", E::Sim),

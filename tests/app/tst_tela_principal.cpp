@@ -215,7 +215,8 @@ void TstTelaPrincipal::disposicaoDoMenuEDaBarra()
     QStringList itens;
     for (QAction* a : lancamentos->actions())
         itens << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(itens, (QStringList{"Acerto - Camara Fria", "Acertos Motoristas", "Conhecimentos", "Viagens", "-", "Entradas",
+    QCOMPARE(itens, (QStringList{"Acerto - Camara Fria", "Acertos Motoristas", "Conhecimentos", "Conhecimentos Eletrônicos",
+                                 "Viagens", "-", "Entradas",
                                  "Financeiro", "-", "Talões de Cheques"}));
     QMenu* conhecimentos = m_principal->menuBar()->actions().at(3)->menu()->actions().at(0)->menu();
     itens.clear();
