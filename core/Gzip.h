@@ -1,6 +1,8 @@
 #pragma once
-// Compactação gzip em fluxo (zlib) sobre um QIODevice, com os erros do
-// dispositivo (disco cheio, pasta somente leitura) devolvidos ao chamador.
+// Compactação gzip em fluxo sobre um QIODevice, com os erros do dispositivo
+// (disco cheio, pasta somente leitura) devolvidos ao chamador. Usa a ISA-L,
+// várias vezes mais rápida que o zlib no nível mais baixo e no mesmo formato
+// (gzip comum, lido pelo zcat e pelas cópias antigas).
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
@@ -9,13 +11,13 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <zlib.h>
+#include <isa-l/igzip_lib.h>
 
 class QIODevice;
 
 class GravadorGzip {
 public:
-    explicit GravadorGzip(QIODevice* destino, int nivel = 1);
+    explicit GravadorGzip(QIODevice* destino);
     ~GravadorGzip();
     bool escreve(const char* dados, qint64 tamanho);
     bool termina();
@@ -24,11 +26,12 @@ public:
     QByteArray sha256() const { return m_hash.result(); }
 
 private:
-    bool comprime(int modo);
+    bool comprime(const char* dados, qint64 tamanho, bool fim);
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
 
     QIODevice* m_destino;
-    z_stream m_z{};
+    isal_zstream m_z{};
+    QByteArray m_memoriaNivel;
     QByteArray m_saida;
     QString m_erro;
     bool m_aberto = false;

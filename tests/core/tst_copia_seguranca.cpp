@@ -105,6 +105,31 @@ QMap<QString, QPair<qint64, qint64>> contagensESomas(QSqlDatabase db)
 
 bool ehRoot() { return ::geteuid() == 0; }
 
+Manifesto leManifesto(const QString& arquivo)
+{
+    QFile f(copia::caminhoManifesto(arquivo));
+    Manifesto m;
+    QString erro;
+    if (!f.open(QIODevice::ReadOnly) || !Manifesto::deJson(f.readAll(), &m, &erro))
+        qWarning() << "manifesto ilegível:" << f.fileName() << erro;
+    return m;
+}
+
+bool gravaManifesto(const QString& arquivo, const Manifesto& m)
+{
+    QFile f(copia::caminhoManifesto(arquivo));
+    const QByteArray json = m.paraJson();
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(json) == json.size();
+}
+
+QString comentarioDoBanco(QSqlDatabase db, const QString& banco)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT SCHEMA_COMMENT FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
+    q.addBindValue(banco);
+    return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("(não existe)");
+}
+
 } // namespace
 
 class TstCopiaSeguranca : public QObject {
@@ -127,6 +152,9 @@ private slots:
     void copiaDuranteInsercoes();
     void copiaDanificadaRecusada_data();
     void copiaDanificadaRecusada();
+    void conferenciaContraManifesto_data();
+    void conferenciaContraManifesto();
+    void restauracaoMortaNoMeio();
     void substituicaoProvaAntesDeApagar();
     void falhasNaoDeixamCopia();
     void discoCheio();
@@ -383,6 +411,12 @@ void TstCopiaSeguranca::copiaERestauracaoIguais()
     for (auto it = origem.cbegin(); it != origem.cend(); ++it)
         QVERIFY2(it->first > 0, qPrintable(QStringLiteral("tabela vazia no teste: ") + it.key()));
     QCOMPARE(contagensESomas(restaurado), origem);
+    // Banco parado durante a cópia: a soma de cada tabela no manifesto é a da origem.
+    const Manifesto m = leManifesto(arquivo);
+    QCOMPARE(m.somasServidor.keys(), origem.keys());
+    for (auto it = origem.cbegin(); it != origem.cend(); ++it)
+        QCOMPARE(m.somasServidor.value(it.key()), it->second);
+    QCOMPARE(comentarioDoBanco(m_db, destino), QStringLiteral("rodafrete: cópia restaurada e conferida"));
     QSqlQuery q(restaurado);
     QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO anexos (id) VALUES (3)")));
     QVERIFY_SQL(q, exec(QStringLiteral("SELECT nome FROM anexos WHERE id = 3")));
@@ -493,6 +527,98 @@ void TstCopiaSeguranca::copiaDanificadaRecusada()
     QSqlQuery q(m_db);
     QVERIFY_SQL(q, exec(QStringLiteral("SHOW DATABASES LIKE '%1'").arg(destino)));
     QVERIFY(!q.next());
+}
+
+void TstCopiaSeguranca::conferenciaContraManifesto_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("recusa");  // vazia: restauração aceita
+    QTest::newRow("soma do servidor diferente, dados conferidos pelo dump") << "soma" << "";
+    QTest::newRow("manifesto antigo, sem somas do servidor") << "sem somas" << "";
+    QTest::newRow("conteúdo diferente") << "conteudo" << "conteúdo difere";
+    QTest::newRow("linhas diferentes") << "linhas" << "linhas na cópia";
+    QTest::newRow("gatilho a menos") << "gatilhos" << "gatilhos/rotinas/eventos";
+}
+
+// O manifesto é mudado depois da cópia: a conferência tem de notar cada diferença
+// e aceitar o banco quando só a soma do servidor diverge (gravação entre os instantâneos).
+void TstCopiaSeguranca::conferenciaContraManifesto()
+{
+    RF_REQUER_SERVIDOR();
+    QFETCH(QString, mudanca);
+    QFETCH(QString, recusa);
+    QTemporaryDir pasta;
+    const QString arquivo = fazCopia(m_banco, pasta);
+    QVERIFY(!arquivo.isEmpty());
+    Manifesto m = leManifesto(arquivo);
+    const QString tabela = QStringLiteral("anexos");
+    QVERIFY(m.somasServidor.contains(tabela));
+    if (mudanca == QLatin1String("soma") || mudanca == QLatin1String("conteudo"))
+        m.somasServidor[tabela] += 1;
+    if (mudanca == QLatin1String("conteudo"))
+        m.tabelas[tabela].crc ^= 1;
+    if (mudanca == QLatin1String("sem somas"))
+        m.somasServidor.clear();
+    if (mudanca == QLatin1String("linhas"))
+        m.tabelas[tabela].linhas += 1;
+    if (mudanca == QLatin1String("gatilhos"))
+        m.objetosProgramados += 1;
+    QVERIFY(gravaManifesto(arquivo, m));
+    const QString destino = m_banco + QStringLiteral("_conf");
+    m_criados << destino;
+    BancoTeste::apagaBanco(destino);
+    const ResultadoCopia r = copia::restaura(contaTeste(), arquivo, destino, false);
+    QCOMPARE(r.ok, recusa.isEmpty());
+    if (recusa.isEmpty())
+        QCOMPARE(contagensESomas(BancoTeste::conecta(destino, QStringLiteral("conferido ") + mudanca)), contagensESomas(m_db));
+    else
+        QCOMPARE(comentarioDoBanco(m_db, destino), QStringLiteral("(não existe)"));
+    QVERIFY2(r.mensagem.contains(recusa), qPrintable(r.mensagem));
+}
+
+// O processo da restauração morre (SIGKILL) com a carga pela metade: o banco
+// fica marcado como incompleto e a restauração seguinte o apaga, sem tocar no
+// banco de origem nem nos bancos restaurados por inteiro.
+void TstCopiaSeguranca::restauracaoMortaNoMeio()
+{
+    RF_REQUER_SERVIDOR();
+    QTemporaryDir pasta;
+    const QString arquivo = fazCopia(m_banco, pasta);
+    QVERIFY(!arquivo.isEmpty());
+    const QString inteiro = m_banco + QStringLiteral("_int");
+    const QString morto = m_banco + QStringLiteral("_morto");
+    const QString depois = m_banco + QStringLiteral("_depois");
+    m_criados << inteiro << morto << depois;
+    QVERIFY2(copia::restaura(contaTeste(), arquivo, inteiro, false).ok, "restauração inteira");
+    const auto origem = contagensESomas(m_db);
+
+    // Um cliente mariadb que carrega só o começo do dump e mata quem o chamou.
+    QTemporaryDir bin;
+    {
+        QFile cliente(bin.filePath(QStringLiteral("mariadb")));
+        QVERIFY(cliente.open(QIODevice::WriteOnly));
+        cliente.write("#!/bin/sh\nhead -c 200000 | " + QStandardPaths::findExecutable(QStringLiteral("mariadb")).toUtf8()
+                      + " \"$@\"\nkill -KILL $PPID\n");
+        cliente.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString ini = pasta.filePath(QStringLiteral("rodafrete.ini"));
+    QVERIFY(gravaConfiguracao(ini, BancoTeste::configuracao(m_banco)));
+    QProcess p;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + amb.value(QStringLiteral("PATH")));
+    p.setProcessEnvironment(amb);
+    p.start(QStringLiteral(RF_EXECUTAVEL), {QStringLiteral("restaurar"), arquivo, QStringLiteral("--banco"), morto,
+                                            QStringLiteral("--ini"), ini});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(comentarioDoBanco(m_db, morto), QStringLiteral("rodafrete: restauração incompleta (pode ser apagado)"));
+
+    const ResultadoCopia r = copia::restaura(contaTeste(), arquivo, depois, false);
+    QVERIFY2(r.ok, qPrintable(r.mensagem));
+    QCOMPARE(r.removidos, QStringList{morto});
+    QCOMPARE(comentarioDoBanco(m_db, morto), QStringLiteral("(não existe)"));
+    QCOMPARE(contagensESomas(m_db), origem);
+    QCOMPARE(contagensESomas(BancoTeste::conecta(inteiro, QStringLiteral("inteiro"))), origem);
 }
 
 void TstCopiaSeguranca::substituicaoProvaAntesDeApagar()
