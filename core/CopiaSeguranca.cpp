@@ -1,6 +1,7 @@
 #include "core/CopiaSeguranca.h"
 #include "core/EsquemaBanco.h"
 #include "core/Gzip.h"
+#include "core/Sha256.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -232,6 +233,8 @@ bool rodaDump(const ContaBanco& conta, const QString& banco, const std::function
                     QStringLiteral("--events"), QStringLiteral("--hex-blob"),
                     QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--max-allowed-packet=1G")}
                    + opcoesExtras + QStringList{QStringLiteral("--"), banco} + tabelas);
+    // Cano de 1 MiB: o dump escreve aos pedaços de 4 KiB e assim não espera por nós.
+    p.setChildProcessModifier([] { ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); });
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(30000)) {
         *erro = QStringLiteral("não foi possível rodar o mariadb-dump: %1").arg(p.errorString());
@@ -247,6 +250,9 @@ bool rodaDump(const ContaBanco& conta, const QString& banco, const std::function
             aceito = recebe(dados);
         if (!rodando && dados.isEmpty())
             break;
+        // Pouco chegou: deixa juntar no cano em vez de acordar a cada escrita do dump.
+        if (rodando && dados.size() < (256 << 10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!aceito) {
         p.kill();
@@ -272,12 +278,12 @@ bool sincroniza(QFile& f)
 QString sha256DoArquivo(const QString& caminho, QString* erro)
 {
     QFile f(caminho);
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) {
+    Sha256 h;
+    if (!f.open(QIODevice::ReadOnly) || !h.adiciona(&f)) {
         *erro = f.errorString();
         return {};
     }
-    return QString::fromLatin1(h.result().toHex());
+    return h.hex();
 }
 
 // Trava exclusiva da pasta: uma cópia por vez mexe nela.
@@ -599,7 +605,7 @@ ResultadoCopia fazBackup(const ContaBanco& conta, const QString& banco, const QS
                 gravou = false;
             }
         }
-        m.sha256 = QString::fromLatin1(gz.sha256().toHex());
+        m.sha256 = gz.sha256Hex();
     }
     arq.close();
     if (!gravou) {

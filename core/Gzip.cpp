@@ -40,7 +40,7 @@ bool GravadorGzip::comprime(const char* dados, qint64 tamanho, bool fim)
             m_aberto = false;
             return false;
         }
-        m_hash.addData(QByteArrayView(m_saida.constData(), n));
+        m_hash.adiciona(m_saida.constData(), n);
     } while (m_z.avail_in > 0 || m_z.avail_out == 0 || (fim && m_z.internal_state.state != ZSTATE_END));
     return true;
 }

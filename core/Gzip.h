@@ -4,7 +4,6 @@
 // várias vezes mais rápida que o zlib no nível mais baixo e no mesmo formato
 // (gzip comum, lido pelo zcat e pelas cópias antigas).
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -12,6 +11,8 @@
 #include <mutex>
 #include <thread>
 #include <isa-l/igzip_lib.h>
+
+#include "core/Sha256.h"
 
 class QIODevice;
 
@@ -22,12 +23,12 @@ public:
     bool escreve(const char* dados, qint64 tamanho);
     bool termina();
     QString erro() const { return m_erro; }
-    // SHA-256 do que foi gravado (o arquivo compactado).
-    QByteArray sha256() const { return m_hash.result(); }
+    // SHA-256 (hexadecimal) do que foi gravado, o arquivo compactado; chamar uma vez, no fim.
+    QString sha256Hex() { return m_hash.hex(); }
 
 private:
     bool comprime(const char* dados, qint64 tamanho, bool fim);
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    Sha256 m_hash;
 
     QIODevice* m_destino;
     isal_zstream m_z{};
@@ -48,7 +49,7 @@ public:
     // Espera a thread e fecha o fluxo gzip; falso com erro().
     bool termina();
     QString erro() const;
-    QByteArray sha256() const { return m_gz.sha256(); }
+    QString sha256Hex() { return m_gz.sha256Hex(); }
 
 private:
     void trabalha();
