@@ -700,6 +700,8 @@ bool aplicaDump(const ContaBanco& conta, const QString& dump, const QString& ban
     p.setArguments({QStringLiteral("--defaults-file=") + opcoes.fileName(), QStringLiteral("--database=") + banco,
                     QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--max-allowed-packet=1G")});
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    // Cano de 1 MiB: o cliente lê um comando inteiro do dump sem esperar por nós a cada 64 KiB.
+    p.setChildProcessModifier([] { ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20); });
     p.start();
     if (!p.waitForStarted(30000)) {
         *erro = QStringLiteral("não foi possível rodar o cliente mariadb: %1").arg(p.errorString());
