@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -147,6 +148,7 @@ private slots:
     void avisoDeCopiaAtrasada_data();
     void avisoDeCopiaAtrasada();
     void linhaDeComando();
+    void agendamentoComCaminhosDificeis();
 
     void copiaERestauracaoIguais();
     void copiaDuranteInsercoes();
@@ -389,6 +391,68 @@ void TstCopiaSeguranca::linhaDeComando()
     QCOMPARE(r.first, int(linhacomando::CopiaOk));
     QCOMPARE(leConfiguracao(ini).dataBase, novo);
     QCOMPARE(leConfiguracaoBackup(ini).pasta, pasta.path() + QStringLiteral("/copias"));
+}
+
+// As linhas do agendamento diário (crontab e ExecStart do systemd) levam ao
+// programa, inteiros, caminhos com espaço, acento, aspas, % e $.
+void TstCopiaSeguranca::agendamentoComCaminhosDificeis()
+{
+    QTemporaryDir base;
+    const QString pasta = base.filePath(QStringLiteral("Cópias de Ávila 100% $HOME"));
+    const QString casa = base.filePath(QStringLiteral("Ana d'Ávila \"x\""));
+    QVERIFY(QDir().mkpath(pasta) && QDir().mkpath(casa));
+    const QString programa = pasta + QStringLiteral("/rodafrete");
+    const QString registro = base.filePath(QStringLiteral("argumentos"));
+    {
+        QFile f(programa);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$RF_REGISTRO\"\n");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QStringList args{QStringLiteral("backup"), QStringLiteral("--socket"), casa + QStringLiteral("/mariadb.sock"),
+                           QStringLiteral("--usuario-banco"), QStringLiteral("ana")};
+    auto gera = [&](const QStringList& funcao, const QString& executavel) {
+        QProcess p;
+        p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), QStringLiteral("source \"$1\" && shift && \"$@\""),
+                                                    QStringLiteral("bash"),
+                                                    QStringLiteral(RF_SOURCE_DIR "/scripts/lib/agenda.sh")}
+                                            + funcao + QStringList{executavel} + args);
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+
+    // O cron troca % sem barra por fim de linha, tira a barra de \% e entrega o resto ao /bin/sh.
+    const QString cron = gera({QStringLiteral("rf_linha_cron"), QStringLiteral("30"), QStringLiteral("23")}, programa);
+    QVERIFY2(cron.startsWith(QStringLiteral("30 23 * * * ")), qPrintable(cron));
+    QString comando = cron.mid(12);
+    QVERIFY2(!comando.contains(QRegularExpression(QStringLiteral("(?<!\\\\)%"))), qPrintable(cron));
+    comando.replace(QStringLiteral("\\%"), QStringLiteral("%"));
+    QProcess sh;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("RF_REGISTRO"), registro);
+    sh.setProcessEnvironment(amb);
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), comando});
+    QVERIFY(sh.waitForFinished());
+    QCOMPARE(sh.exitCode(), 0);
+    QFile lidos(registro);
+    QVERIFY(lidos.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(lidos.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), args);
+
+    // O systemd recusa aspas no caminho do programa: sem linha, e scripts/run indica o cron.
+    QCOMPARE(gera({QStringLiteral("rf_exec_systemd")}, casa + QStringLiteral("/rodafrete")), QString());
+    // O systemd acha o programa pelo caminho entre aspas (verify confere que ele existe e executa).
+    const QString analisador = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (analisador.isEmpty())
+        QSKIP("systemd-analyze ausente");
+    QFile unidade(base.filePath(QStringLiteral("rodafrete-backup.service")));
+    QVERIFY(unidade.open(QIODevice::WriteOnly));
+    unidade.write("[Unit]\nDescription=Teste\n\n[Service]\nType=oneshot\nExecStart="
+                  + gera({QStringLiteral("rf_exec_systemd")}, programa).toUtf8() + "\n");
+    unidade.close();
+    QProcess verifica;
+    verifica.start(analisador, {QStringLiteral("verify"), unidade.fileName()});
+    QVERIFY(verifica.waitForFinished());
+    QVERIFY2(verifica.exitCode() == 0, verifica.readAllStandardError().constData());
 }
 
 void TstCopiaSeguranca::copiaERestauracaoIguais()
