@@ -152,10 +152,8 @@ private slots:
 
     void copiaERestauracaoIguais();
     void copiaDuranteInsercoes();
-    void copiaDanificadaRecusada_data();
-    void copiaDanificadaRecusada();
-    void conferenciaContraManifesto_data();
-    void conferenciaContraManifesto();
+    void copiaAlterada_data();
+    void copiaAlterada();
     void restauracaoMortaNoMeio();
     void substituicaoProvaAntesDeApagar();
     void falhasNaoDeixamCopia();
@@ -552,25 +550,35 @@ void TstCopiaSeguranca::copiaDuranteInsercoes()
     QCOMPARE(q.value(0).toInt(), 0);
 }
 
-void TstCopiaSeguranca::copiaDanificadaRecusada_data()
+void TstCopiaSeguranca::copiaAlterada_data()
 {
     QTest::addColumn<QString>("estrago");
-    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("recusa");  // vazia: restauração aceita
     QTest::newRow("truncada") << "trunca" << "truncada";
     QTest::newRow("byte trocado") << "troca" << "danificada";
     QTest::newRow("sem manifesto") << "manifesto" << "Manifesto não encontrado";
+    // O manifesto mudado depois da cópia: a conferência nota cada diferença e
+    // aceita o banco quando só a soma do servidor diverge (gravação entre os instantâneos).
+    QTest::newRow("soma do servidor diferente, dados conferidos pelo dump") << "soma" << "";
+    QTest::newRow("manifesto antigo, sem somas do servidor") << "sem somas" << "";
+    QTest::newRow("conteúdo diferente") << "conteudo" << "conteúdo difere";
+    QTest::newRow("linhas diferentes") << "linhas" << "linhas na cópia";
+    QTest::newRow("gatilho a menos") << "gatilhos" << "gatilhos/rotinas/eventos";
 }
 
-void TstCopiaSeguranca::copiaDanificadaRecusada()
+void TstCopiaSeguranca::copiaAlterada()
 {
     RF_REQUER_SERVIDOR();
     QFETCH(QString, estrago);
-    QFETCH(QString, mensagem);
+    QFETCH(QString, recusa);
     QTemporaryDir pasta;
     const QString arquivo = fazCopia(m_banco, pasta);
     QVERIFY(!arquivo.isEmpty());
     QFile f(arquivo);
     QVERIFY(f.open(QIODevice::ReadWrite));
+    Manifesto m = leManifesto(arquivo);
+    const QString tabela = QStringLiteral("anexos");
+    QVERIFY(m.somasServidor.contains(tabela));
     if (estrago == QLatin1String("trunca")) {
         QVERIFY(f.resize(f.size() / 2));
     } else if (estrago == QLatin1String("troca")) {
@@ -579,65 +587,35 @@ void TstCopiaSeguranca::copiaDanificadaRecusada()
         f.getChar(&c);
         f.seek(f.size() / 2);
         f.putChar(char(c ^ 0x55));
-    } else {
+    } else if (estrago == QLatin1String("manifesto")) {
         QVERIFY(QFile::remove(copia::caminhoManifesto(arquivo)));
+    } else {
+        if (estrago == QLatin1String("soma") || estrago == QLatin1String("conteudo"))
+            m.somasServidor[tabela] += 1;
+        if (estrago == QLatin1String("conteudo"))
+            m.tabelas[tabela].crc ^= 1;
+        if (estrago == QLatin1String("sem somas"))
+            m.somasServidor.clear();
+        if (estrago == QLatin1String("linhas"))
+            m.tabelas[tabela].linhas += 1;
+        if (estrago == QLatin1String("gatilhos"))
+            m.objetosProgramados += 1;
+        QVERIFY(gravaManifesto(arquivo, m));
     }
     f.close();
-    QVERIFY(!copia::ultimaBoa(pasta.path(), m_banco).arquivo.isEmpty() == (estrago == QLatin1String("troca")));
-    const QString destino = m_banco + QStringLiteral("_dano");
-    const ResultadoCopia r = copia::restaura(contaTeste(), arquivo, destino, false);
-    QVERIFY(!r.ok);
-    QVERIFY2(r.mensagem.contains(mensagem), qPrintable(r.mensagem));
-    QSqlQuery q(m_db);
-    QVERIFY_SQL(q, exec(QStringLiteral("SHOW DATABASES LIKE '%1'").arg(destino)));
-    QVERIFY(!q.next());
-}
-
-void TstCopiaSeguranca::conferenciaContraManifesto_data()
-{
-    QTest::addColumn<QString>("mudanca");
-    QTest::addColumn<QString>("recusa");  // vazia: restauração aceita
-    QTest::newRow("soma do servidor diferente, dados conferidos pelo dump") << "soma" << "";
-    QTest::newRow("manifesto antigo, sem somas do servidor") << "sem somas" << "";
-    QTest::newRow("conteúdo diferente") << "conteudo" << "conteúdo difere";
-    QTest::newRow("linhas diferentes") << "linhas" << "linhas na cópia";
-    QTest::newRow("gatilho a menos") << "gatilhos" << "gatilhos/rotinas/eventos";
-}
-
-// O manifesto é mudado depois da cópia: a conferência tem de notar cada diferença
-// e aceitar o banco quando só a soma do servidor diverge (gravação entre os instantâneos).
-void TstCopiaSeguranca::conferenciaContraManifesto()
-{
-    RF_REQUER_SERVIDOR();
-    QFETCH(QString, mudanca);
-    QFETCH(QString, recusa);
-    QTemporaryDir pasta;
-    const QString arquivo = fazCopia(m_banco, pasta);
-    QVERIFY(!arquivo.isEmpty());
-    Manifesto m = leManifesto(arquivo);
-    const QString tabela = QStringLiteral("anexos");
-    QVERIFY(m.somasServidor.contains(tabela));
-    if (mudanca == QLatin1String("soma") || mudanca == QLatin1String("conteudo"))
-        m.somasServidor[tabela] += 1;
-    if (mudanca == QLatin1String("conteudo"))
-        m.tabelas[tabela].crc ^= 1;
-    if (mudanca == QLatin1String("sem somas"))
-        m.somasServidor.clear();
-    if (mudanca == QLatin1String("linhas"))
-        m.tabelas[tabela].linhas += 1;
-    if (mudanca == QLatin1String("gatilhos"))
-        m.objetosProgramados += 1;
-    QVERIFY(gravaManifesto(arquivo, m));
-    const QString destino = m_banco + QStringLiteral("_conf");
+    const bool aindaBoa = estrago != QLatin1String("trunca") && estrago != QLatin1String("manifesto");
+    QCOMPARE(copia::ultimaBoa(pasta.path(), m_banco).arquivo.isEmpty(), !aindaBoa);
+    const QString destino = m_banco + QStringLiteral("_alterada");
     m_criados << destino;
     BancoTeste::apagaBanco(destino);
     const ResultadoCopia r = copia::restaura(contaTeste(), arquivo, destino, false);
     QCOMPARE(r.ok, recusa.isEmpty());
+    QVERIFY2(r.mensagem.contains(recusa), qPrintable(r.mensagem));
     if (recusa.isEmpty())
-        QCOMPARE(contagensESomas(BancoTeste::conecta(destino, QStringLiteral("conferido ") + mudanca)), contagensESomas(m_db));
+        QCOMPARE(contagensESomas(BancoTeste::conecta(destino, QStringLiteral("alterada ") + estrago)),
+                 contagensESomas(m_db));
     else
         QCOMPARE(comentarioDoBanco(m_db, destino), QStringLiteral("(não existe)"));
-    QVERIFY2(r.mensagem.contains(recusa), qPrintable(r.mensagem));
 }
 
 // O processo da restauração morre (SIGKILL) com a carga pela metade: o banco
