@@ -106,6 +106,14 @@ QMap<QString, QPair<qint64, qint64>> contagensESomas(QSqlDatabase db)
 
 bool ehRoot() { return ::geteuid() == 0; }
 
+// Roteiro de shell executável, no lugar de um programa.
+bool escreveRoteiro(const QString& caminho, const QByteArray& corpo)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly) && f.write("#!/bin/sh\n" + corpo) > 0
+           && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 Manifesto leManifesto(const QString& arquivo)
 {
     QFile f(copia::caminhoManifesto(arquivo));
@@ -401,12 +409,7 @@ void TstCopiaSeguranca::agendamentoComCaminhosDificeis()
     QVERIFY(QDir().mkpath(pasta) && QDir().mkpath(casa));
     const QString programa = pasta + QStringLiteral("/rodafrete");
     const QString registro = base.filePath(QStringLiteral("argumentos"));
-    {
-        QFile f(programa);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$RF_REGISTRO\"\n");
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    QVERIFY(escreveRoteiro(programa, "printf '%s\\n' \"$@\" > \"$RF_REGISTRO\"\n"));
     const QStringList args{QStringLiteral("backup"), QStringLiteral("--socket"), casa + QStringLiteral("/mariadb.sock"),
                            QStringLiteral("--usuario-banco"), QStringLiteral("ana")};
     auto gera = [&](const QStringList& funcao, const QString& executavel) {
@@ -636,13 +639,9 @@ void TstCopiaSeguranca::restauracaoMortaNoMeio()
 
     // Um cliente mariadb que carrega só o começo do dump e mata quem o chamou.
     QTemporaryDir bin;
-    {
-        QFile cliente(bin.filePath(QStringLiteral("mariadb")));
-        QVERIFY(cliente.open(QIODevice::WriteOnly));
-        cliente.write("#!/bin/sh\nhead -c 200000 | " + QStandardPaths::findExecutable(QStringLiteral("mariadb")).toUtf8()
-                      + " \"$@\"\nkill -KILL $PPID\n");
-        cliente.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    QVERIFY(escreveRoteiro(bin.filePath(QStringLiteral("mariadb")),
+                           "head -c 200000 | " + QStandardPaths::findExecutable(QStringLiteral("mariadb")).toUtf8()
+                               + " \"$@\"\nkill -KILL $PPID\n"));
     const QString ini = pasta.filePath(QStringLiteral("rodafrete.ini"));
     QVERIFY(gravaConfiguracao(ini, BancoTeste::configuracao(m_banco)));
     QProcess p;
@@ -746,13 +745,9 @@ void TstCopiaSeguranca::falhasNaoDeixamCopia()
     // Um mariadb-dump que, depois de escrever, é morto (SIGKILL) antes de
     // terminar: a morte vem sempre, sem corrida com o fim da cópia.
     QTemporaryDir bin;
-    {
-        QFile morto(bin.filePath(QStringLiteral("mariadb-dump")));
-        QVERIFY(morto.open(QIODevice::WriteOnly));
-        morto.write("#!/bin/sh\n" + QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")).toUtf8()
-                    + " \"$@\"\nkill -KILL $$\n");
-        morto.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    QVERIFY(escreveRoteiro(bin.filePath(QStringLiteral("mariadb-dump")),
+                           QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")).toUtf8()
+                               + " \"$@\"\nkill -KILL $$\n"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
     // O nome da cópia vai até o segundo: outro segundo que o da cópia boa acima.
