@@ -149,6 +149,8 @@ int comandoRestaurar(const QStringList& argumentos, QTextStream& entrada, QTextS
     }
     const ContaBanco conta = contaDe(cfg, o);
     const ResultadoCopia r = copia::restaura(conta, o.posicionais.first(), o.banco, o.substituir, progressoEm(erros));
+    for (const QString& resto : r.removidos)
+        erros << "Apagado o banco " << resto << ", resto de uma restauração interrompida\n";
     if (!r.ok) {
         erros << "ERRO: " << r.mensagem << '\n';
         return CopiaFalhou;

@@ -1,6 +1,7 @@
 #include "core/CopiaSeguranca.h"
 #include "core/EsquemaBanco.h"
 #include "core/Gzip.h"
+#include "core/Sha256.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -21,6 +22,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <future>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,6 +36,18 @@ const QString SufixoDump = QStringLiteral(".sql.gz");
 const QString SufixoManifesto = QStringLiteral(".json");
 const QString SufixoParcial = QStringLiteral(".parcial");
 const QString NomeTrava = QStringLiteral(".rodafrete-backup.trava");
+// Comentário do banco que a restauração cria: só bancos com estas marcas são
+// apagados por ela; a de incompleto some só depois da conferência.
+const QString MarcaIncompleto = QStringLiteral("rodafrete: restauração incompleta (pode ser apagado)");
+const QString MarcaConferido = QStringLiteral("rodafrete: cópia restaurada e conferida");
+
+// Identificador entre crases; vazio não forma comando.
+QString entreCrases(const QString& nome)
+{
+    Q_ASSERT(!nome.isEmpty());
+    QString n = nome;
+    return QLatin1Char('`') + n.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+}
 
 QString textoOpcao(const QString& valor)
 {
@@ -126,6 +140,83 @@ int numeroTabelas(const Conexao& c, const QString& banco)
     return q.exec() && q.next() ? q.value(0).toInt() : 0;
 }
 
+// CHECKSUM TABLE de cada uma das `tabelas` de `banco`; a que falhar fica de fora.
+QMap<QString, qint64> somasDoServidor(const Conexao& c, const QString& banco, const QStringList& tabelas)
+{
+    QMap<QString, qint64> somas;
+    QSqlQuery q(c.db());
+    for (const QString& t : tabelas) {
+        if (t.isEmpty() || !q.exec(QStringLiteral("CHECKSUM TABLE %1.%2").arg(entreCrases(banco), entreCrases(t)))
+            || !q.next() || q.value(1).isNull())
+            continue;
+        somas.insert(t, q.value(1).toLongLong());
+    }
+    return somas;
+}
+
+QStringList tabelasDoBanco(const Conexao& c, const QString& banco)
+{
+    QStringList tabelas;
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                             "AND TABLE_TYPE = 'BASE TABLE'"));
+    q.addBindValue(banco);
+    if (q.exec())
+        while (q.next())
+            tabelas << q.value(0).toString();
+    return tabelas;
+}
+
+// Somas do servidor num instantâneo consistente aberto, numa conexão e thread
+// próprias, logo antes do mariadb-dump; as somas correm ao lado do dump. Quem
+// gravar entre a abertura dos dois instantâneos faz a soma daquela tabela não
+// bater na restauração, que então a confere por um novo dump: custa tempo,
+// nunca uma conferência errada.
+class SomasEmInstantaneo {
+public:
+    SomasEmInstantaneo(const ContaBanco& conta, const QString& banco)
+    {
+        std::future<void> aberto = m_aberto.get_future();
+        m_thread = std::thread([this, conta, banco] { trabalha(conta, banco); });
+        aberto.wait();
+    }
+    ~SomasEmInstantaneo()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    QMap<QString, qint64> resultado()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_somas;
+    }
+
+private:
+    void trabalha(const ContaBanco& conta, const QString& banco)
+    {
+        bool avisou = false;
+        {
+            Conexao c(conta, banco);
+            QString erro;
+            if (c.ok() && c.executa(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"), &erro)
+                && c.executa(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT"), &erro)) {
+                const QStringList tabelas = tabelasDoBanco(c, banco);
+                m_aberto.set_value();
+                avisou = true;
+                m_somas = somasDoServidor(c, banco, tabelas);
+                c.executa(QStringLiteral("COMMIT"), &erro);
+            }
+        }
+        if (!avisou)
+            m_aberto.set_value();
+    }
+
+    std::promise<void> m_aberto;
+    QMap<QString, qint64> m_somas;
+    std::thread m_thread;
+};
+
 // Roda o mariadb-dump do banco entregando a saída a `recebe`.
 bool rodaDump(const ContaBanco& conta, const QString& banco, const std::function<bool(const QByteArray&)>& recebe,
               QString* erro, const QStringList& opcoesExtras = {}, const QStringList& tabelas = {})
@@ -142,6 +233,8 @@ bool rodaDump(const ContaBanco& conta, const QString& banco, const std::function
                     QStringLiteral("--events"), QStringLiteral("--hex-blob"),
                     QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--max-allowed-packet=1G")}
                    + opcoesExtras + QStringList{QStringLiteral("--"), banco} + tabelas);
+    // Cano de 1 MiB: o dump escreve aos pedaços de 4 KiB e assim não espera por nós.
+    p.setChildProcessModifier([] { ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); });
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(30000)) {
         *erro = QStringLiteral("não foi possível rodar o mariadb-dump: %1").arg(p.errorString());
@@ -157,6 +250,9 @@ bool rodaDump(const ContaBanco& conta, const QString& banco, const std::function
             aceito = recebe(dados);
         if (!rodando && dados.isEmpty())
             break;
+        // Pouco chegou: deixa juntar no cano em vez de acordar a cada escrita do dump.
+        if (rodando && dados.size() < (256 << 10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!aceito) {
         p.kill();
@@ -182,12 +278,12 @@ bool sincroniza(QFile& f)
 QString sha256DoArquivo(const QString& caminho, QString* erro)
 {
     QFile f(caminho);
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) {
+    Sha256 h;
+    if (!f.open(QIODevice::ReadOnly) || !h.adiciona(&f)) {
         *erro = f.errorString();
         return {};
     }
-    return QString::fromLatin1(h.result().toHex());
+    return h.hex();
 }
 
 // Trava exclusiva da pasta: uma cópia por vez mexe nela.
@@ -245,23 +341,15 @@ QString tabelaParaTexto(const QString& nome, const ResumoTabela& r)
     return QStringLiteral("%1 (%2 linhas)").arg(nome).arg(r.linhas);
 }
 
-// Diferenças entre o que o manifesto registra e o que o dump do banco mostra.
-QStringList diferencas(const Manifesto& m, const LeitorDump& lido)
+// Tabelas e gatilhos/rotinas/eventos: o manifesto contra um dump sem dados
+// do banco restaurado.
+QStringList diferencasEstrutura(const Manifesto& m, const LeitorDump& lido)
 {
     QStringList d;
     const auto& agora = lido.tabelas();
-    for (auto it = m.tabelas.cbegin(); it != m.tabelas.cend(); ++it) {
-        if (!agora.contains(it.key())) {
+    for (auto it = m.tabelas.cbegin(); it != m.tabelas.cend(); ++it)
+        if (!agora.contains(it.key()))
             d << QStringLiteral("tabela %1 ausente").arg(it.key());
-            continue;
-        }
-        const ResumoTabela& r = agora.value(it.key());
-        if (r.linhas != it->linhas)
-            d << QStringLiteral("tabela %1: %2 linhas na cópia, %3 no banco restaurado")
-                     .arg(it.key()).arg(it->linhas).arg(r.linhas);
-        else if (r != *it)
-            d << QStringLiteral("tabela %1: conteúdo difere da cópia (soma de verificação)").arg(it.key());
-    }
     for (auto it = agora.cbegin(); it != agora.cend(); ++it)
         if (!m.tabelas.contains(it.key()))
             d << QStringLiteral("tabela %1 a mais no banco restaurado").arg(it.key());
@@ -269,6 +357,11 @@ QStringList diferencas(const Manifesto& m, const LeitorDump& lido)
         d << QStringLiteral("%1 gatilhos/rotinas/eventos na cópia, %2 no banco restaurado")
                  .arg(m.objetosProgramados).arg(lido.objetosProgramados());
     return d;
+}
+
+QString diferencaLinhas(const QString& tabela, qint64 naCopia, qint64 noBanco)
+{
+    return QStringLiteral("tabela %1: %2 linhas na cópia, %3 no banco restaurado").arg(tabela).arg(naCopia).arg(noBanco);
 }
 
 } // namespace
@@ -304,11 +397,15 @@ QString caminhoManifesto(const QString& arquivo)
 QByteArray Manifesto::paraJson() const
 {
     QJsonArray lista;
-    for (auto it = tabelas.cbegin(); it != tabelas.cend(); ++it)
-        lista.append(QJsonObject{{QStringLiteral("nome"), it.key()},
-                                 {QStringLiteral("linhas"), double(it->linhas)},
-                                 {QStringLiteral("bytes"), double(it->bytes)},
-                                 {QStringLiteral("crc32"), double(it->crc)}});
+    for (auto it = tabelas.cbegin(); it != tabelas.cend(); ++it) {
+        QJsonObject t{{QStringLiteral("nome"), it.key()},
+                      {QStringLiteral("linhas"), double(it->linhas)},
+                      {QStringLiteral("bytes"), double(it->bytes)},
+                      {QStringLiteral("crc32"), double(it->crc)}};
+        if (somasServidor.contains(it.key()))
+            t.insert(QStringLiteral("checksum"), double(somasServidor.value(it.key())));
+        lista.append(t);
+    }
     const QJsonObject o{{QStringLiteral("formato"), formato},
                         {QStringLiteral("programa"), programa},
                         {QStringLiteral("banco"), banco},
@@ -343,13 +440,21 @@ bool Manifesto::deJson(const QByteArray& json, Manifesto* m, QString* erro)
     m->tamanhoSql = qint64(o.value(QStringLiteral("tamanhoSql")).toDouble());
     m->objetosProgramados = o.value(QStringLiteral("objetosProgramados")).toInt();
     m->tabelas.clear();
+    m->somasServidor.clear();
     for (const QJsonValue& v : o.value(QStringLiteral("tabelas")).toArray()) {
         const QJsonObject t = v.toObject();
+        const QString nome = t.value(QStringLiteral("nome")).toString();
+        if (nome.isEmpty()) {
+            *erro = QStringLiteral("manifesto ilegível (tabela sem nome)");
+            return false;
+        }
         ResumoTabela r;
         r.linhas = qint64(t.value(QStringLiteral("linhas")).toDouble());
         r.bytes = qint64(t.value(QStringLiteral("bytes")).toDouble());
         r.crc = quint32(t.value(QStringLiteral("crc32")).toDouble());
-        m->tabelas.insert(t.value(QStringLiteral("nome")).toString(), r);
+        m->tabelas.insert(nome, r);
+        if (t.value(QStringLiteral("checksum")).isDouble())
+            m->somasServidor.insert(nome, qint64(t.value(QStringLiteral("checksum")).toDouble()));
     }
     return true;
 }
@@ -476,6 +581,7 @@ ResultadoCopia fazBackup(const ContaBanco& conta, const QString& banco, const QS
     QString erro;
     QString erroGravacao;
     bool gravou = false;
+    SomasEmInstantaneo somas(conta, banco);
     {
         GravadorGzipParalelo gz(&arq);
         const bool dumpOk = rodaDump(conta, banco, [&](const QByteArray& dados) {
@@ -499,7 +605,7 @@ ResultadoCopia fazBackup(const ContaBanco& conta, const QString& banco, const QS
                 gravou = false;
             }
         }
-        m.sha256 = QString::fromLatin1(gz.sha256().toHex());
+        m.sha256 = gz.sha256Hex();
     }
     arq.close();
     if (!gravou) {
@@ -511,6 +617,7 @@ ResultadoCopia fazBackup(const ContaBanco& conta, const QString& banco, const QS
     m.tamanho = QFileInfo(arq.fileName()).size();
     m.objetosProgramados = leitor.objetosProgramados();
     m.tabelas = leitor.tabelas();
+    m.somasServidor = somas.resultado();
     // O manifesto vai primeiro com nome final: sem o dump ele não forma cópia boa.
     if (!gravaArquivoFinal(caminhoManifesto(final), m.paraJson(), &erro)) {
         arq.remove();
@@ -593,6 +700,8 @@ bool aplicaDump(const ContaBanco& conta, const QString& dump, const QString& ban
     p.setArguments({QStringLiteral("--defaults-file=") + opcoes.fileName(), QStringLiteral("--database=") + banco,
                     QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--max-allowed-packet=1G")});
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    // Cano de 1 MiB: o cliente lê um comando inteiro do dump sem esperar por nós a cada 64 KiB.
+    p.setChildProcessModifier([] { ::fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20); });
     p.start();
     if (!p.waitForStarted(30000)) {
         *erro = QStringLiteral("não foi possível rodar o cliente mariadb: %1").arg(p.errorString());
@@ -629,72 +738,162 @@ bool aplicaDump(const ContaBanco& conta, const QString& dump, const QString& ban
     return true;
 }
 
-// Novo dump do banco restaurado, lido sem gravar: as maiores tabelas num
-// processo e o resto (com rotinas e eventos) em outro, ao mesmo tempo.
-bool leBancoRestaurado(const Manifesto& m, const ContaBanco& conta, const QString& banco, LeitorDump* junto,
-                       QString* erro)
+// Lê `banco` por um mariadb-dump (sem gravar) com as opções e tabelas dadas.
+bool leDump(const ContaBanco& conta, const QString& banco, const QStringList& opcoes, const QStringList& tabelas,
+            LeitorDump* leitor, QString* erro)
 {
-    // O tamanho dos dados de cada tabela no dump (do manifesto) divide o trabalho.
-    QVector<QPair<QString, qint64>> tamanhos;
-    qint64 total = 0;
-    for (auto it = m.tabelas.cbegin(); it != m.tabelas.cend(); ++it) {
-        tamanhos.append({it.key(), it->bytes});
-        total += it->bytes;
-    }
-    std::sort(tamanhos.begin(), tamanhos.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    QStringList grandes, ignorar;
-    qint64 somaGrandes = 0;
-    for (const auto& [tabela, tamanho] : tamanhos) {
-        if (total < (2 << 20) || somaGrandes >= total / 2 || grandes.size() + 1 >= tamanhos.size())
-            break;
-        grandes << tabela;
-        ignorar << QStringLiteral("--ignore-table=%1.%2").arg(banco, tabela);
-        somaGrandes += tamanho;
-    }
-    if (grandes.isEmpty())
-        return rodaDump(conta, banco, [junto](const QByteArray& d) { junto->consome(d); return true; }, erro);
-    LeitorDump outro;
-    QString erroOutro;
-    bool okOutro = false;
-    std::thread paralelo([&] {
-        okOutro = rodaDump(conta, banco, [&outro](const QByteArray& d) { outro.consome(d); return true; }, &erroOutro,
-                           {QStringLiteral("--skip-routines"), QStringLiteral("--skip-events")}, grandes);
-    });
-    const bool ok = rodaDump(conta, banco, [junto](const QByteArray& d) { junto->consome(d); return true; }, erro,
-                             ignorar);
-    paralelo.join();
-    if (!okOutro) {
-        *erro = erroOutro;
-        return false;
-    }
-    junto->junta(outro);
-    return ok;
+    return rodaDump(conta, banco, [leitor](const QByteArray& d) { leitor->consome(d); return true; }, erro, opcoes,
+                    tabelas);
 }
 
-// Restaura em `banco` (que não pode existir) e confere; em falha, apaga-o.
+// Confere o banco restaurado contra o manifesto: tabelas e objetos por um dump
+// sem dados; linhas por COUNT(*); conteúdo por CHECKSUM TABLE contra a soma do
+// manifesto. Tabela sem soma no manifesto ou com soma diferente é conferida
+// por um dump dos dados dela contra o CRC-32 do manifesto.
+bool confereRestaurado(const Conexao& c, const ContaBanco& conta, const Manifesto& m, const QString& banco,
+                       QString* erro)
+{
+    LeitorDump estrutura;
+    QString erroEstrutura;
+    bool okEstrutura = false;
+    std::thread paralelo([&] {
+        okEstrutura = leDump(conta, banco, {QStringLiteral("--no-data")}, {}, &estrutura, &erroEstrutura);
+    });
+    QMap<QString, qint64> linhas;
+    QMap<QString, QString> ilegiveis;
+    QSqlQuery q(c.db());
+    for (auto it = m.tabelas.cbegin(); it != m.tabelas.cend(); ++it) {
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1.%2").arg(entreCrases(banco), entreCrases(it.key())))
+            && q.next())
+            linhas.insert(it.key(), q.value(0).toLongLong());
+        else
+            ilegiveis.insert(it.key(), q.lastError().text());
+    }
+    const QMap<QString, qint64> somas = somasDoServidor(c, banco, linhas.keys());
+    paralelo.join();
+    if (!okEstrutura) {
+        *erro = erroEstrutura;
+        return false;
+    }
+    QStringList d = diferencasEstrutura(m, estrutura);
+    QStringList peloDump;
+    for (auto it = m.tabelas.cbegin(); it != m.tabelas.cend(); ++it) {
+        if (!estrutura.tabelas().contains(it.key()))
+            continue;  // já dita ausente
+        if (!linhas.contains(it.key()))
+            d << QStringLiteral("tabela %1 não pôde ser lida: %2").arg(it.key(), ilegiveis.value(it.key()));
+        else if (linhas.value(it.key()) != it->linhas)
+            d << diferencaLinhas(it.key(), it->linhas, linhas.value(it.key()));
+        else if (!m.somasServidor.contains(it.key()) || !somas.contains(it.key())
+                 || somas.value(it.key()) != m.somasServidor.value(it.key()))
+            peloDump << it.key();
+    }
+    if (d.isEmpty() && !peloDump.isEmpty()) {
+        LeitorDump dados;
+        if (!leDump(conta, banco,
+                    {QStringLiteral("--no-create-info"), QStringLiteral("--skip-triggers"),
+                     QStringLiteral("--skip-routines"), QStringLiteral("--skip-events")},
+                    peloDump, &dados, erro))
+            return false;
+        for (const QString& t : std::as_const(peloDump)) {
+            const ResumoTabela esperado = m.tabelas.value(t);
+            const ResumoTabela lido = dados.tabelas().value(t);
+            if (lido.linhas != esperado.linhas)
+                d << diferencaLinhas(t, esperado.linhas, lido.linhas);
+            else if (lido != esperado)
+                d << QStringLiteral("tabela %1: conteúdo difere da cópia (soma de verificação)").arg(t);
+        }
+    }
+    if (!d.isEmpty()) {
+        *erro = QStringLiteral("o banco restaurado não confere com o manifesto: ") + d.join(QStringLiteral("; "));
+        return false;
+    }
+    return true;
+}
+
+// Comentário do banco; nulo quando ele não existe.
+QString comentarioBanco(const Conexao& c, const QString& banco)
+{
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("SELECT COALESCE(SCHEMA_COMMENT, '') FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
+    q.addBindValue(banco);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+bool criadoPelaRestauracao(const QString& comentario)
+{
+    return comentario == MarcaIncompleto || comentario == MarcaConferido;
+}
+
+// Trava do servidor (GET_LOCK) de quem restaura em `banco`: presa à conexão,
+// solta sozinha quando o processo morre. Uma conexão pode prendê-la mais de uma vez.
+QString nomeTravaRestauracao(const QString& banco)
+{
+    return QStringLiteral("rodafrete_restauracao_")
+           + QString::fromLatin1(QCryptographicHash::hash(banco.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+bool prendeBanco(const Conexao& c, const QString& banco)
+{
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("SELECT GET_LOCK(?, 0)"));
+    q.addBindValue(nomeTravaRestauracao(banco));
+    return q.exec() && q.next() && q.value(0).toInt() == 1;
+}
+
+void soltaBanco(const Conexao& c, const QString& banco)
+{
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
+    q.addBindValue(nomeTravaRestauracao(banco));
+    q.exec();
+}
+
+// Apaga os bancos deixados por restaurações mortas no meio (marcados como
+// incompletos e sem ninguém restaurando neles). Devolve os nomes apagados.
+QStringList apagaRestosInterrompidos(const Conexao& c)
+{
+    QStringList marcados;
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_COMMENT = ?"));
+    q.addBindValue(MarcaIncompleto);
+    if (q.exec())
+        while (q.next())
+            marcados << q.value(0).toString();
+    QStringList apagados;
+    for (const QString& banco : std::as_const(marcados)) {
+        if (!nomeBancoValido(banco) || !prendeBanco(c, banco))
+            continue;
+        QString erro;
+        // Conferido de novo com a trava na mão: outra restauração pode tê-lo terminado.
+        if (comentarioBanco(c, banco) == MarcaIncompleto
+            && c.executa(QStringLiteral("DROP DATABASE %1").arg(entreCrases(banco)), &erro))
+            apagados << banco;
+        soltaBanco(c, banco);
+    }
+    return apagados;
+}
+
+// Restaura em `banco` (que não pode existir) e confere; em falha, apaga-o. O
+// banco nasce marcado como incompleto e só ganha a marca de conferido no fim.
 bool restauraEConfere(const Conexao& c, const ContaBanco& conta, const Manifesto& m, const QString& dump,
                       const QString& banco, const Progresso& progresso, QString* erro)
 {
-    if (!c.executa(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(banco),
+    const QString nome = entreCrases(banco);
+    if (!c.executa(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci COMMENT '%2'")
+                       .arg(nome, MarcaIncompleto),
                    erro))
         return false;
     bool ok = aplicaDump(conta, dump, banco, progresso, erro);
     if (ok) {
         if (progresso)
             progresso(QStringLiteral("Conferindo"), 0, 0);
-        LeitorDump lido;
-        ok = leBancoRestaurado(m, conta, banco, &lido, erro);
-        if (ok) {
-            const QStringList d = diferencas(m, lido);
-            if (!d.isEmpty()) {
-                *erro = QStringLiteral("o banco restaurado não confere com o manifesto: ") + d.join(QStringLiteral("; "));
-                ok = false;
-            }
-        }
+        ok = confereRestaurado(c, conta, m, banco, erro)
+             && c.executa(QStringLiteral("ALTER DATABASE %1 COMMENT '%2'").arg(nome, MarcaConferido), erro);
     }
     if (!ok) {
         QString ignorado;
-        c.executa(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(banco), &ignorado);
+        c.executa(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nome), &ignorado);
     }
     return ok;
 }
@@ -721,6 +920,10 @@ ResultadoCopia restaura(const ContaBanco& conta, const QString& arquivo, const Q
     Conexao c(conta);
     if (!c.ok())
         return falha(mensagemConexao(c.erro()));
+    const QString prova = alvo.left(55) + QStringLiteral("_rf_prova");
+    if (!prendeBanco(c, alvo) || (substituir && !prendeBanco(c, prova)))
+        return falha(QStringLiteral("Outra restauração no banco %1 está em andamento").arg(alvo));
+    res.removidos = apagaRestosInterrompidos(c);
     const bool existe = bancoExiste(c, alvo);
     if (existe && !substituir)
         return falha(QStringLiteral("O banco %1 já existe; escolha outro nome ou peça a substituição").arg(alvo));
@@ -729,18 +932,23 @@ ResultadoCopia restaura(const ContaBanco& conta, const QString& arquivo, const Q
             return falha(QStringLiteral("Restauração recusada (nada ficou no servidor): %1").arg(erro));
     } else {
         // Primeiro prova a cópia à parte; só então o destino é apagado e refeito.
-        const QString prova = alvo.left(55) + QStringLiteral("_rf_prova");
-        QString ignorado;
-        c.executa(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(prova), &ignorado);
+        if (bancoExiste(c, prova)) {
+            if (!criadoPelaRestauracao(comentarioBanco(c, prova)))
+                return falha(QStringLiteral("O banco %1, usado para provar a cópia, já existe e não foi criado pela "
+                                            "restauração; apague-o ou restaure com outro nome").arg(prova));
+            if (!c.executa(QStringLiteral("DROP DATABASE %1").arg(entreCrases(prova)), &erro))
+                return falha(QStringLiteral("Não foi possível apagar o banco %1: %2").arg(prova, erro));
+        }
         if (!restauraEConfere(c, conta, m, dump, prova, progresso, &erro))
             return falha(QStringLiteral("Restauração recusada (o banco %1 não foi tocado): %2").arg(alvo, erro));
-        if (!c.executa(QStringLiteral("DROP DATABASE `%1`").arg(alvo), &erro))
+        if (!c.executa(QStringLiteral("DROP DATABASE %1").arg(entreCrases(alvo)), &erro))
             return falha(QStringLiteral("Não foi possível apagar o banco %1: %2 (a cópia conferida ficou em %3)")
                              .arg(alvo, erro, prova));
         if (!restauraEConfere(c, conta, m, dump, alvo, progresso, &erro))
             return falha(QStringLiteral("Falha ao refazer o banco %1: %2 (a cópia conferida ficou em %3)")
                              .arg(alvo, erro, prova));
-        c.executa(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(prova), &ignorado);
+        QString ignorado;
+        c.executa(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(entreCrases(prova)), &ignorado);
     }
     res.ok = true;
     res.arquivo = alvo;

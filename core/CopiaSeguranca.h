@@ -38,7 +38,7 @@ struct ContaBanco {
 };
 
 struct Manifesto {
-    int formato = 1;
+    int formato = 2;
     QString programa;
     QString banco;
     int passoEsquema = 0;
@@ -49,6 +49,10 @@ struct Manifesto {
     qint64 tamanhoSql = 0;  // bytes descompactados
     int objetosProgramados = 0;  // gatilhos, rotinas e eventos
     QMap<QString, ResumoTabela> tabelas;
+    // CHECKSUM TABLE de cada tabela, tirado num instantâneo aberto junto com o
+    // do dump; a tabela que não está aqui (ou cuja soma não bate) é conferida
+    // na restauração por um novo dump dela.
+    QMap<QString, qint64> somasServidor;
 
     QByteArray paraJson() const;
     static bool deJson(const QByteArray& json, Manifesto* m, QString* erro);
@@ -76,7 +80,7 @@ struct ResultadoCopia {
     QString mensagem;
     QString arquivo;
     Manifesto manifesto;
-    QStringList removidos;  // cópias apagadas pela rotação
+    QStringList removidos;  // cópias apagadas pela rotação; na restauração, restos de restaurações interrompidas
 };
 
 namespace copia {
@@ -113,7 +117,9 @@ QString caminhoManifesto(const QString& arquivo);
 // Restaura o dump num banco novo e confere linhas e somas contra o manifesto.
 // Com `substituir`, o banco pode existir: a cópia é restaurada e conferida
 // primeiro num banco à parte e só então o destino é apagado e refeito.
-// Nada restaurado pela metade fica para trás.
+// Nada restaurado pela metade fica para trás: o banco nasce marcado como
+// incompleto (comentário do banco) e só perde a marca depois de conferido; um
+// banco marcado de uma restauração morta no meio é apagado pela próxima.
 ResultadoCopia restaura(const ContaBanco& conta, const QString& arquivo, const QString& destino, bool substituir,
                         const Progresso& progresso = {});
 

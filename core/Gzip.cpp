@@ -2,61 +2,57 @@
 
 #include <QIODevice>
 
+#include <memory>
+
 namespace {
 constexpr int Bloco = 1 << 18;
 }
 
-GravadorGzip::GravadorGzip(QIODevice* destino, int nivel) : m_destino(destino), m_saida(Bloco, Qt::Uninitialized)
+GravadorGzip::GravadorGzip(QIODevice* destino)
+    : m_destino(destino), m_memoriaNivel(ISAL_DEF_LVL1_DEFAULT, Qt::Uninitialized), m_saida(Bloco, Qt::Uninitialized)
 {
-    // 15 + 16: janela de 32 KiB com cabeçalho e CRC do gzip.
-    m_aberto = deflateInit2(&m_z, nivel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    if (!m_aberto)
-        m_erro = QStringLiteral("falha ao iniciar a compactação");
+    isal_deflate_init(&m_z);
+    m_z.level = 1;
+    m_z.level_buf = reinterpret_cast<uint8_t*>(m_memoriaNivel.data());
+    m_z.level_buf_size = uint32_t(m_memoriaNivel.size());
+    m_z.gzip_flag = IGZIP_GZIP;
+    m_aberto = true;
 }
 
-GravadorGzip::~GravadorGzip()
-{
-    if (m_aberto)
-        deflateEnd(&m_z);
-}
+GravadorGzip::~GravadorGzip() = default;
 
-bool GravadorGzip::comprime(int modo)
+bool GravadorGzip::comprime(const char* dados, qint64 tamanho, bool fim)
 {
-    int r = Z_OK;
+    m_z.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(dados));
+    m_z.avail_in = uint32_t(tamanho);
+    m_z.end_of_stream = fim ? 1 : 0;
     do {
-        m_z.next_out = reinterpret_cast<Bytef*>(m_saida.data());
-        m_z.avail_out = uInt(m_saida.size());
-        r = deflate(&m_z, modo);
-        if (r == Z_STREAM_ERROR) {
+        m_z.next_out = reinterpret_cast<uint8_t*>(m_saida.data());
+        m_z.avail_out = uint32_t(m_saida.size());
+        if (isal_deflate(&m_z) != COMP_OK) {
             m_erro = QStringLiteral("falha na compactação");
+            m_aberto = false;
             return false;
         }
         const qint64 n = m_saida.size() - m_z.avail_out;
         if (n > 0 && m_destino->write(m_saida.constData(), n) != n) {
             m_erro = m_destino->errorString();
+            m_aberto = false;
             return false;
         }
-        m_hash.addData(QByteArrayView(m_saida.constData(), n));
-    } while (m_z.avail_out == 0 || (modo == Z_FINISH && r != Z_STREAM_END));
+        m_hash.adiciona(m_saida.constData(), n);
+    } while (m_z.avail_in > 0 || m_z.avail_out == 0 || (fim && m_z.internal_state.state != ZSTATE_END));
     return true;
 }
 
 bool GravadorGzip::escreve(const char* dados, qint64 tamanho)
 {
-    if (!m_aberto)
-        return false;
-    m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados));
-    m_z.avail_in = uInt(tamanho);
-    return comprime(Z_NO_FLUSH);
+    return m_aberto && comprime(dados, tamanho, false);
 }
 
 bool GravadorGzip::termina()
 {
-    if (!m_aberto)
-        return false;
-    m_z.next_in = nullptr;
-    m_z.avail_in = 0;
-    return comprime(Z_FINISH);
+    return m_aberto && comprime(nullptr, 0, true);
 }
 
 GravadorGzipParalelo::GravadorGzipParalelo(QIODevice* destino) : m_gz(destino)
@@ -134,46 +130,40 @@ QString GravadorGzipParalelo::erro() const
 
 bool descompactaGzip(QIODevice* origem, const std::function<bool(const char*, qint64)>& recebe, QString* erro)
 {
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 16) != Z_OK) {
-        *erro = QStringLiteral("falha ao iniciar a descompactação");
-        return false;
-    }
+    auto z = std::make_unique<inflate_state>();
+    isal_inflate_init(z.get());
+    z->crc_flag = ISAL_GZIP;  // lê o cabeçalho e confere o CRC e o tamanho do fim do gzip
     QByteArray entrada(Bloco, Qt::Uninitialized);
     QByteArray saida(4 * Bloco, Qt::Uninitialized);
-    int r = Z_OK;
     bool ok = true;
-    while (ok && r != Z_STREAM_END) {
+    while (ok && z->block_state != ISAL_BLOCK_FINISH) {
         const qint64 lidos = origem->read(entrada.data(), entrada.size());
         if (lidos < 0) {
             *erro = origem->errorString();
-            ok = false;
-            break;
+            return false;
         }
         if (lidos == 0) {
             *erro = QStringLiteral("arquivo truncado (o fim da compactação não foi encontrado)");
-            ok = false;
-            break;
+            return false;
         }
-        z.next_in = reinterpret_cast<Bytef*>(entrada.data());
-        z.avail_in = uInt(lidos);
+        z->next_in = reinterpret_cast<uint8_t*>(entrada.data());
+        z->avail_in = uint32_t(lidos);
         // Repete enquanto há entrada ou a saída encheu (resta saída pendente).
         do {
-            z.next_out = reinterpret_cast<Bytef*>(saida.data());
-            z.avail_out = uInt(saida.size());
-            r = inflate(&z, Z_NO_FLUSH);
-            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
-                *erro = QStringLiteral("arquivo danificado (%1)").arg(QString::fromLatin1(z.msg ? z.msg : "erro de dados"));
-                ok = false;
-                break;
+            z->next_out = reinterpret_cast<uint8_t*>(saida.data());
+            z->avail_out = uint32_t(saida.size());
+            const int r = isal_inflate(z.get());
+            if (r < 0) {
+                *erro = r == ISAL_INCORRECT_CHECKSUM ? QStringLiteral("arquivo danificado (CRC do gzip não confere)")
+                                                     : QStringLiteral("arquivo danificado (dados compactados inválidos)");
+                return false;
             }
-            const qint64 n = saida.size() - z.avail_out;
+            const qint64 n = saida.size() - z->avail_out;
             if (n > 0 && !recebe(saida.constData(), n)) {
                 *erro = QStringLiteral("leitura interrompida");
                 ok = false;
             }
-        } while (ok && r != Z_STREAM_END && (z.avail_in > 0 || z.avail_out == 0));
+        } while (ok && z->block_state != ISAL_BLOCK_FINISH && (z->avail_in > 0 || z->avail_out == 0));
     }
-    inflateEnd(&z);
     return ok;
 }

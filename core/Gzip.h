@@ -1,34 +1,38 @@
 #pragma once
-// Compactação gzip em fluxo (zlib) sobre um QIODevice, com os erros do
-// dispositivo (disco cheio, pasta somente leitura) devolvidos ao chamador.
+// Compactação gzip em fluxo sobre um QIODevice, com os erros do dispositivo
+// (disco cheio, pasta somente leitura) devolvidos ao chamador. Usa a ISA-L,
+// várias vezes mais rápida que o zlib no nível mais baixo e no mesmo formato
+// (gzip comum, lido pelo zcat e pelas cópias antigas).
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <zlib.h>
+#include <isa-l/igzip_lib.h>
+
+#include "core/Sha256.h"
 
 class QIODevice;
 
 class GravadorGzip {
 public:
-    explicit GravadorGzip(QIODevice* destino, int nivel = 1);
+    explicit GravadorGzip(QIODevice* destino);
     ~GravadorGzip();
     bool escreve(const char* dados, qint64 tamanho);
     bool termina();
     QString erro() const { return m_erro; }
-    // SHA-256 do que foi gravado (o arquivo compactado).
-    QByteArray sha256() const { return m_hash.result(); }
+    // SHA-256 (hexadecimal) do que foi gravado, o arquivo compactado; chamar uma vez, no fim.
+    QString sha256Hex() { return m_hash.hex(); }
 
 private:
-    bool comprime(int modo);
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    bool comprime(const char* dados, qint64 tamanho, bool fim);
+    Sha256 m_hash;
 
     QIODevice* m_destino;
-    z_stream m_z{};
+    isal_zstream m_z{};
+    QByteArray m_memoriaNivel;
     QByteArray m_saida;
     QString m_erro;
     bool m_aberto = false;
@@ -45,7 +49,7 @@ public:
     // Espera a thread e fecha o fluxo gzip; falso com erro().
     bool termina();
     QString erro() const;
-    QByteArray sha256() const { return m_gz.sha256(); }
+    QString sha256Hex() { return m_gz.sha256Hex(); }
 
 private:
     void trabalha();

@@ -72,11 +72,35 @@ void LeitorDump::linhaCompleta()
     }
 }
 
+namespace {
+// Bytes que mudam o estado dentro de um texto e fora dele; os demais são
+// pulados de uma vez (a maior parte do dump).
+struct Marcas {
+    bool noTexto[256] = {};
+    bool foraDoTexto[256] = {};
+    Marcas()
+    {
+        noTexto[uchar('\'')] = noTexto[uchar('\\')] = true;
+        for (char c : {'\'', '(', ')', ';'})
+            foraDoTexto[uchar(c)] = true;
+    }
+};
+const Marcas marcas;
+}
+
 qint64 LeitorDump::valores(const char* p, qint64 n)
 {
     qint64 i = 0;
+    qint64 linhas = 0;
     bool terminou = false;
     for (; i < n && !terminou; ++i) {
+        if (!m_escape && !m_aspaPendente) {
+            const bool* marca = m_emTexto ? marcas.noTexto : marcas.foraDoTexto;
+            while (i < n && !marca[uchar(p[i])])
+                ++i;
+            if (i == n)
+                break;
+        }
         const char c = p[i];
         if (m_aspaPendente) {
             m_aspaPendente = false;
@@ -99,7 +123,7 @@ qint64 LeitorDump::valores(const char* p, qint64 n)
             break;
         case '(':
             if (m_profundidade++ == 0)
-                ++m_tabelas[m_tabela].linhas;
+                ++linhas;
             break;
         case ')':
             --m_profundidade;
@@ -112,6 +136,7 @@ qint64 LeitorDump::valores(const char* p, qint64 n)
         }
     }
     ResumoTabela& r = m_tabelas[m_tabela];
+    r.linhas += linhas;
     r.crc = quint32(crc32(r.crc, reinterpret_cast<const Bytef*>(p), uInt(i)));
     r.bytes += i;
     if (terminou)

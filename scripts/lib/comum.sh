@@ -9,7 +9,7 @@ RF_PACOTES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-translations-l10n qt6-svg-dev
   mariadb-server mariadb-client
-  libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev libharfbuzz-dev zlib1g-dev
+  libxlsxwriter-dev pxlib-dev libsodium-dev libmariadb-dev libharfbuzz-dev zlib1g-dev libisal-dev
   libssl-dev libxml2-dev libxmlsec1-dev xmlsec1 openssl
   libzint-dev libqrencode-dev
   xvfb xauth imagemagick poppler-utils zbar-tools

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -105,6 +106,39 @@ QMap<QString, QPair<qint64, qint64>> contagensESomas(QSqlDatabase db)
 
 bool ehRoot() { return ::geteuid() == 0; }
 
+// Roteiro de shell executável, no lugar de um programa.
+bool escreveRoteiro(const QString& caminho, const QByteArray& corpo)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly) && f.write("#!/bin/sh\n" + corpo) > 0
+           && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+Manifesto leManifesto(const QString& arquivo)
+{
+    QFile f(copia::caminhoManifesto(arquivo));
+    Manifesto m;
+    QString erro;
+    if (!f.open(QIODevice::ReadOnly) || !Manifesto::deJson(f.readAll(), &m, &erro))
+        qWarning() << "manifesto ilegível:" << f.fileName() << erro;
+    return m;
+}
+
+bool gravaManifesto(const QString& arquivo, const Manifesto& m)
+{
+    QFile f(copia::caminhoManifesto(arquivo));
+    const QByteArray json = m.paraJson();
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(json) == json.size();
+}
+
+QString comentarioDoBanco(QSqlDatabase db, const QString& banco)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT SCHEMA_COMMENT FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
+    q.addBindValue(banco);
+    return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("(não existe)");
+}
+
 } // namespace
 
 class TstCopiaSeguranca : public QObject {
@@ -122,11 +156,13 @@ private slots:
     void avisoDeCopiaAtrasada_data();
     void avisoDeCopiaAtrasada();
     void linhaDeComando();
+    void agendamentoComCaminhosDificeis();
 
     void copiaERestauracaoIguais();
     void copiaDuranteInsercoes();
-    void copiaDanificadaRecusada_data();
-    void copiaDanificadaRecusada();
+    void copiaAlterada_data();
+    void copiaAlterada();
+    void restauracaoMortaNoMeio();
     void substituicaoProvaAntesDeApagar();
     void falhasNaoDeixamCopia();
     void discoCheio();
@@ -363,6 +399,63 @@ void TstCopiaSeguranca::linhaDeComando()
     QCOMPARE(leConfiguracaoBackup(ini).pasta, pasta.path() + QStringLiteral("/copias"));
 }
 
+// As linhas do agendamento diário (crontab e ExecStart do systemd) levam ao
+// programa, inteiros, caminhos com espaço, acento, aspas, % e $.
+void TstCopiaSeguranca::agendamentoComCaminhosDificeis()
+{
+    QTemporaryDir base;
+    const QString pasta = base.filePath(QStringLiteral("Cópias de Ávila 100% $HOME"));
+    const QString casa = base.filePath(QStringLiteral("Ana d'Ávila \"x\""));
+    QVERIFY(QDir().mkpath(pasta) && QDir().mkpath(casa));
+    const QString programa = pasta + QStringLiteral("/rodafrete");
+    const QString registro = base.filePath(QStringLiteral("argumentos"));
+    QVERIFY(escreveRoteiro(programa, "printf '%s\\n' \"$@\" > \"$RF_REGISTRO\"\n"));
+    const QStringList args{QStringLiteral("backup"), QStringLiteral("--socket"), casa + QStringLiteral("/mariadb.sock"),
+                           QStringLiteral("--usuario-banco"), QStringLiteral("ana")};
+    auto gera = [&](const QStringList& funcao, const QString& executavel) {
+        QProcess p;
+        p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"), QStringLiteral("source \"$1\" && shift && \"$@\""),
+                                                    QStringLiteral("bash"),
+                                                    QStringLiteral(RF_SOURCE_DIR "/scripts/lib/agenda.sh")}
+                                            + funcao + QStringList{executavel} + args);
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+
+    // O cron troca % sem barra por fim de linha, tira a barra de \% e entrega o resto ao /bin/sh.
+    const QString cron = gera({QStringLiteral("rf_linha_cron"), QStringLiteral("30"), QStringLiteral("23")}, programa);
+    QVERIFY2(cron.startsWith(QStringLiteral("30 23 * * * ")), qPrintable(cron));
+    QString comando = cron.mid(12);
+    QVERIFY2(!comando.contains(QRegularExpression(QStringLiteral("(?<!\\\\)%"))), qPrintable(cron));
+    comando.replace(QStringLiteral("\\%"), QStringLiteral("%"));
+    QProcess sh;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("RF_REGISTRO"), registro);
+    sh.setProcessEnvironment(amb);
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), comando});
+    QVERIFY(sh.waitForFinished());
+    QCOMPARE(sh.exitCode(), 0);
+    QFile lidos(registro);
+    QVERIFY(lidos.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(lidos.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), args);
+
+    // O systemd recusa aspas no caminho do programa: sem linha, e scripts/run indica o cron.
+    QCOMPARE(gera({QStringLiteral("rf_exec_systemd")}, casa + QStringLiteral("/rodafrete")), QString());
+    // O systemd acha o programa pelo caminho entre aspas (verify confere que ele existe e executa).
+    const QString analisador = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (analisador.isEmpty())
+        QSKIP("systemd-analyze ausente");
+    QFile unidade(base.filePath(QStringLiteral("rodafrete-backup.service")));
+    QVERIFY(unidade.open(QIODevice::WriteOnly));
+    unidade.write("[Unit]\nDescription=Teste\n\n[Service]\nType=oneshot\nExecStart="
+                  + gera({QStringLiteral("rf_exec_systemd")}, programa).toUtf8() + "\n");
+    unidade.close();
+    QProcess verifica;
+    verifica.start(analisador, {QStringLiteral("verify"), unidade.fileName()});
+    QVERIFY(verifica.waitForFinished());
+    QVERIFY2(verifica.exitCode() == 0, verifica.readAllStandardError().constData());
+}
+
 void TstCopiaSeguranca::copiaERestauracaoIguais()
 {
     RF_REQUER_SERVIDOR();
@@ -383,6 +476,12 @@ void TstCopiaSeguranca::copiaERestauracaoIguais()
     for (auto it = origem.cbegin(); it != origem.cend(); ++it)
         QVERIFY2(it->first > 0, qPrintable(QStringLiteral("tabela vazia no teste: ") + it.key()));
     QCOMPARE(contagensESomas(restaurado), origem);
+    // Banco parado durante a cópia: a soma de cada tabela no manifesto é a da origem.
+    const Manifesto m = leManifesto(arquivo);
+    QCOMPARE(m.somasServidor.keys(), origem.keys());
+    for (auto it = origem.cbegin(); it != origem.cend(); ++it)
+        QCOMPARE(m.somasServidor.value(it.key()), it->second);
+    QCOMPARE(comentarioDoBanco(m_db, destino), QStringLiteral("rodafrete: cópia restaurada e conferida"));
     QSqlQuery q(restaurado);
     QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO anexos (id) VALUES (3)")));
     QVERIFY_SQL(q, exec(QStringLiteral("SELECT nome FROM anexos WHERE id = 3")));
@@ -454,25 +553,35 @@ void TstCopiaSeguranca::copiaDuranteInsercoes()
     QCOMPARE(q.value(0).toInt(), 0);
 }
 
-void TstCopiaSeguranca::copiaDanificadaRecusada_data()
+void TstCopiaSeguranca::copiaAlterada_data()
 {
     QTest::addColumn<QString>("estrago");
-    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("recusa");  // vazia: restauração aceita
     QTest::newRow("truncada") << "trunca" << "truncada";
     QTest::newRow("byte trocado") << "troca" << "danificada";
     QTest::newRow("sem manifesto") << "manifesto" << "Manifesto não encontrado";
+    // O manifesto mudado depois da cópia: a conferência nota cada diferença e
+    // aceita o banco quando só a soma do servidor diverge (gravação entre os instantâneos).
+    QTest::newRow("soma do servidor diferente, dados conferidos pelo dump") << "soma" << "";
+    QTest::newRow("manifesto antigo, sem somas do servidor") << "sem somas" << "";
+    QTest::newRow("conteúdo diferente") << "conteudo" << "conteúdo difere";
+    QTest::newRow("linhas diferentes") << "linhas" << "linhas na cópia";
+    QTest::newRow("gatilho a menos") << "gatilhos" << "gatilhos/rotinas/eventos";
 }
 
-void TstCopiaSeguranca::copiaDanificadaRecusada()
+void TstCopiaSeguranca::copiaAlterada()
 {
     RF_REQUER_SERVIDOR();
     QFETCH(QString, estrago);
-    QFETCH(QString, mensagem);
+    QFETCH(QString, recusa);
     QTemporaryDir pasta;
     const QString arquivo = fazCopia(m_banco, pasta);
     QVERIFY(!arquivo.isEmpty());
     QFile f(arquivo);
     QVERIFY(f.open(QIODevice::ReadWrite));
+    Manifesto m = leManifesto(arquivo);
+    const QString tabela = QStringLiteral("anexos");
+    QVERIFY(m.somasServidor.contains(tabela));
     if (estrago == QLatin1String("trunca")) {
         QVERIFY(f.resize(f.size() / 2));
     } else if (estrago == QLatin1String("troca")) {
@@ -481,18 +590,76 @@ void TstCopiaSeguranca::copiaDanificadaRecusada()
         f.getChar(&c);
         f.seek(f.size() / 2);
         f.putChar(char(c ^ 0x55));
-    } else {
+    } else if (estrago == QLatin1String("manifesto")) {
         QVERIFY(QFile::remove(copia::caminhoManifesto(arquivo)));
+    } else {
+        if (estrago == QLatin1String("soma") || estrago == QLatin1String("conteudo"))
+            m.somasServidor[tabela] += 1;
+        if (estrago == QLatin1String("conteudo"))
+            m.tabelas[tabela].crc ^= 1;
+        if (estrago == QLatin1String("sem somas"))
+            m.somasServidor.clear();
+        if (estrago == QLatin1String("linhas"))
+            m.tabelas[tabela].linhas += 1;
+        if (estrago == QLatin1String("gatilhos"))
+            m.objetosProgramados += 1;
+        QVERIFY(gravaManifesto(arquivo, m));
     }
     f.close();
-    QVERIFY(!copia::ultimaBoa(pasta.path(), m_banco).arquivo.isEmpty() == (estrago == QLatin1String("troca")));
-    const QString destino = m_banco + QStringLiteral("_dano");
+    const bool aindaBoa = estrago != QLatin1String("trunca") && estrago != QLatin1String("manifesto");
+    QCOMPARE(copia::ultimaBoa(pasta.path(), m_banco).arquivo.isEmpty(), !aindaBoa);
+    const QString destino = m_banco + QStringLiteral("_alterada");
+    m_criados << destino;
+    BancoTeste::apagaBanco(destino);
     const ResultadoCopia r = copia::restaura(contaTeste(), arquivo, destino, false);
-    QVERIFY(!r.ok);
-    QVERIFY2(r.mensagem.contains(mensagem), qPrintable(r.mensagem));
-    QSqlQuery q(m_db);
-    QVERIFY_SQL(q, exec(QStringLiteral("SHOW DATABASES LIKE '%1'").arg(destino)));
-    QVERIFY(!q.next());
+    QCOMPARE(r.ok, recusa.isEmpty());
+    QVERIFY2(r.mensagem.contains(recusa), qPrintable(r.mensagem));
+    if (recusa.isEmpty())
+        QCOMPARE(contagensESomas(BancoTeste::conecta(destino, QStringLiteral("alterada ") + estrago)),
+                 contagensESomas(m_db));
+    else
+        QCOMPARE(comentarioDoBanco(m_db, destino), QStringLiteral("(não existe)"));
+}
+
+// O processo da restauração morre (SIGKILL) com a carga pela metade: o banco
+// fica marcado como incompleto e a restauração seguinte o apaga, sem tocar no
+// banco de origem nem nos bancos restaurados por inteiro.
+void TstCopiaSeguranca::restauracaoMortaNoMeio()
+{
+    RF_REQUER_SERVIDOR();
+    QTemporaryDir pasta;
+    const QString arquivo = fazCopia(m_banco, pasta);
+    QVERIFY(!arquivo.isEmpty());
+    const QString inteiro = m_banco + QStringLiteral("_int");
+    const QString morto = m_banco + QStringLiteral("_morto");
+    const QString depois = m_banco + QStringLiteral("_depois");
+    m_criados << inteiro << morto << depois;
+    QVERIFY2(copia::restaura(contaTeste(), arquivo, inteiro, false).ok, "restauração inteira");
+    const auto origem = contagensESomas(m_db);
+
+    // Um cliente mariadb que carrega só o começo do dump e mata quem o chamou.
+    QTemporaryDir bin;
+    QVERIFY(escreveRoteiro(bin.filePath(QStringLiteral("mariadb")),
+                           "head -c 200000 | " + QStandardPaths::findExecutable(QStringLiteral("mariadb")).toUtf8()
+                               + " \"$@\"\nkill -KILL $PPID\n"));
+    const QString ini = pasta.filePath(QStringLiteral("rodafrete.ini"));
+    QVERIFY(gravaConfiguracao(ini, BancoTeste::configuracao(m_banco)));
+    QProcess p;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + amb.value(QStringLiteral("PATH")));
+    p.setProcessEnvironment(amb);
+    p.start(QStringLiteral(RF_EXECUTAVEL), {QStringLiteral("restaurar"), arquivo, QStringLiteral("--banco"), morto,
+                                            QStringLiteral("--ini"), ini});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(comentarioDoBanco(m_db, morto), QStringLiteral("rodafrete: restauração incompleta (pode ser apagado)"));
+
+    const ResultadoCopia r = copia::restaura(contaTeste(), arquivo, depois, false);
+    QVERIFY2(r.ok, qPrintable(r.mensagem));
+    QCOMPARE(r.removidos, QStringList{morto});
+    QCOMPARE(comentarioDoBanco(m_db, morto), QStringLiteral("(não existe)"));
+    QCOMPARE(contagensESomas(m_db), origem);
+    QCOMPARE(contagensESomas(BancoTeste::conecta(inteiro, QStringLiteral("inteiro"))), origem);
 }
 
 void TstCopiaSeguranca::substituicaoProvaAntesDeApagar()
@@ -578,13 +745,9 @@ void TstCopiaSeguranca::falhasNaoDeixamCopia()
     // Um mariadb-dump que, depois de escrever, é morto (SIGKILL) antes de
     // terminar: a morte vem sempre, sem corrida com o fim da cópia.
     QTemporaryDir bin;
-    {
-        QFile morto(bin.filePath(QStringLiteral("mariadb-dump")));
-        QVERIFY(morto.open(QIODevice::WriteOnly));
-        morto.write("#!/bin/sh\n" + QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")).toUtf8()
-                    + " \"$@\"\nkill -KILL $$\n");
-        morto.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    QVERIFY(escreveRoteiro(bin.filePath(QStringLiteral("mariadb-dump")),
+                           QStandardPaths::findExecutable(QStringLiteral("mariadb-dump")).toUtf8()
+                               + " \"$@\"\nkill -KILL $$\n"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
     // O nome da cópia vai até o segundo: outro segundo que o da cópia boa acima.
