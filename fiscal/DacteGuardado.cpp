@@ -9,7 +9,7 @@ namespace dacte {
 bool leDacteGuardado(QSqlDatabase db, const QString& chave, DadosDacte* dados, QString* erro)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select coalesce(XML_PROC, XML_ASSINADO), XML_RETORNO from cte where CHAVE = ? "
+    q.prepare(QStringLiteral("select coalesce(XML_PROC, XML_ASSINADO), XML_RETORNO, SITUACAO from cte where CHAVE = ? "
                              "order by SITUACAO = 'AUTORIZADO' desc, ID_CTE desc limit 1"));
     q.addBindValue(chave);
     if (!q.exec()) {
@@ -28,6 +28,7 @@ bool leDacteGuardado(QSqlDatabase db, const QString& chave, DadosDacte* dados, Q
     }
     if (dados->situacao.isEmpty())
         juntaProtocolo(q.value(1).toString().toUtf8(), dados);
+    dados->cancelado = q.value(2).toString() == QLatin1String("CANCELADO");
     return true;
 }
 

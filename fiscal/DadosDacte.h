@@ -64,6 +64,8 @@ struct DadosDacte {
     QString qrCode;
     // autorização (só no cteProc)
     QString protocolo, dataHoraProtocolo, situacao, motivo;
+    // cancelamento registrado (vem do banco, não do XML do CT-e)
+    bool cancelado = false;
 
     const Participante& tomador() const;
     bool homologacao() const { return ambiente == QLatin1String("2"); }

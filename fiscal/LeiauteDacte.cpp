@@ -554,6 +554,8 @@ QString descricaoSituacaoIcms(const Icms& icms)
 
 QString marcaSemValor(const DadosDacte& d)
 {
+    if (d.cancelado)
+        return QStringLiteral("CANCELADO");
     if (d.homologacao())
         return QStringLiteral("SEM VALOR FISCAL");
     // a contingência FS-DA e a EPEC imprimem antes da autorização; as demais só depois
@@ -587,7 +589,9 @@ bool montaDacte(const DadosDacte& d, rel::Documento* doc, QString* erro)
     doc->titulo = QStringLiteral("DACTE %1").arg(d.numero);
     const QString semValor = marcaSemValor(d);
     QString detalheSemValor;
-    if (d.homologacao())
+    if (d.cancelado)
+        detalheSemValor = QStringLiteral("CT-E CANCELADO - SEM VALOR FISCAL");
+    else if (d.homologacao())
         detalheSemValor = QStringLiteral("EMITIDO EM AMBIENTE DE HOMOLOGAÇÃO");
     else if (!semValor.isEmpty())
         detalheSemValor = d.situacao.isEmpty() ? QStringLiteral("CT-E SEM AUTORIZAÇÃO DE USO")

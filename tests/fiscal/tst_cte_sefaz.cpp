@@ -10,6 +10,7 @@
 #include "fiscal/DacteGuardado.h"
 #include "fiscal/EmissaoCte.h"
 #include "fiscal/EsquemaCte.h"
+#include "fiscal/LeiauteDacte.h"
 #include "fiscal/MensagensSefaz.h"
 #include "tests/BancoTeste.h"
 #include "tests/fiscal/CertificadoTeste.h"
@@ -473,6 +474,12 @@ private slots:
         const ResultadoSefaz consulta = acoes.consultar(id);
         QCOMPARE(consulta.cStat, 101);
         QCOMPARE(situacao(id), QStringLiteral("CANCELADO"));
+        // O DACTE de um CT-e cancelado não passa por válido.
+        dacte::DadosDacte d;
+        QString erro;
+        QVERIFY2(dacte::leDacteGuardado(m_db, chave(id), &d, &erro), qPrintable(erro));
+        QVERIFY(d.cancelado);
+        QCOMPARE(dacte::marcaSemValor(d), QStringLiteral("CANCELADO"));
         QVERIFY(!acoes.cancelar(id, justificativa).ok);
     }
 

@@ -156,14 +156,16 @@ private slots:
         QTest::addColumn<QString>("situacao");
         QTest::addColumn<bool>("semValor");
         QTest::addColumn<QString>("contingencia");
-        QTest::newRow("produção autorizada") << "1" << "1" << "100" << false << "";
-        QTest::newRow("homologação autorizada") << "2" << "1" << "100" << true << "";
-        QTest::newRow("produção só assinada") << "1" << "1" << "" << true << "";
-        QTest::newRow("produção denegada") << "1" << "1" << "110" << true << "";
-        QTest::newRow("FS-DA antes da autorização") << "1" << "5" << "" << false << "DACTE EM CONTINGÊNCIA - FS-DA";
-        QTest::newRow("EPEC antes da autorização") << "1" << "4" << "" << false << "DACTE IMPRESSO EM CONTINGÊNCIA - EPEC";
-        QTest::newRow("FS-DA rejeitado") << "1" << "5" << "204" << true << "DACTE EM CONTINGÊNCIA - FS-DA";
-        QTest::newRow("SVC-SP sem autorização") << "1" << "8" << "" << true << "EMITIDO EM CONTINGÊNCIA - SVC-SP";
+        QTest::addColumn<bool>("cancelado");
+        QTest::newRow("produção autorizada") << "1" << "1" << "100" << false << "" << false;
+        QTest::newRow("homologação autorizada") << "2" << "1" << "100" << true << "" << false;
+        QTest::newRow("produção só assinada") << "1" << "1" << "" << true << "" << false;
+        QTest::newRow("produção denegada") << "1" << "1" << "110" << true << "" << false;
+        QTest::newRow("FS-DA antes da autorização") << "1" << "5" << "" << false << "DACTE EM CONTINGÊNCIA - FS-DA" << false;
+        QTest::newRow("EPEC antes da autorização") << "1" << "4" << "" << false << "DACTE IMPRESSO EM CONTINGÊNCIA - EPEC" << false;
+        QTest::newRow("FS-DA rejeitado") << "1" << "5" << "204" << true << "DACTE EM CONTINGÊNCIA - FS-DA" << false;
+        QTest::newRow("SVC-SP sem autorização") << "1" << "8" << "" << true << "EMITIDO EM CONTINGÊNCIA - SVC-SP" << false;
+        QTest::newRow("produção cancelada") << "1" << "1" << "100" << true << "" << true;
     }
     void marcas()
     {
@@ -172,10 +174,12 @@ private slots:
         QFETCH(QString, situacao);
         QFETCH(bool, semValor);
         QFETCH(QString, contingencia);
+        QFETCH(bool, cancelado);
         DadosDacte d;
         d.ambiente = ambiente;
         d.tipoEmissao = emissao;
         d.situacao = situacao;
+        d.cancelado = cancelado;
         QCOMPARE(!marcaSemValor(d).isEmpty(), semValor);
         QCOMPARE(marcaContingencia(d), contingencia);
     }
