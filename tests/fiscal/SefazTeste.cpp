@@ -3,6 +3,8 @@
 #include "fiscal/EmissaoCte.h"
 #include "fiscal/EsquemaCte.h"
 #include "fiscal/MensagensSefaz.h"
+#include "tests/fiscal/CertificadoTeste.h"
+#include "tests/fiscal/EsquemasTeste.h"
 
 #include <QFile>
 #include <QPointer>
@@ -402,4 +404,18 @@ QStringList SefazTeste::recusasDeEsquema() const
 {
     QMutexLocker l(&m_estado->trava);
     return m_estado->recusasEsquema;
+}
+
+SefazTeste::SefazTeste(const CertificadoTeste& ac)
+    : SefazTeste(pastaEsquemas(), ac.caminho(QStringLiteral("servidor.crt")), ac.caminho(QStringLiteral("servidor.key")),
+                 ac.caminho(QStringLiteral("ca.crt")))
+{
+}
+
+QString emiteCertificadosSefaz(CertificadoTeste& ac)
+{
+    if (!ac.ok)
+        return {};
+    const QString a1 = ac.emite(QStringLiteral("a1"), QStringLiteral("20250101000000Z"), QStringLiteral("20351231000000Z"));
+    return !a1.isEmpty() && ac.emiteServidor() ? a1 : QString();
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class CertificadoTeste;
 class QThread;
 class ServidorSefaz;
 
@@ -38,6 +39,8 @@ public:
 
     // Arquivos PEM do servidor e da AC que assina os certificados de cliente.
     SefazTeste(QString pastaEsquemas, QString certificadoPem, QString chavePem, QString acPem);
+    // Com o certificado de servidor da AC de teste (emiteServidor) e os esquemas oficiais.
+    explicit SefazTeste(const CertificadoTeste& ac);
     ~SefazTeste();
 
     bool inicia(quint16 porta = 0); // 0 = porta livre
@@ -75,3 +78,7 @@ private:
     ServidorSefaz* m_servidor = nullptr;
     quint16 m_porta = 0;
 };
+
+// A1 válido do emitente e certificado do servidor, pela AC de teste; devolve o
+// caminho do A1 (vazio quando a AC falhou: ver ac.erro).
+QString emiteCertificadosSefaz(CertificadoTeste& ac);

@@ -3,7 +3,6 @@
 // para PASTA e diz como apontar um banco e o .ini para ele.
 //   build/tests/sefaz_teste PASTA [--porta N]
 #include "tests/fiscal/CertificadoTeste.h"
-#include "tests/fiscal/EsquemasTeste.h"
 #include "tests/fiscal/SefazTeste.h"
 
 #include <QCoreApplication>
@@ -24,10 +23,8 @@ int main(int argc, char** argv)
     const int i = a.indexOf(QStringLiteral("--porta"));
     const quint16 porta = i >= 0 && i + 1 < a.size() ? quint16(a.at(i + 1).toUInt()) : 0;
     CertificadoTeste ac;
-    const QString a1 = ac.ok ? ac.emite(QStringLiteral("a1"), QStringLiteral("20250101000000Z"),
-                                        QStringLiteral("20351231000000Z"))
-                             : QString();
-    if (a1.isEmpty() || !ac.emiteServidor() || !QDir().mkpath(pasta.path())) {
+    const QString a1 = emiteCertificadosSefaz(ac);
+    if (a1.isEmpty() || !QDir().mkpath(pasta.path())) {
         erros << "Certificados de teste não criados: " << ac.erro << '\n';
         return 1;
     }
@@ -39,8 +36,7 @@ int main(int argc, char** argv)
         erros << "Não foi possível gravar em " << pasta.absolutePath() << '\n';
         return 1;
     }
-    SefazTeste sefaz(pastaEsquemas(), ac.caminho(QStringLiteral("servidor.crt")),
-                     ac.caminho(QStringLiteral("servidor.key")), ac.caminho(QStringLiteral("ca.crt")));
+    SefazTeste sefaz(ac);
     if (!sefaz.inicia(porta)) {
         erros << "Porta " << porta << " indisponível.\n";
         return 1;

@@ -90,19 +90,15 @@ private slots:
     void initTestCase()
     {
         RF_REQUER_SERVIDOR();
-        QVERIFY2(m_ac.ok, qPrintable(m_ac.erro));
-        const QString a1 = m_ac.emite(QStringLiteral("a1"), QStringLiteral("20250101000000Z"),
-                                      QStringLiteral("20351231000000Z"));
-        QVERIFY2(!a1.isEmpty() && m_ac.emiteServidor(), qPrintable(m_ac.erro));
+        const QString a1 = emiteCertificadosSefaz(m_ac);
+        QVERIFY2(!a1.isEmpty(), qPrintable(m_ac.erro));
         QString erro;
         QVERIFY2(carregaCertificado(a1, QLatin1String(CertificadoTeste::kSenha), &m_cfg.certificado, &erro),
                  qPrintable(erro));
         m_cfg.pastaEsquemas = pastaEsquemas();
         m_cfg.arquivoAc = m_ac.caminho(QStringLiteral("ca.crt"));
         m_cfg.tempoLimiteMs = 3000;
-        m_sefaz = std::make_unique<SefazTeste>(pastaEsquemas(), m_ac.caminho(QStringLiteral("servidor.crt")),
-                                               m_ac.caminho(QStringLiteral("servidor.key")),
-                                               m_ac.caminho(QStringLiteral("ca.crt")));
+        m_sefaz = std::make_unique<SefazTeste>(m_ac);
         QVERIFY(m_sefaz->inicia());
 
         m_banco = BancoTeste::criaBanco(QStringLiteral("sefaz"), true, &erro);
