@@ -17,7 +17,7 @@ namespace fiscal {
 
 namespace {
 
-struct LinhaCte {
+struct TentativaCte {
     bool lida = false;
     int id = 0;
     int idConhecimento = 0;
@@ -36,9 +36,9 @@ const char* const kColunasLinha =
     "select ID_CTE, ID_CONHECIMENTO, CHAVE, SITUACAO, AMBIENTE, TIPO_EMISSAO, NUMERO, SERIE, CODIGO_STATUS, "
     "PROTOCOLO, XML_ASSINADO from cte ";
 
-LinhaCte linhaDe(QSqlQuery& q)
+TentativaCte linhaDe(QSqlQuery& q)
 {
-    LinhaCte l;
+    TentativaCte l;
     l.lida = true;
     l.id = q.value(0).toInt();
     l.idConhecimento = q.value(1).toInt();
@@ -54,21 +54,21 @@ LinhaCte linhaDe(QSqlQuery& q)
     return l;
 }
 
-LinhaCte leLinha(QSqlDatabase db, int id)
+TentativaCte leLinha(QSqlDatabase db, int id)
 {
     QSqlQuery q(db);
     q.prepare(QLatin1String(kColunasLinha) + QStringLiteral("where ID_CTE = ?"));
     q.addBindValue(id);
-    return q.exec() && q.next() ? linhaDe(q) : LinhaCte();
+    return q.exec() && q.next() ? linhaDe(q) : TentativaCte();
 }
 
 // A tentativa mais recente com a chave.
-LinhaCte linhaDaChave(QSqlDatabase db, const QString& chave)
+TentativaCte linhaDaChave(QSqlDatabase db, const QString& chave)
 {
     QSqlQuery q(db);
     q.prepare(QLatin1String(kColunasLinha) + QStringLiteral("where CHAVE = ? order by ID_CTE desc limit 1"));
     q.addBindValue(chave);
-    return q.exec() && q.next() ? linhaDe(q) : LinhaCte();
+    return q.exec() && q.next() ? linhaDe(q) : TentativaCte();
 }
 
 bool ehSituacao(const QString& s, const char* c) { return s == QLatin1String(c); }
@@ -99,7 +99,7 @@ public:
         return true;
     }
 
-    QString url(const LinhaCte& l, const char* servico, QString* erro)
+    QString url(const TentativaCte& l, const char* servico, QString* erro)
     {
         EmpresaEmitente e;
         if (!empresa(&e, erro))
@@ -130,7 +130,7 @@ public:
         return q.numRowsAffected() > 0 || condicao.isEmpty();
     }
 
-    ResultadoSefaz resultado(const LinhaCte& l, const QString& situacao, bool ok, const QString& motivo)
+    ResultadoSefaz resultado(const TentativaCte& l, const QString& situacao, bool ok, const QString& motivo)
     {
         ResultadoSefaz r;
         r.ok = ok;
@@ -142,10 +142,10 @@ public:
         return r;
     }
 
-    ResultadoSefaz falha(const LinhaCte& l, const QString& motivo) { return resultado(l, l.situacao, false, motivo); }
+    ResultadoSefaz falha(const TentativaCte& l, const QString& motivo) { return resultado(l, l.situacao, false, motivo); }
 
     // Grava a resposta e a situação; devolve o resultado para a tela.
-    ResultadoSefaz registra(const LinhaCte& l, const RespostaLida& r, const char* situacao, bool ok, int cStat,
+    ResultadoSefaz registra(const TentativaCte& l, const RespostaLida& r, const char* situacao, bool ok, int cStat,
                             const QString& motivo)
     {
         QStringList col{QStringLiteral("SITUACAO"), QStringLiteral("CODIGO_STATUS"), QStringLiteral("MENSAGEM"),
@@ -168,7 +168,7 @@ public:
         return res;
     }
 
-    ResultadoSefaz autorizado(const LinhaCte& l, const RespostaLida& r)
+    ResultadoSefaz autorizado(const TentativaCte& l, const RespostaLida& r)
     {
         if (r.chave != l.chave)
             return falha(l, QStringLiteral("Protocolo de outra chave (%1) recebido para %2.").arg(r.chave, l.chave));
@@ -194,7 +194,7 @@ public:
     // ---- envio
     // Marca ENVIANDO numa transação confirmada; recusa quando outro envio do
     // mesmo conhecimento está em andamento ou já deu certo.
-    bool marcaEnviando(const LinhaCte& l, QString* recusa)
+    bool marcaEnviando(const TentativaCte& l, QString* recusa)
     {
         return numaTransacao(m_db, [&](QString* erro) {
             QSqlQuery q(m_db);
@@ -251,7 +251,7 @@ public:
 
     ResultadoSefaz enviar(int id)
     {
-        LinhaCte l = leLinha(m_db, id);
+        TentativaCte l = leLinha(m_db, id);
         if (!l.lida)
             return falha(l, QStringLiteral("CT-e %1 não encontrado.").arg(id));
         if (ehSituacao(l.situacao, situacao_cte::Enviando) && largaAbandonadas(id))
@@ -290,7 +290,7 @@ public:
         return trataAutorizacao(l, leResposta(h.retorno));
     }
 
-    ResultadoSefaz trataAutorizacao(const LinhaCte& l, const RespostaLida& r)
+    ResultadoSefaz trataAutorizacao(const TentativaCte& l, const RespostaLida& r)
     {
         const int cs = r.cStatProt ? r.cStatProt : r.cStat;
         const QString motivo = r.cStatProt ? r.motivoProt : r.motivo;
@@ -306,7 +306,7 @@ public:
         if (cs == 204) {
             // A SEFAZ já tem esta chave: a consulta traz o protocolo.
             registra(l, r, situacao_cte::Desconhecido, false, cs, motivo);
-            LinhaCte atual = leLinha(m_db, l.id);
+            TentativaCte atual = leLinha(m_db, l.id);
             return consultar(atual);
         }
         if (cs == 539)
@@ -318,10 +318,10 @@ public:
 
     // O número já foi usado com outra chave: se for uma tentativa nossa, ela é
     // consultada e posta em dia; esta fica rejeitada sem devolver o número.
-    ResultadoSefaz duplicidadeOutraChave(const LinhaCte& l, const RespostaLida& r, const QString& motivo)
+    ResultadoSefaz duplicidadeOutraChave(const TentativaCte& l, const RespostaLida& r, const QString& motivo)
     {
         ResultadoSefaz res = registra(l, r, situacao_cte::Rejeitado, false, 539, motivo);
-        const LinhaCte outra = linhaDaChave(m_db, chaveNoMotivo(motivo));
+        const TentativaCte outra = linhaDaChave(m_db, chaveNoMotivo(motivo));
         if (outra.lida && outra.id != l.id) {
             const ResultadoSefaz c = consultar(outra);
             res.motivo += QStringLiteral("\nA chave citada é a da tentativa %1 deste sistema: %2")
@@ -346,7 +346,7 @@ public:
     }
 
     // ---- consulta
-    ResultadoSefaz consultar(const LinhaCte& l)
+    ResultadoSefaz consultar(const TentativaCte& l)
     {
         QString erro;
         const QString endereco = url(l, servico_cte::Consulta, &erro);
@@ -380,7 +380,7 @@ public:
     }
 
     // Eventos sem resposta que a consulta mostra registrados.
-    void resolveEventos(const LinhaCte& l, const RespostaLida& r)
+    void resolveEventos(const TentativaCte& l, const RespostaLida& r)
     {
         for (const QByteArray& proc : r.eventos) {
             const QString tipo = valorXml(proc, QStringLiteral("procEventoCTe/eventoCTe/infEvento/tpEvento"));
@@ -412,7 +412,7 @@ public:
     }
 
     // ---- eventos
-    ResultadoSefaz evento(const LinhaCte& l, DadosEvento e, const QString& texto)
+    ResultadoSefaz evento(const TentativaCte& l, DadosEvento e, const QString& texto)
     {
         EmpresaEmitente emp;
         QString erro;
@@ -463,13 +463,13 @@ public:
         return res;
     }
 
-    ResultadoSefaz resultadoDoEvento(int idEvento, const LinhaCte& l)
+    ResultadoSefaz resultadoDoEvento(int idEvento, const TentativaCte& l)
     {
         QSqlQuery q(m_db);
         q.prepare(QStringLiteral("select SITUACAO, CODIGO_STATUS, MOTIVO, PROTOCOLO from cte_eventos where ID_CTE_EVENTO = ?"));
         q.addBindValue(idEvento);
         const bool achou = q.exec() && q.next();
-        const LinhaCte atual = leLinha(m_db, l.id);
+        const TentativaCte atual = leLinha(m_db, l.id);
         ResultadoSefaz r = resultado(atual, atual.situacao,
                                      achou && ehSituacao(q.value(0).toString(), evento_cte::Registrado),
                                      achou ? emPalavras(q.value(1).toInt(), q.value(2).toString()) : QString());
@@ -478,7 +478,7 @@ public:
         return r;
     }
 
-    ResultadoSefaz eventoAceito(const LinhaCte& l, const DadosEvento& e, int idEvento, const RespostaLida& r,
+    ResultadoSefaz eventoAceito(const TentativaCte& l, const DadosEvento& e, int idEvento, const RespostaLida& r,
                                 const QByteArray& assinado)
     {
         const bool cancela = e.tipo == QLatin1String(evento_cte::Cancelamento);
@@ -502,7 +502,7 @@ public:
 
     // Linha ENVIANDO do evento, confirmada antes do envio; a carta de
     // correção toma a próxima sequência.
-    bool reservaEvento(const LinhaCte& l, DadosEvento* e, const QString& texto, int* id, QString* recusa)
+    bool reservaEvento(const TentativaCte& l, DadosEvento* e, const QString& texto, int* id, QString* recusa)
     {
         return numaTransacao(m_db, [&](QString* erro) {
             QSqlQuery q(m_db);
@@ -581,7 +581,7 @@ public:
         return q.exec() && q.next();
     }
 
-    ResultadoSefaz preparaEvento(int id, LinhaCte* l)
+    ResultadoSefaz preparaEvento(int id, TentativaCte* l)
     {
         *l = leLinha(m_db, id);
         if (!l->lida)
@@ -603,7 +603,7 @@ public:
     // ---- contingência
     ResultadoSefaz contingencia(int id, const QString& motivo)
     {
-        LinhaCte l = leLinha(m_db, id);
+        TentativaCte l = leLinha(m_db, id);
         const QString just = motivo.simplified();
         if (!l.lida)
             return falha(l, QStringLiteral("CT-e %1 não encontrado.").arg(id));
@@ -636,14 +636,14 @@ public:
         int novo = 0;
         if (!guardaContingencia(l, chave, tipo, just, entrada, assinado, &novo, &erro))
             return falha(l, erro);
-        LinhaCte n = leLinha(m_db, novo);
+        TentativaCte n = leLinha(m_db, novo);
         return resultado(n, n.situacao, true,
                          QStringLiteral("CT-e nº %1 refeito em contingência (%2), chave %3: envie-o agora.")
                              .arg(l.numero)
                              .arg(svc, chave));
     }
 
-    bool guardaContingencia(const LinhaCte& l, const QString& chave, int tipo, const QString& just,
+    bool guardaContingencia(const TentativaCte& l, const QString& chave, int tipo, const QString& just,
                             const QDateTime& entrada, const QByteArray& xml, int* novo, QString* recusa)
     {
         return numaTransacao(m_db, [&](QString* erro) {
@@ -685,7 +685,7 @@ public:
     {
         EmpresaEmitente emp;
         QString erro;
-        LinhaCte nenhuma;
+        TentativaCte nenhuma;
         if (!empresa(&emp, &erro))
             return falha(nenhuma, erro);
         const int ambiente = emp.ambiente == QLatin1String("1") ? 1 : 2;
@@ -729,14 +729,14 @@ ResultadoSefaz AcoesCte::enviar(int idCte) { return Conversa(m_db, m_cfg, m_agor
 ResultadoSefaz AcoesCte::consultar(int idCte)
 {
     Conversa c(m_db, m_cfg, m_agora);
-    const LinhaCte l = leLinha(m_db, idCte);
+    const TentativaCte l = leLinha(m_db, idCte);
     return l.lida ? c.consultar(l) : c.falha(l, QStringLiteral("CT-e %1 não encontrado.").arg(idCte));
 }
 
 ResultadoSefaz AcoesCte::consultarChave(const QString& chave)
 {
     Conversa c(m_db, m_cfg, m_agora);
-    const LinhaCte l = linhaDaChave(m_db, chave);
+    const TentativaCte l = linhaDaChave(m_db, chave);
     return l.lida ? c.consultar(l) : c.falha(l, QStringLiteral("Chave %1 não é de um CT-e guardado.").arg(chave));
 }
 
@@ -745,7 +745,7 @@ ResultadoSefaz AcoesCte::statusServico(bool contingencia) { return Conversa(m_db
 ResultadoSefaz AcoesCte::cancelar(int idCte, const QString& justificativa)
 {
     Conversa c(m_db, m_cfg, m_agora);
-    LinhaCte l;
+    TentativaCte l;
     const ResultadoSefaz pronto = c.preparaEvento(idCte, &l);
     if (!pronto.ok)
         return pronto;
@@ -762,7 +762,7 @@ ResultadoSefaz AcoesCte::cancelar(int idCte, const QString& justificativa)
 ResultadoSefaz AcoesCte::cartaCorrecao(int idCte, const QVector<CorrecaoCte>& grupos)
 {
     Conversa c(m_db, m_cfg, m_agora);
-    LinhaCte l;
+    TentativaCte l;
     const ResultadoSefaz pronto = c.preparaEvento(idCte, &l);
     if (!pronto.ok)
         return pronto;

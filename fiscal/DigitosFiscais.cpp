@@ -14,6 +14,15 @@ QString soDigitos(const QString& texto)
     return r;
 }
 
+QString cnpjOuCpfFormatado(const QString& d)
+{
+    if (d.size() == 14)
+        return QStringLiteral("%1.%2.%3/%4-%5").arg(d.left(2), d.mid(2, 3), d.mid(5, 3), d.mid(8, 4), d.mid(12));
+    if (d.size() == 11)
+        return QStringLiteral("%1.%2.%3-%4").arg(d.left(3), d.mid(3, 3), d.mid(6, 3), d.mid(9));
+    return d;
+}
+
 namespace {
 
 // Soma ponderada dos algarismos com os pesos dados, da esquerda para a direita.

@@ -12,6 +12,8 @@ bool cnpjValido(const QString& texto);
 bool cpfValido(const QString& texto);
 // CNPJ (14 algarismos) ou CPF (11), conforme o tamanho.
 bool cnpjOuCpfValido(const QString& texto);
+// Algarismos de CNPJ (14) ou CPF (11) com a pontuação de costume; outro tamanho volta como veio.
+QString cnpjOuCpfFormatado(const QString& digitos);
 
 // Dígito módulo 11 das chaves de acesso (pesos 2 a 9 a partir da direita;
 // resto 0 ou 1 dá dígito 0).

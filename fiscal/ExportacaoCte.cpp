@@ -1,6 +1,7 @@
 #include "fiscal/ExportacaoCte.h"
 
 #include "core/GravacaoArquivo.h"
+#include "fiscal/DigitosFiscais.h"
 #include "fiscal/ListaCtes.h"
 
 #include <QDir>
@@ -26,15 +27,6 @@ bool chaveServeDeNome(const QString& chave)
 {
     static const QRegularExpression re(QStringLiteral("^\\d{44}$"));
     return re.match(chave).hasMatch();
-}
-
-QString documentoFormatado(const QString& d)
-{
-    if (d.size() == 14)
-        return QStringLiteral("%1.%2.%3/%4-%5").arg(d.left(2), d.mid(2, 3), d.mid(5, 3), d.mid(8, 4), d.mid(12));
-    if (d.size() == 11)
-        return QStringLiteral("%1.%2.%3-%4").arg(d.left(3), d.mid(3, 3), d.mid(6, 3), d.mid(9));
-    return d;
 }
 
 QString campoCsv(QString t)
@@ -100,7 +92,7 @@ QByteArray resumoCsv(const QVector<LinhaCte>& linhas)
                            QString::number(l.serie),
                            l.chave,
                            l.emissao.date().toString(QStringLiteral("dd/MM/yyyy")),
-                           documentoFormatado(l.tomadorDocumento),
+                           cnpjOuCpfFormatado(l.tomadorDocumento),
                            valorBrasileiro(l.valor, false),
                            l.situacao,
                            l.protocolo};

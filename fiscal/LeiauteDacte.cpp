@@ -2,6 +2,7 @@
 
 #include "core/Funcoes.h"
 #include "fiscal/CodigosDacte.h"
+#include "fiscal/DigitosFiscais.h"
 #include "reports/engine/PintorPagina.h"
 
 #include <QFontMetricsF>
@@ -40,9 +41,7 @@ QString mascara(const QString& digitos, const QString& modelo)
 
 QString documento(const Participante& p)
 {
-    if (!p.cnpj.isEmpty())
-        return mascara(p.cnpj, QStringLiteral("##.###.###/####-##"));
-    return mascara(p.cpf, QStringLiteral("###.###.###-##"));
+    return fiscal::cnpjOuCpfFormatado(p.cnpj.isEmpty() ? p.cpf : p.cnpj);
 }
 
 QString cep(const QString& c) { return mascara(c, QStringLiteral("#####-###")); }
