@@ -1,15 +1,16 @@
 #include "reports/RelatorioFechamento.h"
 
 #include "ui/Comandos.h"
+#include "core/ClientDataSet.h"
 #include "core/DadosTabelas.h"
 #include "ui/TelaMensagem.h"
-#include "reports/CamposConsulta.h"
 
 #include <QHash>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <memory>
 
 RF_TELA(TRelFechamento)
 
@@ -75,7 +76,7 @@ FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optio
             }
     }
     if (achada < 0) {
-        m_linhas.append(Linha());
+        m_linhas.emplace_back();
         achada = int(m_linhas.size()) - 1;
         daPlaca.append(achada);
         // O valor digitado de diárias vai uma vez, na primeira linha da execução.
@@ -88,7 +89,7 @@ FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optio
     l.cliente = v.cliente;
     l.nome = v.nome.left(40);
     l.placa = v.placa.left(10);
-    l.semPedagio = v.nome.toUpper().startsWith(QLatin1String("BOM"));
+    l.semPedagio = v.nome.startsWith(QLatin1String("BOM"), Qt::CaseInsensitive);
     if (v.classe >= 0)
         l.preco[v.classe] = precoViagem;
     return l;
@@ -133,20 +134,35 @@ TabelaTrabalho FechamentoCliente::tabelaVazia()
 TabelaTrabalho FechamentoCliente::tabela() const
 {
     TabelaTrabalho t = tabelaVazia();
+    // As posições das colunas, achadas uma vez: a tabela tem uma linha por placa e taxa.
+    struct Classe {
+        int preco, km, valor, pedagio, kmPos, valorPos;
+    } classes[kClasses];
+    for (int k = 0; k < kClasses; ++k)
+        classes[k] = {t.indiceColuna(preco(k)), t.indiceColuna(km(k)), t.indiceColuna(valor(k)),
+            t.indiceColuna(pedagio(k)), t.indiceColuna(kmPos(k)), t.indiceColuna(valorPos(k))};
+    const int cliente = t.indiceColuna(QStringLiteral("CLIENTE")), nome = t.indiceColuna(QStringLiteral("NOME")),
+              placa = t.indiceColuna(QStringLiteral("PLACA")), icm = t.indiceColuna(QStringLiteral("ICM")),
+              diarias = t.indiceColuna(QStringLiteral("DIARIAS"));
+    t.reserva(int(m_linhas.size()));
     for (const Linha& l : m_linhas) {
-        const int i = t.anexa({{QStringLiteral("CLIENTE"), l.cliente}, {QStringLiteral("NOME"), l.nome},
-            {QStringLiteral("PLACA"), l.placa}, {QStringLiteral("ICM"), l.icm.valor()},
-            {QStringLiteral("DIARIAS"), l.diarias.valor()}});
+        const int i = t.anexa();
+        t.define(i, cliente, l.cliente);
+        t.define(i, nome, l.nome);
+        t.define(i, placa, l.placa);
+        t.define(i, icm, l.icm.valor());
+        t.define(i, diarias, l.diarias.valor());
         for (int k = 0; k < kClasses; ++k) {
             if (!l.preco[k])
                 continue;
-            t.define(i, preco(k), double(*l.preco[k]) / 1000);
-            t.define(i, km(k), l.km[k].valor());
-            t.define(i, valor(k), l.valor[k].valor());
+            const Classe& c = classes[k];
+            t.define(i, c.preco, double(*l.preco[k]) / 1000);
+            t.define(i, c.km, l.km[k].valor());
+            t.define(i, c.valor, l.valor[k].valor());
             if (!l.semPedagio)
-                t.define(i, pedagio(k), l.pedagio[k].valor());
-            t.define(i, kmPos(k), l.kmPos[k].valor());
-            t.define(i, valorPos(k), l.valorPos[k].valor());
+                t.define(i, c.pedagio, l.pedagio[k].valor());
+            t.define(i, c.kmPos, l.kmPos[k].valor());
+            t.define(i, c.valorPos, l.valorPos[k].valor());
         }
     }
     t.ordena({QStringLiteral("CLIENTE"), QStringLiteral("PLACA")});
@@ -201,40 +217,78 @@ MontaConsulta TRelFechamento::consulta(qint64 transportador, qint64 cliente, con
     return c;
 }
 
-bool TRelFechamento::carregaDados()
+namespace {
+// As colunas da consulta que o fechamento usa, lidas direto das linhas do
+// cliente MariaDB (a conversão de cada valor pelo driver do Qt custava mais
+// que o resto da carga).
+enum ColunaViagem { cIcm, cRazao, cCliente, cPlaca, cKm, cValor, cPedagio, cDiaria, cIndDiaria };
+
+const TabelaDef& colunasViagem()
+{
+    static const TabelaDef def = [] {
+        TabelaDef d;
+        d.tabela = QStringLiteral("lancamentos");
+        d.nomeCurto = QStringLiteral("ViagemFechamento");
+        d.campos = {{QStringLiteral("indice_icm"), TipoCampo::Real}, {QStringLiteral("razao"), TipoCampo::Texto},
+            {QStringLiteral("id_cliente"), TipoCampo::Inteiro}, {QStringLiteral("placa_frete"), TipoCampo::Texto},
+            {QStringLiteral("km_transp"), TipoCampo::Real}, {QStringLiteral("valor_transp"), TipoCampo::Real},
+            {QStringLiteral("pedagio_transp"), TipoCampo::Real}, {QStringLiteral("diaria_transp"), TipoCampo::Real},
+            {QStringLiteral("ind_diaria"), TipoCampo::Texto}};
+        return d;
+    }();
+    return def;
+}
+
+// PLACA1 -> classe do TIPO (o primeiro veículo da placa); -1 fora das cinco.
+bool classesDasPlacas(QHash<QString, int>* classes)
 {
     QSqlQuery q(Dados()->Conexao());
-    QHash<QString, QString> tipos; // PLACA1 -> TIPO (o primeiro veículo da placa)
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select placa1,tipo from veiculos order by id_veiculo"))) {
         MostraErro(q.lastError().text());
         return false;
     }
-    while (q.next())
-        if (!tipos.contains(q.value(0).toString()))
-            tipos.insert(q.value(0).toString(), q.value(1).toString());
+    while (q.next()) {
+        const QString placa = q.value(0).toString();
+        if (!classes->contains(placa))
+            classes->insert(placa, FechamentoCliente::classe(q.value(1).toString()));
+    }
+    return true;
+}
+}
 
-    const qint64 cliente = m_cliente->restringe() ? m_cliente->codigo() : 0;
-    if (!abre(consulta(m_transportador->codigo(), cliente, m_periodo->data1, m_periodo->data2), q))
+bool TRelFechamento::carregaDados()
+{
+    QHash<QString, int> classes;
+    if (!classesDasPlacas(&classes))
         return false;
-    iniciaProgresso(q.size());
+    const qint64 cliente = m_cliente->restringe() ? m_cliente->codigo() : 0;
+    const MontaConsulta c = consulta(m_transportador->codigo(), cliente, m_periodo->data1, m_periodo->data2);
+    ClientDataSet viagens(colunasViagem(), Dados()->Conexao().connectionName());
+    viagens.relatorErro = [](const QString& erro) { MostraErro(erro); };
+    viagens.setCommandText(c.texto());
+    for (const auto& [nome, valor] : c.parametros())
+        viagens.setParam(nome, valor);
+    if (!viagens.open())
+        return false;
+    const int n = viagens.recordCount();
+    iniciaProgresso(n);
     FechamentoCliente f(m_valorDiarias);
-    const CamposConsulta campo(q);
-    while (q.next() && !interrompida()) {
-        const QString placa = campo(QStringLiteral("placa_frete")).toString();
-        const auto tipo = tipos.constFind(placa);
-        if (!placa.isEmpty() && tipo != tipos.cend()) {
+    for (int i = 0; i < n && !interrompida(); ++i) {
+        const QString placa = viagens.valueAt(i, cPlaca).toString();
+        const auto classe = classes.constFind(placa);
+        if (!placa.isEmpty() && classe != classes.cend()) {
             FechamentoCliente::Viagem v;
-            v.cliente = campo(QStringLiteral("id_cliente")).toLongLong();
-            v.nome = campo(QStringLiteral("razao")).toString();
+            v.cliente = viagens.valueAt(i, cCliente).toLongLong();
+            v.nome = viagens.valueAt(i, cRazao).toString();
             v.placa = placa;
-            v.classe = FechamentoCliente::classe(tipo.value());
-            v.km = campo(QStringLiteral("km_transp")).toDouble();
-            v.valor = campo(QStringLiteral("valor_transp")).toDouble();
-            v.pedagio = campo(QStringLiteral("pedagio_transp")).toDouble();
-            v.indiceIcm = campo(QStringLiteral("indice_icm")).toDouble();
-            v.diaria = campo(QStringLiteral("diaria_transp")).toDouble();
-            v.indDiaria = flagSim(campo(QStringLiteral("ind_diaria")));
+            v.classe = classe.value();
+            v.km = viagens.valueAt(i, cKm).toDouble();
+            v.valor = viagens.valueAt(i, cValor).toDouble();
+            v.pedagio = viagens.valueAt(i, cPedagio).toDouble();
+            v.indiceIcm = viagens.valueAt(i, cIcm).toDouble();
+            v.diaria = viagens.valueAt(i, cDiaria).toDouble();
+            v.indDiaria = flagSim(viagens.valueAt(i, cIndDiaria));
             f.adiciona(v);
         }
         avancaProgresso();
@@ -260,35 +314,55 @@ void titulosClasses(rel::Banda& b, double y)
     }
 }
 
-Fixo4 somaDe(const rel::Contexto& ctx, const QString& prefixo, QString (*campo)(int))
+// Nomes dos acumuladores de um prefixo ("g." ou "t."), montados uma vez e não
+// a cada rodapé.
+struct NomesSomas {
+    QString km[FechamentoCliente::kClasses], valor[FechamentoCliente::kClasses],
+        pedagio[FechamentoCliente::kClasses], icm, diarias;
+};
+
+NomesSomas nomesSomas(const QString& p)
+{
+    NomesSomas n;
+    for (int k = 0; k < FechamentoCliente::kClasses; ++k) {
+        n.km[k] = p + km(k);
+        n.valor[k] = p + valor(k);
+        n.pedagio[k] = p + pedagio(k);
+    }
+    n.icm = p + QStringLiteral("ICM");
+    n.diarias = p + QStringLiteral("DIARIAS");
+    return n;
+}
+
+Fixo4 somaDe(const rel::Contexto& ctx, const QString (&nomes)[FechamentoCliente::kClasses])
 {
     Fixo4 s;
-    for (int k = 0; k < FechamentoCliente::kClasses; ++k)
-        s += ctx.soma(prefixo + campo(k));
+    for (const QString& nome : nomes)
+        s += ctx.soma(nome);
     return s;
 }
 
 // Totais por classe e as nove linhas "R$" sobre os acumuladores do prefixo.
 void totais(rel::Banda& b, const QString& p, double y)
 {
+    const auto n = std::make_shared<const NomesSomas>(nomesSomas(p));
     for (int k = 0; k < FechamentoCliente::kClasses; ++k) {
-        b << rel::expressao([=](const rel::Contexto& c) { return positivo(c.soma(p + km(k))); }, xColuna(k, 0), y,
+        b << rel::expressao([n, k](const rel::Contexto& c) { return positivo(c.soma(n->km[k])); }, xColuna(k, 0), y,
                  kLargura[0], kKm).aDireita().tamanho(kFonte).negrito()
-          << rel::expressao([=](const rel::Contexto& c) { return positivo(c.soma(p + valor(k))); }, xColuna(k, 1), y,
-                 kLargura[1], kDinheiro).aDireita().tamanho(kFonte).negrito()
-          << rel::expressao([=](const rel::Contexto& c) { return positivo(c.soma(p + pedagio(k))); }, xColuna(k, 3),
-                 y, kLargura[3], kDinheiro).aDireita().tamanho(kFonte).negrito();
+          << rel::expressao([n, k](const rel::Contexto& c) { return positivo(c.soma(n->valor[k])); }, xColuna(k, 1),
+                 y, kLargura[1], kDinheiro).aDireita().tamanho(kFonte).negrito()
+          << rel::expressao([n, k](const rel::Contexto& c) { return positivo(c.soma(n->pedagio[k])); },
+                 xColuna(k, 3), y, kLargura[3], kDinheiro).aDireita().tamanho(kFonte).negrito();
     }
     using Calculo = std::function<Fixo4(const rel::Contexto&)>;
     QVector<QPair<QString, Calculo>> linhas;
     for (int k = 0; k < FechamentoCliente::kClasses; ++k)
-        linhas.append({QString::fromUtf8(kResumo[k]), [=](const rel::Contexto& c) { return c.soma(p + valor(k)); }});
-    linhas.append({QStringLiteral("ICMS"), [=](const rel::Contexto& c) { return c.soma(p + QStringLiteral("ICM")); }});
-    linhas.append({QStringLiteral("Pedágios"), [=](const rel::Contexto& c) { return somaDe(c, p, pedagio); }});
-    linhas.append({QStringLiteral("Diárias"), [=](const rel::Contexto& c) { return c.soma(p + QStringLiteral("DIARIAS")); }});
-    linhas.append({QStringLiteral("TOTAL"), [=](const rel::Contexto& c) {
-                       return somaDe(c, p, valor) + c.soma(p + QStringLiteral("ICM"))
-                           + c.soma(p + QStringLiteral("DIARIAS")) + somaDe(c, p, pedagio);
+        linhas.append({QString::fromUtf8(kResumo[k]), [n, k](const rel::Contexto& c) { return c.soma(n->valor[k]); }});
+    linhas.append({QStringLiteral("ICMS"), [n](const rel::Contexto& c) { return c.soma(n->icm); }});
+    linhas.append({QStringLiteral("Pedágios"), [n](const rel::Contexto& c) { return somaDe(c, n->pedagio); }});
+    linhas.append({QStringLiteral("Diárias"), [n](const rel::Contexto& c) { return c.soma(n->diarias); }});
+    linhas.append({QStringLiteral("TOTAL"), [n](const rel::Contexto& c) {
+                       return somaDe(c, n->valor) + c.soma(n->icm) + c.soma(n->diarias) + somaDe(c, n->pedagio);
                    }});
     double yl = y + 5;
     for (const auto& [rotulo, calculo] : linhas) {
@@ -333,8 +407,8 @@ rel::Relatorio TRelFechamento::declaracao(const FonteDados* fonte, const QString
     for (int k = 0; k < FechamentoCliente::kClasses; ++k) {
         r.detalhe << rel::campo(km(k), xColuna(k, 0), 0, kLargura[0]).aDireita().tamanho(kFonte)
                   << rel::campo(valor(k), xColuna(k, 1), 0, kLargura[1], kValor).aDireita().tamanho(kFonte)
-                  << rel::expressao([k](const rel::Contexto& c) -> QVariant {
-                         const double kmp = c.numero(kmPos(k)), vp = c.numero(valorPos(k));
+                  << rel::expressao([colunaKm = kmPos(k), colunaValor = valorPos(k)](const rel::Contexto& c) -> QVariant {
+                         const double kmp = c.numero(colunaKm), vp = c.numero(colunaValor);
                          return kmp > 0 && vp > 0 ? QVariant(vp / kmp) : QVariant(QStringLiteral(" "));
                      }, xColuna(k, 2), 0, kLargura[2], kPorKm).aDireita().tamanho(kFonte)
                   << rel::campo(pedagio(k), xColuna(k, 3), 0, kLargura[3], kValor).aDireita().tamanho(kFonte);

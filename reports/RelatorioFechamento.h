@@ -6,6 +6,8 @@
 #include "reports/engine/TabelaTrabalho.h"
 
 #include <QHash>
+
+#include <deque>
 #include <optional>
 
 class QLineEdit;
@@ -45,7 +47,7 @@ private:
 
     double m_diarias;
     bool m_diariasPostas = false;
-    QVector<Linha> m_linhas;
+    std::deque<Linha> m_linhas; // sem realocar (e copiar) as linhas já feitas
     QHash<QPair<qint64, QString>, QVector<int>> m_porPlaca; // cliente e placa -> linhas, na ordem
 };
 

@@ -8,6 +8,7 @@
 
 #include <hb-subset.h>
 #include <hb.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <charconv>
@@ -118,6 +119,8 @@ struct EscritorPdf::Dados {
     int nivel;
     z_stream z{};
     bool zPronto = false;
+    isal_zstream rapido{};
+    std::vector<uint8_t> memoriaRapido; // tabelas do nível da ISA-L
     QString erro;
     bool falhou = false;
     bool comecou = false;
@@ -145,7 +148,7 @@ struct EscritorPdf::Dados {
     bool fonteAtualSimples = false;
     double tamanhoAtual = -1;
 
-    Dados(QIODevice& s, int n) : saida(s), nivel(qBound(1, n, 9)) {}
+    Dados(QIODevice& s, int n) : saida(s), nivel(qBound(0, n, 9)) {}
 
     // ---------------------------------------------------------- saída
     bool despeja()
@@ -196,8 +199,41 @@ struct EscritorPdf::Dados {
         poe(corpo);
         poe("\nendobj\n");
     }
+    // O mesmo formato do zlib (FlateDecode), pela ISA-L: várias vezes mais
+    // rápida que o nível 6 do zlib, com o arquivo uns 8% maior.
+    bool comprimeRapido(const char* dados, size_t n)
+    {
+        if (memoriaRapido.empty())
+            memoriaRapido.resize(ISAL_DEF_LVL2_DEFAULT);
+        isal_deflate_init(&rapido);
+        rapido.level = 2;
+        rapido.level_buf = memoriaRapido.data();
+        rapido.level_buf_size = uint32_t(memoriaRapido.size());
+        rapido.gzip_flag = IGZIP_ZLIB;
+        rapido.end_of_stream = 1;
+        rapido.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(dados));
+        rapido.avail_in = uint32_t(n);
+        comprimido.resize(n + n / 8 + 1024);
+        size_t feito = 0;
+        for (;;) {
+            rapido.next_out = reinterpret_cast<uint8_t*>(comprimido.data()) + feito;
+            rapido.avail_out = uint32_t(comprimido.size() - feito);
+            if (isal_deflate(&rapido) != COMP_OK) {
+                falha(QStringLiteral("falha na compressão"));
+                return false;
+            }
+            feito = comprimido.size() - rapido.avail_out;
+            if (rapido.internal_state.state == ZSTATE_END)
+                break;
+            comprimido.resize(comprimido.size() * 2);
+        }
+        comprimido.resize(feito);
+        return true;
+    }
     bool comprime(const char* dados, size_t n)
     {
+        if (nivel == 0)
+            return comprimeRapido(dados, n);
         if (!zPronto) {
             if (deflateInit(&z, nivel) != Z_OK) {
                 falha(QStringLiteral("falha ao iniciar a compressão"));

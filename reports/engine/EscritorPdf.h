@@ -15,8 +15,9 @@ namespace rel {
 
 class EscritorPdf {
 public:
-    // `nivel`: compressão do zlib (1 a 9).
-    explicit EscritorPdf(QIODevice& saida, int nivel = 6);
+    // `nivel`: 0 é o deflate rápido da ISA-L; 1 a 9, a compressão do zlib.
+    static constexpr int kDeflateRapido = 0;
+    explicit EscritorPdf(QIODevice& saida, int nivel = kDeflateRapido);
     ~EscritorPdf();
     EscritorPdf(const EscritorPdf&) = delete;
     EscritorPdf& operator=(const EscritorPdf&) = delete;

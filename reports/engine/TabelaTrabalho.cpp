@@ -123,9 +123,14 @@ void TabelaTrabalho::define(int linha, const QString& coluna, const QVariant& va
 {
     const int i = indiceColuna(coluna);
     Q_ASSERT_X(i >= 0, "TabelaTrabalho::define", qPrintable(coluna));
-    if (i < 0 || linha < 0 || linha >= m_ordem.size())
+    define(linha, i, valor);
+}
+
+void TabelaTrabalho::define(int linha, int coluna, const QVariant& valor)
+{
+    if (coluna < 0 || coluna >= m_colunas.size() || linha < 0 || linha >= m_ordem.size())
         return;
-    m_celulas[i].define(m_ordem[linha], codifica(i, valor));
+    m_celulas[coluna].define(m_ordem[linha], codifica(coluna, valor));
 }
 
 qint64 TabelaTrabalho::codifica(int coluna, const QVariant& valor)

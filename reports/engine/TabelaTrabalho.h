@@ -28,6 +28,7 @@ public:
     int anexa();                     // linha nova com todas as células nulas
     int anexa(Valores valores);
     void define(int linha, const QString& coluna, const QVariant& valor);
+    void define(int linha, int coluna, const QVariant& valor); // pela posição de indiceColuna()
     // Crescente, sem distinção de caixa, estável; nulos antes dos demais.
     void ordena(const QStringList& colunas);
 
