@@ -65,12 +65,15 @@ int FechamentoCliente::classe(const QString& tipo)
 
 FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optional<qint64> precoViagem)
 {
-    QVector<int>& daPlaca = m_porPlaca[{v.cliente, v.placa}];
-    int achada = daPlaca.isEmpty() ? -1 : daPlaca.first();
+    const QPair<qint64, QString> chave{v.cliente, v.placa};
+    const auto primeira = m_primeiraDaPlaca.constFind(chave);
+    int achada = primeira == m_primeiraDaPlaca.cend() ? -1 : *primeira;
+    int ultima = -1;
     if (achada >= 0 && v.classe >= 0) {
+        int i = achada;
         achada = -1;
-        for (int i : std::as_const(daPlaca))
-            if (m_linhas[i].preco[v.classe] == precoViagem) {
+        for (; i >= 0; ultima = i, i = m_linhas[size_t(i)].proxima)
+            if (m_linhas[size_t(i)].preco[v.classe] == precoViagem) {
                 achada = i;
                 break;
             }
@@ -78,14 +81,17 @@ FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optio
     if (achada < 0) {
         m_linhas.emplace_back();
         achada = int(m_linhas.size()) - 1;
-        daPlaca.append(achada);
+        if (ultima >= 0)
+            m_linhas[size_t(ultima)].proxima = achada;
+        else
+            m_primeiraDaPlaca.insert(chave, achada);
         // O valor digitado de diárias vai uma vez, na primeira linha da execução.
         if (m_diarias != 0 && !m_diariasPostas) {
-            m_linhas[achada].diarias += m_diarias;
+            m_linhas[size_t(achada)].diarias += m_diarias;
             m_diariasPostas = true;
         }
     }
-    Linha& l = m_linhas[achada];
+    Linha& l = m_linhas[size_t(achada)];
     l.cliente = v.cliente;
     l.nome = v.nome.left(40);
     l.placa = v.placa.left(10);
@@ -274,6 +280,7 @@ bool TRelFechamento::carregaDados()
     const int n = viagens.recordCount();
     iniciaProgresso(n);
     FechamentoCliente f(m_valorDiarias);
+    f.reserva(n);
     for (int i = 0; i < n && !interrompida(); ++i) {
         const QString placa = viagens.valueAt(i, cPlaca).toString();
         const auto classe = classes.constFind(placa);

@@ -7,7 +7,7 @@
 
 #include <QHash>
 
-#include <deque>
+#include <vector>
 #include <optional>
 
 class QLineEdit;
@@ -29,6 +29,8 @@ public:
     };
     // `diarias`: o valor digitado (sem efeito quando 0).
     explicit FechamentoCliente(double diarias = 0) : m_diarias(diarias) {}
+    // Espaço para as linhas de `viagens` viagens (no máximo uma linha cada).
+    void reserva(int viagens) { m_linhas.reserve(size_t(qMax(0, viagens))); }
     void adiciona(const Viagem& v);
     // Tabela ordenada por cliente e placa.
     TabelaTrabalho tabela() const;
@@ -42,13 +44,14 @@ private:
         std::optional<qint64> preco[kClasses]; // milésimos
         Fixo4 km[kClasses], valor[kClasses], pedagio[kClasses], kmPos[kClasses], valorPos[kClasses];
         Fixo4 icm, diarias;
+        int proxima = -1; // outra linha da mesma placa (outra taxa), ou -1
     };
     Linha& linhaDa(const Viagem& v, std::optional<qint64> preco);
 
     double m_diarias;
     bool m_diariasPostas = false;
-    std::deque<Linha> m_linhas; // sem realocar (e copiar) as linhas já feitas
-    QHash<QPair<qint64, QString>, QVector<int>> m_porPlaca; // cliente e placa -> linhas, na ordem
+    std::vector<Linha> m_linhas;
+    QHash<QPair<qint64, QString>, int> m_primeiraDaPlaca; // cliente e placa -> primeira linha
 };
 
 class TRelFechamento : public TRelatorioBase {

@@ -29,6 +29,15 @@ struct Execucao {
     QHash<QString, QVariant> legendas;
     QHash<QString, bool> visiveis;
     QHash<const FonteDados*, QHash<QString, int>> indices;
+    // Posição achada por endereço do nome (o texto de um elemento ou de uma
+    // soma, o mesmo a cada linha): dispensa o hash do texto. A fonte e o nome
+    // são conferidos, então um endereço reaproveitado só custa uma busca.
+    struct IndiceGuardado {
+        const FonteDados* fonte = nullptr;
+        QString nome;
+        int indice = -1;
+    };
+    QHash<const QString*, IndiceGuardado> indicesPorEndereco;
     bool imprimir = true;
 
     Banda cabecalho;
@@ -49,10 +58,14 @@ struct Execucao {
 
     int indice(const FonteDados* f, const QString& coluna)
     {
+        IndiceGuardado& g = indicesPorEndereco[&coluna];
+        if (g.fonte == f && g.nome == coluna)
+            return g.indice;
         QHash<QString, int>& m = indices[f];
         auto it = m.constFind(coluna);
         if (it == m.constEnd())
             it = m.insert(coluna, f->indiceColuna(coluna));
+        g = {f, coluna, *it};
         return *it;
     }
     QVariant valor(const FonteDados* f, int l, const QString& coluna)

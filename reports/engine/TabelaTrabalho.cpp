@@ -56,6 +56,13 @@ void TabelaTrabalho::Celulas::define(qsizetype i, qint64 v)
 
 void TabelaTrabalho::Celulas::anexa(qint64 v, qsizetype vezes)
 {
+    if (vezes == 1) {
+        if (m_curtas)
+            m_4.append(qint32(v));
+        else
+            m_8.append(v);
+        return;
+    }
     if (m_curtas)
         m_4.insert(m_4.size(), vezes, qint32(v));
     else
