@@ -73,7 +73,7 @@ FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optio
         int i = achada;
         achada = -1;
         for (; i >= 0; ultima = i, i = m_linhas[size_t(i)].proxima)
-            if (m_linhas[size_t(i)].preco[v.classe] == precoViagem) {
+            if (m_linhas[size_t(i)].classe == v.classe && m_linhas[size_t(i)].preco == precoViagem) {
                 achada = i;
                 break;
             }
@@ -96,8 +96,10 @@ FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optio
     l.nome = v.nome.left(40);
     l.placa = v.placa.left(10);
     l.semPedagio = v.nome.startsWith(QLatin1String("BOM"), Qt::CaseInsensitive);
-    if (v.classe >= 0)
-        l.preco[v.classe] = precoViagem;
+    if (v.classe >= 0) {
+        l.classe = v.classe;
+        l.preco = precoViagem;
+    }
     return l;
 }
 
@@ -108,15 +110,14 @@ void FechamentoCliente::adiciona(const Viagem& v)
         precoViagem = std::llround(arredonda(v.km > 0 ? v.valor / v.km : 0.0, 3) * 1000);
     Linha& l = linhaDa(v, precoViagem);
     if (v.classe >= 0) {
-        const int k = v.classe;
         if (v.km > 0) {
-            l.kmPos[k] += v.km;
-            l.valorPos[k] += v.valor;
+            l.kmPos += v.km;
+            l.valorPos += v.valor;
         }
-        l.km[k] += v.km;
+        l.km += v.km;
         if (!l.semPedagio)
-            l.pedagio[k] += v.pedagio;
-        l.valor[k] += v.valor;
+            l.pedagio += v.pedagio;
+        l.valor += v.valor;
     }
     // Alíquota de 100% ou mais não tem ICMS por dentro (seria divisão por zero).
     if (v.indiceIcm > 0 && v.indiceIcm < 100)
@@ -158,18 +159,16 @@ TabelaTrabalho FechamentoCliente::tabela() const
         t.define(i, placa, l.placa);
         t.define(i, icm, l.icm.valor());
         t.define(i, diarias, l.diarias.valor());
-        for (int k = 0; k < kClasses; ++k) {
-            if (!l.preco[k])
-                continue;
-            const Classe& c = classes[k];
-            t.define(i, c.preco, double(*l.preco[k]) / 1000);
-            t.define(i, c.km, l.km[k].valor());
-            t.define(i, c.valor, l.valor[k].valor());
-            if (!l.semPedagio)
-                t.define(i, c.pedagio, l.pedagio[k].valor());
-            t.define(i, c.kmPos, l.kmPos[k].valor());
-            t.define(i, c.valorPos, l.valorPos[k].valor());
-        }
+        if (l.classe < 0)
+            continue;
+        const Classe& c = classes[l.classe];
+        t.define(i, c.preco, double(*l.preco) / 1000);
+        t.define(i, c.km, l.km.valor());
+        t.define(i, c.valor, l.valor.valor());
+        if (!l.semPedagio)
+            t.define(i, c.pedagio, l.pedagio.valor());
+        t.define(i, c.kmPos, l.kmPos.valor());
+        t.define(i, c.valorPos, l.valorPos.valor());
     }
     t.ordena({QStringLiteral("CLIENTE"), QStringLiteral("PLACA")});
     return t;

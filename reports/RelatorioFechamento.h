@@ -41,8 +41,11 @@ private:
         qint64 cliente = 0;
         QString nome, placa;
         bool semPedagio = false; // cliente "BOM...": pedágio nem somado nem impresso
-        std::optional<qint64> preco[kClasses]; // milésimos
-        Fixo4 km[kClasses], valor[kClasses], pedagio[kClasses], kmPos[kClasses], valorPos[kClasses];
+        // Uma linha tem no máximo uma classe: a viagem de outra classe não acha
+        // a sua taxa aqui e abre outra linha.
+        int classe = -1;
+        std::optional<qint64> preco; // milésimos
+        Fixo4 km, valor, pedagio, kmPos, valorPos;
         Fixo4 icm, diarias;
         int proxima = -1; // outra linha da mesma placa (outra taxa), ou -1
     };
