@@ -14,6 +14,19 @@ namespace {
 // o que não cabe nessa forma (expoente, grande demais para as casas).
 bool paraUnidades(double valor, int casas, int64_t* unidades)
 {
+    // Caminho curto (somas e células de relatório, milhões de vezes): abaixo de
+    // 1e7 e com até 4 casas, o decimal de 15 dígitos difere do valor em menos
+    // de 1e-4 unidade; longe da metade de uma unidade (a 1e-3 de um inteiro),
+    // o arredondamento dele dá o mesmo inteiro que o da multiplicação.
+    if (casas >= 0 && casas <= 4 && std::fabs(valor) < 1e7) {
+        static const double fatores[] = {1, 10, 100, 1000, 10000};
+        const double x = valor * fatores[casas];
+        const double inteiro = std::nearbyint(x);
+        if (std::fabs(x - inteiro) <= 1e-3) {
+            *unidades = int64_t(inteiro);
+            return true;
+        }
+    }
     if (!std::isfinite(valor) || std::fabs(valor) >= 1e14 || casas < 0 || std::fabs(valor) * std::pow(10.0, casas) >= 9e18)
         return false;
     char buf[64];
@@ -120,6 +133,9 @@ QString formataNumero(double valor, const QString& mascara)
 
 QString formataNumeroLivre(double valor)
 {
+    // inteiros (km, quantidades) sem o conversor de ponto flutuante; o "-0" fica com ele
+    if (std::fabs(valor) < 1e15 && valor == std::trunc(valor) && valor != 0)
+        return QString::number(int64_t(valor));
     QString s = QString::number(valor, 'g', 15);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;

@@ -5,8 +5,42 @@
 #include <QMap>
 
 #include <algorithm>
+#include <deque>
 
 namespace rel {
+
+// Acumuladores pelo nome; cada um fica na mesma posição até o clear(), e as
+// somas de cada linha vão direto à posição, sem procurar o nome.
+class Acumuladores {
+public:
+    Fixo4& operator[](const QString& nome) { return m_valores[size_t(posicao(nome))]; }
+    Fixo4 value(const QString& nome) const
+    {
+        const auto it = m_posicoes.constFind(nome);
+        return it == m_posicoes.cend() ? Fixo4() : m_valores[size_t(*it)];
+    }
+    int posicao(const QString& nome)
+    {
+        const auto it = m_posicoes.constFind(nome);
+        if (it != m_posicoes.cend())
+            return *it;
+        m_valores.emplace_back();
+        return *m_posicoes.insert(nome, int(m_valores.size()) - 1);
+    }
+    Fixo4& naPosicao(int p) { return m_valores[size_t(p)]; }
+    void clear()
+    {
+        m_posicoes.clear();
+        m_valores.clear();
+        ++m_geracao;
+    }
+    unsigned geracao() const { return m_geracao; }
+
+private:
+    QHash<QString, int> m_posicoes;
+    std::deque<Fixo4> m_valores; // crescer não move os que já existem
+    unsigned m_geracao = 0;
+};
 
 struct Execucao {
     ReceptorPaginas* receptor = nullptr;
@@ -24,7 +58,18 @@ struct Execucao {
     const FonteDados* principal = nullptr;
     int linhaPrincipal = -1;
 
-    QHash<QString, Fixo4> acumuladores;
+    Acumuladores acumuladores;
+    // As somas do relatório com o acumulador e a coluna já achados; refeitas
+    // quando mudam o relatório, a fonte ou os acumuladores (clear()).
+    struct SomaPronta {
+        int acumulador;
+        int coluna;
+    };
+    QVector<SomaPronta> somasProntas;
+    const Relatorio* somasDe = nullptr;
+    const FonteDados* somasDaFonte = nullptr;
+    unsigned somasDaGeracao = 0;
+    QString dataHora, data, hora; // do momento, para os textos de sistema
     QHash<QString, qint64> contadores;
     QHash<QString, QVariant> legendas;
     QHash<QString, bool> visiveis;
@@ -134,9 +179,16 @@ QVariant valorDoElemento(Execucao& e, const Elemento& el)
         return e.acumuladores.value(el.texto).valor();
     case Elemento::Tipo::Sistema: {
         QString t = el.texto;
-        t.replace(QLatin1String("[DATAHORA]"), e.momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-        t.replace(QLatin1String("[DATA]"), e.momento.toString(QStringLiteral("dd/MM/yyyy")));
-        t.replace(QLatin1String("[HORA]"), e.momento.toString(QStringLiteral("hh:mm:ss")));
+        if (!t.contains(QLatin1Char('[')))
+            return t;
+        if (e.dataHora.isNull()) {
+            e.dataHora = e.momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+            e.data = e.momento.toString(QStringLiteral("dd/MM/yyyy"));
+            e.hora = e.momento.toString(QStringLiteral("hh:mm:ss"));
+        }
+        t.replace(QLatin1String("[DATAHORA]"), e.dataHora);
+        t.replace(QLatin1String("[DATA]"), e.data);
+        t.replace(QLatin1String("[HORA]"), e.hora);
         return t;
     }
     default:
@@ -345,18 +397,33 @@ void zeraSomas(Execucao& e, int nivel)
             e.acumuladores[s.nome].zera();
 }
 
+void preparaSomas(Execucao& e)
+{
+    e.somasProntas.clear();
+    for (const Soma& s : e.r->somas)
+        e.somasProntas << Execucao::SomaPronta{e.acumuladores.posicao(s.nome),
+            s.campo.isEmpty() || !e.fonte ? -1 : e.indice(e.fonte, s.campo)};
+    e.somasDe = e.r;
+    e.somasDaFonte = e.fonte;
+    e.somasDaGeracao = e.acumuladores.geracao();
+}
+
 void acumulaSomas(Execucao& e)
 {
-    for (const Soma& s : e.r->somas) {
-        Fixo4& a = e.acumuladores[s.nome];
+    if (e.somasDe != e.r || e.somasDaFonte != e.fonte || e.somasDaGeracao != e.acumuladores.geracao())
+        preparaSomas(e);
+    const bool temLinha = e.fonte && e.linha >= 0 && e.linha < e.fonte->linhas();
+    for (int i = 0; i < e.r->somas.size(); ++i) {
+        const Soma& s = e.r->somas[i];
+        const Execucao::SomaPronta pronta = e.somasProntas[i];
+        Fixo4& a = e.acumuladores.naPosicao(pronta.acumulador);
+        double n = 0;
         if (s.expressao) {
             Contexto c(e);
-            double n = 0;
             if (valorNumerico(s.expressao(c), &n))
                 a += n;
         } else if (!s.campo.isEmpty()) {
-            double n = 0;
-            if (valorNumerico(e.valor(e.fonte, e.linha, s.campo), &n))
+            if (temLinha && pronta.coluna >= 0 && valorNumerico(e.fonte->valor(e.linha, pronta.coluna), &n))
                 a += n;
         } else {
             a += 1.0;
