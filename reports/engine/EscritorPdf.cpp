@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,31 +41,37 @@ unsigned char codigoWinAnsi(char32_t c)
 }
 
 // Número com até `casas` decimais, sem zeros à direita (o PDF não aceita expoente).
+// Montado num buffer local e anexado de uma vez: roda várias vezes para cada
+// texto da página.
 void poeNumero(std::string& s, double v, int casas = 2)
 {
     static const double fatores[] = {1, 10, 100, 1000, 10000};
     const long long escala = static_cast<long long>(fatores[casas]);
     long long n = std::llround(v * fatores[casas]);
+    char buf[48];
+    char* p = buf;
     if (n < 0) {
-        s += '-';
+        *p++ = '-';
         n = -n;
     }
-    // to_chars e não snprintf: roda várias vezes para cada texto da página
-    char buf[32];
-    s.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, n / escala).ptr - buf));
+    p = std::to_chars(p, buf + 24, n / escala).ptr;
     long long frac = n % escala;
     if (frac) {
-        s += '.';
+        *p++ = '.';
         int c = casas;
         while (frac % 10 == 0) {
             frac /= 10;
             --c;
         }
-        const int len = int(std::to_chars(buf, buf + sizeof buf, frac).ptr - buf);
-        s.append(size_t(c - len), '0');
-        s.append(buf, size_t(len));
+        char digitos[8];
+        const int len = int(std::to_chars(digitos, digitos + sizeof digitos, frac).ptr - digitos);
+        for (int i = len; i < c; ++i)
+            *p++ = '0';
+        std::memcpy(p, digitos, size_t(len));
+        p += len;
     }
-    s += ' ';
+    *p++ = ' ';
+    s.append(buf, size_t(p - buf));
 }
 
 void poeCor(std::string& s, QRgb cor, bool traco)

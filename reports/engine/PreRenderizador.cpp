@@ -74,15 +74,17 @@ struct Execucao {
     QHash<QString, QVariant> legendas;
     QHash<QString, bool> visiveis;
     QHash<const FonteDados*, QHash<QString, int>> indices;
-    // Posição achada por endereço do nome (o texto de um elemento ou de uma
-    // soma, o mesmo a cada linha): dispensa o hash do texto. A fonte e o nome
-    // são conferidos, então um endereço reaproveitado só custa uma busca.
+    // Posição achada por endereço do nome (o texto de um elemento, o mesmo a
+    // cada linha), numa tabela pequena de acesso direto: dispensa o hash do
+    // texto. A fonte e o nome são conferidos, então um endereço reaproveitado
+    // ou uma colisão só custam a busca de sempre.
     struct IndiceGuardado {
+        const QString* endereco = nullptr;
         const FonteDados* fonte = nullptr;
         QString nome;
         int indice = -1;
     };
-    QHash<const QString*, IndiceGuardado> indicesPorEndereco;
+    IndiceGuardado indicesPorEndereco[256];
     bool imprimir = true;
 
     Banda cabecalho;
@@ -103,14 +105,14 @@ struct Execucao {
 
     int indice(const FonteDados* f, const QString& coluna)
     {
-        IndiceGuardado& g = indicesPorEndereco[&coluna];
-        if (g.fonte == f && g.nome == coluna)
+        IndiceGuardado& g = indicesPorEndereco[(quintptr(&coluna) >> 3) & 255];
+        if (g.endereco == &coluna && g.fonte == f && g.nome == coluna)
             return g.indice;
         QHash<QString, int>& m = indices[f];
         auto it = m.constFind(coluna);
         if (it == m.constEnd())
             it = m.insert(coluna, f->indiceColuna(coluna));
-        g = {f, coluna, *it};
+        g = {&coluna, f, coluna, *it};
         return *it;
     }
     QVariant valor(const FonteDados* f, int l, const QString& coluna)
