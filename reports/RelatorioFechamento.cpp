@@ -10,8 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <memory>
 
 RF_TELA(TRelFechamento)
@@ -266,7 +264,6 @@ bool classesDasPlacas(QHash<QString, int>* classes)
 
 bool TRelFechamento::carregaDados()
 {
-    QElapsedTimer tt; tt.start(); // TEMP
     QHash<QString, int> classes;
     if (!classesDasPlacas(&classes))
         return false;
@@ -279,7 +276,6 @@ bool TRelFechamento::carregaDados()
         viagens.setParam(nome, valor);
     if (!viagens.open())
         return false;
-    fprintf(stderr, "TEMP exec %.3f\n", tt.nsecsElapsed()/1e9);
     const int n = viagens.recordCount();
     iniciaProgresso(n);
     FechamentoCliente f(m_valorDiarias);
@@ -303,9 +299,7 @@ bool TRelFechamento::carregaDados()
         }
         avancaProgresso();
     }
-    fprintf(stderr, "TEMP laco %.3f\n", tt.nsecsElapsed()/1e9);
     m_tabela = f.tabela();
-    fprintf(stderr, "TEMP tabela %.3f\n", tt.nsecsElapsed()/1e9);
     return true;
 }
 
