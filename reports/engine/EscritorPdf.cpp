@@ -207,7 +207,8 @@ struct EscritorPdf::Dados {
         poe("\nendobj\n");
     }
     // O mesmo formato do zlib (FlateDecode), pela ISA-L: várias vezes mais
-    // rápida que o nível 6 do zlib, com o arquivo uns 8% maior.
+    // rápida que o nível 6 do zlib, com o arquivo de 7% a 20% maior (e menor
+    // que no nível 1).
     bool comprimeRapido(const char* dados, size_t n)
     {
         if (memoriaRapido.empty())
