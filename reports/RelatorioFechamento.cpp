@@ -151,24 +151,24 @@ TabelaTrabalho FechamentoCliente::tabela() const
     const int cliente = t.indiceColuna(QStringLiteral("CLIENTE")), nome = t.indiceColuna(QStringLiteral("NOME")),
               placa = t.indiceColuna(QStringLiteral("PLACA")), icm = t.indiceColuna(QStringLiteral("ICM")),
               diarias = t.indiceColuna(QStringLiteral("DIARIAS"));
-    t.reserva(int(m_linhas.size()));
+    int i = t.anexaNulas(int(m_linhas.size()));
     for (const Linha& l : m_linhas) {
-        const int i = t.anexa();
-        t.define(i, cliente, l.cliente);
-        t.define(i, nome, l.nome);
-        t.define(i, placa, l.placa);
-        t.define(i, icm, l.icm.valor());
-        t.define(i, diarias, l.diarias.valor());
-        if (l.classe < 0)
-            continue;
-        const Classe& c = classes[l.classe];
-        t.define(i, c.preco, double(*l.preco) / 1000);
-        t.define(i, c.km, l.km.valor());
-        t.define(i, c.valor, l.valor.valor());
-        if (!l.semPedagio)
-            t.define(i, c.pedagio, l.pedagio.valor());
-        t.define(i, c.kmPos, l.kmPos.valor());
-        t.define(i, c.valorPos, l.valorPos.valor());
+        t.defineInteiro(i, cliente, l.cliente);
+        t.defineTexto(i, nome, l.nome);
+        t.defineTexto(i, placa, l.placa);
+        t.defineNumero(i, icm, l.icm.valor());
+        t.defineNumero(i, diarias, l.diarias.valor());
+        if (l.classe >= 0) {
+            const Classe& c = classes[l.classe];
+            t.defineNumero(i, c.preco, double(*l.preco) / 1000);
+            t.defineNumero(i, c.km, l.km.valor());
+            t.defineNumero(i, c.valor, l.valor.valor());
+            if (!l.semPedagio)
+                t.defineNumero(i, c.pedagio, l.pedagio.valor());
+            t.defineNumero(i, c.kmPos, l.kmPos.valor());
+            t.defineNumero(i, c.valorPos, l.valorPos.valor());
+        }
+        ++i;
     }
     t.ordena({QStringLiteral("CLIENTE"), QStringLiteral("PLACA")});
     return t;

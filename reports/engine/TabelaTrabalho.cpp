@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace {
 const qint64 kNuloCurto = std::numeric_limits<qint32>::min();
@@ -118,6 +119,18 @@ int TabelaTrabalho::anexa()
     return int(m_ordem.size()) - 1;
 }
 
+int TabelaTrabalho::anexaNulas(int n)
+{
+    const int primeira = int(m_ordem.size());
+    if (n <= 0)
+        return primeira;
+    for (int c = 0; c < m_colunas.size(); ++c)
+        m_celulas[c].anexa(nulo(m_colunas[c].tipo), n);
+    m_ordem.resize(primeira + n);
+    std::iota(m_ordem.begin() + primeira, m_ordem.end(), primeira);
+    return primeira;
+}
+
 int TabelaTrabalho::anexa(Valores valores)
 {
     const int linha = anexa();
@@ -135,9 +148,35 @@ void TabelaTrabalho::define(int linha, const QString& coluna, const QVariant& va
 
 void TabelaTrabalho::define(int linha, int coluna, const QVariant& valor)
 {
-    if (coluna < 0 || coluna >= m_colunas.size() || linha < 0 || linha >= m_ordem.size())
-        return;
-    m_celulas[coluna].define(m_ordem[linha], codifica(coluna, valor));
+    if (celulaValida(linha, coluna))
+        m_celulas[coluna].define(m_ordem[linha], codifica(coluna, valor));
+}
+
+void TabelaTrabalho::defineNumero(int linha, int coluna, double valor)
+{
+    if (celulaValida(linha, coluna))
+        m_celulas[coluna].define(m_ordem[linha], bitsDe(valor));
+}
+
+void TabelaTrabalho::defineInteiro(int linha, int coluna, qint64 valor)
+{
+    if (celulaValida(linha, coluna))
+        m_celulas[coluna].define(m_ordem[linha], valor);
+}
+
+void TabelaTrabalho::defineTexto(int linha, int coluna, const QString& valor)
+{
+    if (celulaValida(linha, coluna))
+        m_celulas[coluna].define(m_ordem[linha], posicaoDoTexto(valor));
+}
+
+qint64 TabelaTrabalho::posicaoDoTexto(const QString& texto)
+{
+    const auto it = m_posicaoTexto.constFind(texto);
+    if (it != m_posicaoTexto.cend())
+        return *it;
+    m_textos << texto;
+    return *m_posicaoTexto.insert(texto, m_textos.size() - 1);
 }
 
 qint64 TabelaTrabalho::codifica(int coluna, const QVariant& valor)
@@ -165,14 +204,8 @@ qint64 TabelaTrabalho::codifica(int coluna, const QVariant& valor)
         const QTime t = valor.toTime();
         return t.isValid() ? t.msecsSinceStartOfDay() : kNuloLongo;
     }
-    default: {
-        const QString texto = valor.toString();
-        const auto it = m_posicaoTexto.constFind(texto);
-        if (it != m_posicaoTexto.cend())
-            return *it;
-        m_textos << texto;
-        return *m_posicaoTexto.insert(texto, m_textos.size() - 1);
-    }
+    default:
+        return posicaoDoTexto(valor.toString());
     }
 }
 
