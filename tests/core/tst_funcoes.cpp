@@ -12,6 +12,8 @@ private slots:
     void arredondamento();
     void formatos_data();
     void formatos();
+    void numeroLivre_data();
+    void numeroLivre();
     void leituraNumero_data();
     void leituraNumero();
     void somaFixa();
@@ -69,6 +71,26 @@ void TstFuncoes::formatos()
     QFETCH(QString, mascara);
     QFETCH(QString, esperado);
     QCOMPARE(formataNumero(valor, mascara), esperado);
+}
+
+void TstFuncoes::numeroLivre_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("inteiro") << 1234.0 << "1234";
+    QTest::newRow("inteiro negativo") << -7.0 << "-7";
+    QTest::newRow("quinze dígitos") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("expoente") << 1e15 << "1e+15";
+    QTest::newRow("fração") << -0.5 << "-0,5";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+// Sem máscara: 15 dígitos significativos e vírgula; inteiros pelo caminho curto.
+void TstFuncoes::numeroLivre()
+{
+    QFETCH(double, valor);
+    QFETCH(QString, esperado);
+    QCOMPARE(formataNumeroLivre(valor), esperado);
 }
 
 void TstFuncoes::leituraNumero_data()
