@@ -262,18 +262,20 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
     for (const Elemento& el : b.elementos) {
         if (!elementoVisivel(e, el))
             continue;
+        const bool forma = el.tipo == Elemento::Tipo::Linha || el.tipo == Elemento::Tipo::Retangulo;
+        // a célula vazia (a maioria em relatórios de colunas por classe) não monta primitiva
+        const QVariant v = forma ? QVariant() : valorDoElemento(e, el);
+        const QString texto = forma ? QString() : textoDoValor(v, el.mascara);
+        if (!forma && texto.isEmpty())
+            continue;
         Primitiva p;
         p.retangulo = QRectF(x0 + el.x, yBase + el.y, el.largura, el.altura);
         p.espessura = el.espessura;
-        if (el.tipo == Elemento::Tipo::Linha || el.tipo == Elemento::Tipo::Retangulo) {
+        if (forma) {
             p.tipo = el.tipo == Elemento::Tipo::Linha ? Primitiva::Tipo::Linha : Primitiva::Tipo::Retangulo;
-            pagina.itens << p;
+            pagina.itens << std::move(p);
             continue;
         }
-        const QVariant v = valorDoElemento(e, el);
-        const QString texto = textoDoValor(v, el.mascara);
-        if (texto.isEmpty())
-            continue;
         p.texto = texto;
         p.fonte = el.fonte;
         p.alinha = el.alinha;
@@ -287,7 +289,7 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
             && (texto.contains(QLatin1String("[PAGINA]")) || texto.contains(QLatin1String("[PAGINAS]")));
         if (dependeDaPagina)
             e.pendentes << Execucao::Pendente{int(pagina.itens.size()), texto};
-        pagina.itens << p;
+        pagina.itens << std::move(p);
         if (e.linhas && naPlanilha && el.naPlanilha && !dependeDaPagina) {
             Celula c{x0 + el.x, el.largura, valorDaCelula(el, v, texto), el.mascara, el.fonte.negrito, el.alinha};
             linhas[qRound64(el.y * 10)].celulas << c;
