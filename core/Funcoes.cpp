@@ -15,14 +15,15 @@ namespace {
 bool paraUnidades(double valor, int casas, int64_t* unidades)
 {
     // Caminho curto (somas e células de relatório, milhões de vezes): abaixo de
-    // 1e7 e com até 4 casas, o decimal de 15 dígitos difere do valor em menos
-    // de 1e-4 unidade; longe da metade de uma unidade (a 1e-3 de um inteiro),
-    // o arredondamento dele dá o mesmo inteiro que o da multiplicação.
+    // 1e7 e com até 4 casas, o decimal de 15 dígitos e o produto calculado
+    // diferem do valor exato em menos de 1e-4 unidade; fora da vizinhança da
+    // metade de uma unidade, o arredondamento do decimal dá o mesmo inteiro
+    // que o do produto. Perto da metade decide o decimal, como sempre.
     if (casas >= 0 && casas <= 4 && std::fabs(valor) < 1e7) {
         static const double fatores[] = {1, 10, 100, 1000, 10000};
         const double x = valor * fatores[casas];
         const double inteiro = std::nearbyint(x);
-        if (std::fabs(x - inteiro) <= 1e-3) {
+        if (std::fabs(x - inteiro) <= 0.499) {
             *unidades = int64_t(inteiro);
             return true;
         }

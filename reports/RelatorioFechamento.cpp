@@ -277,7 +277,9 @@ bool TRelFechamento::carregaDados()
     if (!viagens.open())
         return false;
     const int n = viagens.recordCount();
-    iniciaProgresso(n);
+    // A barra anda de 64 em 64 viagens: acertá-la a cada uma custava mais que somar a viagem.
+    const int porPasso = 64;
+    iniciaProgresso((n + porPasso - 1) / porPasso);
     FechamentoCliente f(m_valorDiarias);
     f.reserva(n);
     for (int i = 0; i < n && !interrompida(); ++i) {
@@ -297,7 +299,8 @@ bool TRelFechamento::carregaDados()
             v.indDiaria = flagSim(viagens.valueAt(i, cIndDiaria));
             f.adiciona(v);
         }
-        avancaProgresso();
+        if ((i + 1) % porPasso == 0 || i + 1 == n)
+            avancaProgresso();
     }
     m_tabela = f.tabela();
     return true;
