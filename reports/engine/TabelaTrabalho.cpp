@@ -262,14 +262,17 @@ void TabelaTrabalho::ordena(const QStringList& colunas)
         if (i >= 0)
             indices << i;
     }
-    std::stable_sort(m_ordem.begin(), m_ordem.end(), [this, &indices](int a, int b) {
+    const auto antes = [this, &indices](int a, int b) {
         for (int i : indices) {
             const int c = comparaCelulas(i, m_celulas[i][a], m_celulas[i][b]);
             if (c != 0)
                 return c < 0;
         }
         return false;
-    });
+    };
+    // linhas que já vêm na ordem (a da consulta) dispensam a ordenação
+    if (!std::is_sorted(m_ordem.begin(), m_ordem.end(), antes))
+        std::stable_sort(m_ordem.begin(), m_ordem.end(), antes);
 }
 
 QStringList TabelaTrabalho::colunas() const
