@@ -360,6 +360,12 @@ bool TRelatorioBase::gerar()
         }
         // quem recebe o documento pronto (testes, medidas) confere também as linhas
         m_documento = rel::preparaEncadeados(todos, {}, true);
+        const QString falhaLeitura = rel::erroDasFontes(todos);
+        if (!falhaLeitura.isEmpty()) {
+            m_documento = {};
+            MostraErro(falhaLeitura);
+            return false;
+        }
     }
     m_executando = false;
     entregaDocumento();

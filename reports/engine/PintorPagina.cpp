@@ -270,9 +270,10 @@ bool gravaPdf(const QVector<const Relatorio*>& relatorios, QIODevice& saida, QSt
     const int n = ok ? preparaEmFluxo(relatorios, fluxo, nullptr, momento) : 0;
     if (paginas)
         *paginas = n;
-    ok = ok && pdf.termina(); // sem páginas, termina() põe uma folha em branco
+    const QString falhaLeitura = erroDasFontes(relatorios);
+    ok = ok && falhaLeitura.isEmpty() && pdf.termina(); // sem páginas, termina() põe uma folha em branco
     if (!ok && erro)
-        *erro = pdf.erro();
+        *erro = falhaLeitura.isEmpty() ? pdf.erro() : falhaLeitura;
     return ok;
 }
 

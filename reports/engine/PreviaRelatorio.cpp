@@ -130,6 +130,13 @@ void PreviaRelatorio::mostraEmFluxo(const QVector<const Relatorio*>& relatorios,
     preparaEmFluxo(relatorios, receptor, previa.m_doc.permitePlanilha ? &linhas : nullptr, momento);
     if (!previa.isVisible())
         return; // fechada antes do fim
+    const QString falhaLeitura = erroDasFontes(relatorios);
+    if (!falhaLeitura.isEmpty()) {
+        // páginas de um relatório cortado no meio não ficam à vista como se fossem ele todo
+        previa.hide();
+        QMessageBox::warning(previa.parentWidget(), QStringLiteral("ERRO"), falhaLeitura);
+        return;
+    }
     previa.conclui(std::move(linhas));
     previa.exec();
 }
