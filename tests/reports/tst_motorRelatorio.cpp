@@ -1,4 +1,5 @@
 #include "reports/engine/ExportaXlsx.h"
+#include "reports/engine/FonteEmBlocos.h"
 #include "reports/engine/MedidaTexto.h"
 #include "reports/engine/PintorPagina.h"
 #include "reports/engine/PreRenderizador.h"
@@ -146,6 +147,44 @@ bool folhaPintada(PreviaRelatorio& previa)
     return escuros > 50;
 }
 
+// Os movimentos, já na ordem, entregues uma linha por bloco (com um bloco
+// vazio no meio; os grupos atravessam blocos); `falhaNo` > 0 faz a leitura desse bloco falhar. Conta
+// quantas vezes a produção começou do zero.
+struct MovimentosEmBlocos {
+    TabelaTrabalho todos = movimentos();
+    int inicios = 0;
+    int falhaNo = 0;
+    FonteEmBlocos fonte;
+    MovimentosEmBlocos()
+    {
+        todos.ordena({"CLIENTE", "DATA"});
+        fonte = FonteEmBlocos(todos, [this](QString*) -> FonteEmBlocos::Produtor {
+            ++inicios;
+            auto proxima = std::make_shared<int>(0);
+            auto bloco = std::make_shared<int>(0);
+            return [this, proxima, bloco](TabelaTrabalho& t, QString* erro) {
+                if (++*bloco == falhaNo) {
+                    *erro = QStringLiteral("conexão perdida");
+                    return false;
+                }
+                if (*bloco == 2)
+                    return true; // bloco sem linhas
+                t.anexa({{"CLIENTE", todos.valor(*proxima, "CLIENTE")}, {"DATA", todos.valor(*proxima, "DATA")},
+                    {"VALOR", todos.valor(*proxima, "VALOR")}});
+                return ++*proxima < todos.linhas();
+            };
+        });
+    }
+};
+
+QStringList textosDe(const Documento& d)
+{
+    QStringList t;
+    for (const Pagina& p : d.paginas)
+        t << p.textos();
+    return t;
+}
+
 } // namespace
 
 class TstMotorRelatorio : public QObject {
@@ -172,6 +211,9 @@ private slots:
     void previa();
     void previaEmFluxo_data();
     void previaEmFluxo();
+    void fonteEmBlocosIgualATabela_data();
+    void fonteEmBlocosIgualATabela();
+    void fonteEmBlocosQueFalha();
 };
 
 void TstMotorRelatorio::tabelaOrdenaSemCaixa()
@@ -654,3 +696,58 @@ void TstMotorRelatorio::previaEmFluxo()
 
 QTEST_MAIN(TstMotorRelatorio)
 #include "tst_motorRelatorio.moc"
+
+void TstMotorRelatorio::fonteEmBlocosIgualATabela_data()
+{
+    QTest::addColumn<QString>("textoPagina");
+    QTest::addColumn<int>("inicios");
+    QTest::newRow("sem total de páginas") << QStringLiteral("Página: [PAGINA]") << 1;
+    // a contagem de páginas lê tudo uma vez e a impressão recomeça do zero
+    QTest::newRow("com total de páginas") << QStringLiteral("Página [PAGINA] de [PAGINAS]") << 2;
+}
+
+// Linhas que chegam um bloco por vez dão o mesmo relatório que a tabela
+// inteira: grupos que fecham na troca de bloco, rodapé com a linha anterior,
+// somas e saldo; com o total de páginas, a produção recomeça para imprimir.
+void TstMotorRelatorio::fonteEmBlocosIgualATabela()
+{
+    QFETCH(QString, textoPagina);
+    QFETCH(int, inicios);
+    MovimentosEmBlocos blocos;
+    Relatorio daTabela = relatorioAgrupado(&blocos.todos), emBlocos = relatorioAgrupado(&blocos.fonte);
+    for (Relatorio* r : {&daTabela, &emBlocos}) {
+        r->textoPagina = textoPagina;
+        r->grupos[0].rodape << campo("DATA", 60, 0, 25); // a última linha do grupo, já num bloco anterior
+    }
+    const Documento esperado = prepara(daTabela, kMomento);
+    const Documento obtido = prepara(emBlocos, kMomento);
+    QCOMPARE(textosDe(obtido), textosDe(esperado));
+    QCOMPARE(textosDasLinhas(obtido), textosDasLinhas(esperado));
+    QVERIFY(textosDe(obtido).contains("03/01/2014"));
+    QCOMPARE(blocos.inicios, inicios);
+    QVERIFY(erroDasFontes({&emBlocos}).isEmpty());
+}
+
+// Uma leitura que para no meio não vira arquivo: o PDF e a planilha falham
+// com o motivo e o arquivo que já existia fica como estava.
+void TstMotorRelatorio::fonteEmBlocosQueFalha()
+{
+    MovimentosEmBlocos blocos;
+    blocos.falhaNo = 3;
+    const Relatorio r = relatorioAgrupado(&blocos.fonte);
+    QTemporaryDir pasta;
+    for (const QString nome : {QStringLiteral("r.pdf"), QStringLiteral("r.xlsx")}) {
+        const QString arquivo = pasta.filePath(nome);
+        QFile antigo(arquivo);
+        QVERIFY(antigo.open(QIODevice::WriteOnly) && antigo.write("anterior") == 8);
+        antigo.close();
+        QString erro;
+        const bool gravou = nome.endsWith(QLatin1String(".pdf")) ? gravaPdf({&r}, arquivo, &erro)
+                                                                 : gravaXlsx({&r}, arquivo, &erro);
+        QVERIFY(!gravou);
+        QVERIFY2(erro.contains(QStringLiteral("conexão perdida")), qPrintable(erro));
+        QVERIFY(antigo.open(QIODevice::ReadOnly));
+        QCOMPARE(antigo.readAll(), QByteArray("anterior"));
+    }
+    QVERIFY(erroDasFontes({&r}).contains(QStringLiteral("conexão perdida")));
+}
