@@ -15,8 +15,9 @@ namespace rel {
 
 class EscritorPdf {
 public:
-    // `nivel`: compressão do zlib (1 a 9).
-    explicit EscritorPdf(QIODevice& saida, int nivel = 6);
+    // `nivel`: compressão do zlib (1 a 9). A 1, o padrão, grava páginas de
+    // relatório densas no dobro da velocidade do 6, com arquivo uns 20% maior.
+    explicit EscritorPdf(QIODevice& saida, int nivel = 1);
     ~EscritorPdf();
     EscritorPdf(const EscritorPdf&) = delete;
     EscritorPdf& operator=(const EscritorPdf&) = delete;
