@@ -33,6 +33,7 @@ public:
 protected:
     bool carregaDados() override;
     rel::Relatorio relatorio() override;
+    void liberaDados() override { m_linhas = FonteEmBlocos(); }
 
 private:
     FiltroPeriodo* m_periodo;
