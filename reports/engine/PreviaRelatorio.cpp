@@ -72,6 +72,9 @@ PreviaRelatorio::PreviaRelatorio(Documento doc, QWidget* parent)
     : QDialog(parent)
     , m_doc(std::move(doc))
 {
+    for (const Pagina& p : std::as_const(m_doc.paginas))
+        m_paginas.guarda(p);
+    m_doc.paginas.clear();
     setWindowTitle(m_doc.titulo.isEmpty() ? QStringLiteral("Visualização") : m_doc.titulo);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto* layout = new QVBoxLayout(this);
@@ -104,7 +107,7 @@ public:
     void recebe(Pagina&& pagina) override
     {
         m_previa.adiciona(std::move(pagina));
-        if (m_previa.documento().paginas.size() == 1 || m_relogio.elapsed() > 100) {
+        if (m_previa.totalPaginas() == 1 || m_relogio.elapsed() > 100) {
             QCoreApplication::processEvents();
             m_relogio.restart();
         }
@@ -143,8 +146,8 @@ void PreviaRelatorio::mostraEmFluxo(const QVector<const Relatorio*>& relatorios,
 
 void PreviaRelatorio::adiciona(Pagina&& pagina)
 {
-    m_doc.paginas << std::move(pagina);
-    const int n = int(m_doc.paginas.size());
+    m_paginas.guarda(pagina);
+    const int n = m_paginas.tamanho();
     m_numero->setRange(1, n);
     m_total->setText(QStringLiteral(" de %1 ").arg(n));
     if (n == 1)
@@ -185,17 +188,17 @@ void PreviaRelatorio::criaBarra()
     m_anterior->setShortcut(Qt::Key_PageUp);
 
     m_numero = new QSpinBox(barra);
-    m_numero->setRange(1, qMax(1, int(m_doc.paginas.size())));
+    m_numero->setRange(1, qMax(1, m_paginas.tamanho()));
     m_numero->setKeyboardTracking(false);
     barra->addWidget(m_numero);
     connect(m_numero, &QSpinBox::valueChanged, this, [this](int n) { irParaPagina(n - 1); });
-    m_total = new QLabel(QStringLiteral(" de %1 ").arg(m_doc.paginas.size()), barra);
+    m_total = new QLabel(QStringLiteral(" de %1 ").arg(m_paginas.tamanho()), barra);
     barra->addWidget(m_total);
 
     m_proxima = barra->addAction(QStringLiteral(">"), this, [this] { irParaPagina(m_pagina + 1); });
     m_proxima->setToolTip(QStringLiteral("Próxima página"));
     m_proxima->setShortcut(Qt::Key_PageDown);
-    m_ultima = barra->addAction(QStringLiteral(">|"), this, [this] { irParaPagina(int(m_doc.paginas.size()) - 1); });
+    m_ultima = barra->addAction(QStringLiteral(">|"), this, [this] { irParaPagina(m_paginas.tamanho() - 1); });
     m_ultima->setToolTip(QStringLiteral("Última página"));
     m_ultima->setShortcut(Qt::CTRL | Qt::Key_End);
     barra->addSeparator();
@@ -227,7 +230,7 @@ void PreviaRelatorio::criaBarra()
 
 void PreviaRelatorio::irParaPagina(int indice)
 {
-    const int n = int(m_doc.paginas.size());
+    const int n = m_paginas.tamanho();
     if (n == 0)
         return;
     m_pagina = qBound(0, indice, n - 1);
@@ -242,7 +245,7 @@ void PreviaRelatorio::defineZoom(double zoom)
 
 void PreviaRelatorio::ajustaLargura()
 {
-    const QSizeF papel = m_doc.paginas.isEmpty() ? m_doc.papel : m_doc.paginas[m_pagina].papel;
+    const QSizeF papel = m_paginas.vazia() ? m_doc.papel : m_paginas.papel(m_pagina);
     const int barra = m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const double disponivel = m_area->width() - barra - 2 * kMargemTela - 8;
     defineZoom(disponivel / (papel.width() * logicalDpiX() / 25.4));
@@ -250,7 +253,7 @@ void PreviaRelatorio::ajustaLargura()
 
 void PreviaRelatorio::ajustaPagina()
 {
-    const QSizeF papel = m_doc.paginas.isEmpty() ? m_doc.papel : m_doc.paginas[m_pagina].papel;
+    const QSizeF papel = m_paginas.vazia() ? m_doc.papel : m_paginas.papel(m_pagina);
     const double mmParaPx = logicalDpiX() / 25.4;
     const double zl = (m_area->width() - 2 * kMargemTela - 8) / (papel.width() * mmParaPx);
     const double za = (m_area->height() - 2 * kMargemTela - 8) / (papel.height() * mmParaPx);
@@ -259,8 +262,12 @@ void PreviaRelatorio::ajustaPagina()
 
 void PreviaRelatorio::atualiza()
 {
-    const int n = int(m_doc.paginas.size());
-    m_folha->mostra(n > 0 ? &m_doc.paginas[m_pagina] : nullptr, m_zoom);
+    const int n = m_paginas.tamanho();
+    if (n > 0 && m_indiceVista != m_pagina) {
+        m_vista = m_paginas.pagina(m_pagina);
+        m_indiceVista = m_pagina;
+    }
+    m_folha->mostra(n > 0 ? &m_vista : nullptr, m_zoom);
     {
         const QSignalBlocker bloqueio(m_numero);
         m_numero->setValue(m_pagina + 1);
@@ -274,7 +281,7 @@ void PreviaRelatorio::atualiza()
 
 void PreviaRelatorio::imprime()
 {
-    if (m_doc.paginas.isEmpty())
+    if (m_paginas.vazia())
         return;
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setDocName(m_doc.titulo);
@@ -282,7 +289,7 @@ void PreviaRelatorio::imprime()
     impressora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
         m_doc.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPrintDialog dialogo(&impressora, this);
-    dialogo.setMinMax(1, int(m_doc.paginas.size()));
+    dialogo.setMinMax(1, m_paginas.tamanho());
     dialogo.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialogo.exec() != QDialog::Accepted)
         return;
@@ -294,13 +301,13 @@ void PreviaRelatorio::imprime()
     }
     PintorPaginas pintor(impressora.resolution() / 25.4, &impressora);
     bool primeira = true;
-    for (int i = 0; i < m_doc.paginas.size(); ++i) {
+    for (int i = 0; i < m_paginas.tamanho(); ++i) {
         if (!faixas.isEmpty() && !faixas.contains(i + 1))
             continue;
         if (!primeira)
             impressora.newPage();
         primeira = false;
-        pintor.pinta(p, m_doc.paginas[i]);
+        pintor.pinta(p, m_paginas.pagina(i));
     }
     p.end();
 }
@@ -314,7 +321,10 @@ bool PreviaRelatorio::salvaEm(const QString& arquivo, QString* erro) const
                              : QStringLiteral("Este relatório não é gravado em PDF.");
         return false;
     }
-    return planilha ? gravaXlsx(m_doc, arquivo, erro) : gravaPdf(m_doc, arquivo, erro);
+    if (planilha)
+        return gravaXlsx(m_doc, arquivo, erro);
+    return gravaPdf(m_doc.titulo, m_doc.papel, m_paginas.tamanho(), [this](int i) { return m_paginas.pagina(i); },
+        arquivo, erro);
 }
 
 QString PreviaRelatorio::nomeSugerido(const QString& titulo, const QString& extensao)

@@ -1,6 +1,7 @@
 #include "reports/engine/ExportaXlsx.h"
 #include "reports/engine/FonteEmBlocos.h"
 #include "reports/engine/MedidaTexto.h"
+#include "reports/engine/PaginasGuardadas.h"
 #include "reports/engine/PintorPagina.h"
 #include "reports/engine/PreRenderizador.h"
 #include "reports/engine/PreviaRelatorio.h"
@@ -214,6 +215,7 @@ private slots:
     void fonteEmBlocosIgualATabela_data();
     void fonteEmBlocosIgualATabela();
     void fonteEmBlocosQueFalha();
+    void paginasGuardadasVoltamIguais();
 };
 
 void TstMotorRelatorio::tabelaOrdenaSemCaixa()
@@ -615,7 +617,7 @@ void TstMotorRelatorio::previa()
     janela.show();
     janela.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&janela));
-    const int paginas = int(janela.documento().paginas.size());
+    const int paginas = janela.totalPaginas();
     QCOMPARE(janela.paginaAtual(), 0);
     QTest::keyClick(&janela, Qt::Key_PageDown);
     QCOMPARE(janela.paginaAtual(), 1);
@@ -665,7 +667,7 @@ void TstMotorRelatorio::previaEmFluxo()
                 visivel = previa->isVisible();
                 pintada = folhaPintada(*previa);
                 salvarNoMeio = acao(*previa, QStringLiteral("Salvar"))->isEnabled();
-                textosDaPrimeira = previa->documento().paginas.first().textos();
+                textosDaPrimeira = previa->pagina(0).textos();
                 impressasNaPrimeira = impressas;
             }
             if (paginas == fechaNa)
@@ -750,4 +752,42 @@ void TstMotorRelatorio::fonteEmBlocosQueFalha()
         QCOMPARE(antigo.readAll(), QByteArray("anterior"));
     }
     QVERIFY(erroDasFontes({&r}).contains(QStringLiteral("conexão perdida")));
+}
+
+// A prévia guarda as páginas compactas: cada uma volta igual, com todo tipo
+// de primitiva (texto fora do Latin-1, fonte, cor, fundo, imagem).
+void TstMotorRelatorio::paginasGuardadasVoltamIguais()
+{
+    MovimentosEmBlocos blocos;
+    Documento d = prepara(relatorioAgrupado(&blocos.todos), kMomento);
+    Pagina especial;
+    especial.papel = QSizeF(297, 210);
+    Primitiva texto;
+    texto.texto = QStringLiteral("Ação — “aspas” … º ª € 😀");
+    texto.retangulo = QRectF(10.125, 20.5, 80.333, 4.2);
+    texto.fonte = Fonte{6.5, true, true, true};
+    texto.alinha = Alinha::Direita;
+    texto.cor = 0xff123456;
+    Primitiva fundo;
+    fundo.tipo = Primitiva::Tipo::Retangulo;
+    fundo.retangulo = QRectF(0, 0, 50, 10);
+    fundo.espessura = 0;
+    fundo.fundo = 0xffeeeeee;
+    Primitiva imagem;
+    imagem.tipo = Primitiva::Tipo::Imagem;
+    imagem.retangulo = QRectF(100, 100, 30, 30);
+    imagem.imagem = QImage(21, 21, QImage::Format_RGB32);
+    imagem.imagem.fill(Qt::white);
+    imagem.imagem.setPixel(3, 4, qRgb(0, 0, 0));
+    especial.itens << texto << fundo << imagem;
+    d.paginas << especial << Pagina();
+
+    PaginasGuardadas guardadas;
+    for (const Pagina& p : d.paginas)
+        guardadas.guarda(p);
+    QCOMPARE(guardadas.tamanho(), d.paginas.size());
+    for (int i = 0; i < d.paginas.size(); ++i) {
+        QCOMPARE(guardadas.papel(i), d.paginas[i].papel);
+        QVERIFY2(guardadas.pagina(i) == d.paginas[i], qPrintable(QString::number(i)));
+    }
 }
