@@ -143,12 +143,15 @@ void PreviaRelatorio::mostraEmFluxo(const QVector<const Relatorio*>& relatorios,
 
 void PreviaRelatorio::adiciona(Pagina&& pagina)
 {
+    const Pagina* guardadas = m_doc.paginas.constData();
     m_doc.paginas << std::move(pagina);
     const int n = int(m_doc.paginas.size());
     m_numero->setRange(1, n);
     m_total->setText(QStringLiteral(" de %1 ").arg(n));
     if (n == 1)
         atualiza();
+    else if (m_doc.paginas.constData() != guardadas)
+        m_folha->mostra(&m_doc.paginas[m_pagina], m_zoom); // o vetor cresceu e mudou a página mostrada de lugar
     m_proxima->setEnabled(m_pagina < n - 1);
     m_ultima->setEnabled(m_pagina < n - 1);
     emit paginaRecebida(n);
