@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -67,6 +68,22 @@ void FolhaPrevia::paintEvent(QPaintEvent*)
 }
 
 // ---------------------------------------------------------------- janela
+
+namespace {
+// Ampulheta enquanto um relatório longo é gravado ou impresso, com o diálogo
+// que acabou de fechar já apagado da tela.
+class CursorDeEspera {
+public:
+    explicit CursorDeEspera(QWidget* janela)
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        janela->repaint();
+    }
+    ~CursorDeEspera() { QGuiApplication::restoreOverrideCursor(); }
+    CursorDeEspera(const CursorDeEspera&) = delete;
+    CursorDeEspera& operator=(const CursorDeEspera&) = delete;
+};
+}
 
 PreviaRelatorio::PreviaRelatorio(Documento doc, QWidget* parent)
     : QDialog(parent)
@@ -299,6 +316,7 @@ void PreviaRelatorio::imprime()
         QMessageBox::warning(this, QStringLiteral("ERRO"), QStringLiteral("Não foi possível iniciar a impressão."));
         return;
     }
+    const CursorDeEspera espera(this);
     PintorPaginas pintor(impressora.resolution() / 25.4, &impressora);
     bool primeira = true;
     for (int i = 0; i < m_paginas.tamanho(); ++i) {
@@ -357,7 +375,12 @@ void PreviaRelatorio::salva()
     if (!arquivo.endsWith(extensao, Qt::CaseInsensitive))
         arquivo += extensao;
     QString erro;
-    if (!salvaEm(arquivo, &erro))
+    bool gravou = false;
+    {
+        const CursorDeEspera espera(this);
+        gravou = salvaEm(arquivo, &erro);
+    }
+    if (!gravou)
         QMessageBox::warning(this, QStringLiteral("ERRO"), erro);
 }
 

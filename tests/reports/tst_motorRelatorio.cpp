@@ -656,7 +656,7 @@ void TstMotorRelatorio::previaEmFluxo()
     n.r.detalhe.antesImprimir = [&impressas](Contexto&) { ++impressas; };
     QVector<int> contagens;
     QStringList rotulos, textosDaPrimeira;
-    bool visivel = false, pintada = false, salvarNoMeio = true, concluiu = false;
+    bool visivel = false, pintada = false, salvarNoMeio = true, concluiu = false, pintadaNoFim = false;
     AoAbrirPrevia observa([&](PreviaRelatorio* previa) {
         connect(previa, &PreviaRelatorio::paginaRecebida, previa, [&, previa](int paginas) {
             contagens << paginas;
@@ -673,9 +673,11 @@ void TstMotorRelatorio::previaEmFluxo()
             if (paginas == fechaNa)
                 previa->reject();
         });
-        connect(previa, &PreviaRelatorio::concluida, previa, [&concluiu, previa] {
+        connect(previa, &PreviaRelatorio::concluida, previa, [&concluiu, &pintadaNoFim, previa] {
             concluiu = true;
             QVERIFY(acao(*previa, QStringLiteral("Salvar"))->isEnabled());
+            // a folha se repinta (rolagem) sem que se navegue: ainda a página 1
+            pintadaNoFim = folhaPintada(*previa);
             QTimer::singleShot(0, previa, &QDialog::accept);
         });
     });
@@ -694,6 +696,7 @@ void TstMotorRelatorio::previaEmFluxo()
     QCOMPARE(contagens, esperadas);
     QCOMPARE(rotulos, rotulosEsperados);
     QCOMPARE(concluiu, fechaNa == 0);
+    QCOMPARE(pintadaNoFim, fechaNa == 0);
 }
 
 QTEST_MAIN(TstMotorRelatorio)
