@@ -79,7 +79,13 @@ bool embutePosicionais(QString* sql, const QVariantList& valores)
     return true;
 }
 
-QString textoDoErro(MYSQL* m) { return QString::fromUtf8(mysql_error(m)); }
+QString textoDoErro(MYSQL* m)
+{
+    // 2006 e 2013: o servidor foi embora ou a conexão caiu no meio
+    if (mysql_errno(m) == 2006 || mysql_errno(m) == 2013)
+        return QStringLiteral("a conexão com o banco de dados caiu.");
+    return QString::fromUtf8(mysql_error(m));
+}
 }
 
 CursorConsulta::CursorConsulta()

@@ -3,6 +3,7 @@
 #include "reports/engine/ExportaXlsx.h"
 #include "reports/engine/PintorPagina.h"
 #include "reports/engine/PreRenderizador.h"
+#include "ui/TelaMensagem.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -154,7 +155,7 @@ void PreviaRelatorio::mostraEmFluxo(const QVector<const Relatorio*>& relatorios,
     if (!falhaLeitura.isEmpty()) {
         // páginas de um relatório cortado no meio não ficam à vista como se fossem ele todo
         previa.hide();
-        QMessageBox::warning(previa.parentWidget(), QStringLiteral("ERRO"), falhaLeitura);
+        MostraErro(falhaLeitura);
         return;
     }
     previa.conclui(std::move(linhas));
