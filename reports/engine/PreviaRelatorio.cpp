@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -105,7 +106,9 @@ PreviaRelatorio::PreviaRelatorio(Documento doc, QWidget* parent)
     m_folha = new FolhaPrevia(m_area);
     m_area->setWidget(m_folha);
     layout->addWidget(m_area);
-    resize(1000, 760);
+    // cabe na tela disponível (1366x768 com barra de tarefas, por exemplo)
+    const QRect tela = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(qMin(1000, tela.width()), qMin(760, tela.height() - 40));
     m_zoom = 1.0;
     atualiza();
 }
