@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 
 MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& gerar, const QString& arquivo,
     const QString& sqlCliente, const Medicao::Servidor& servidor, int vezes)
@@ -83,6 +84,30 @@ double ateAPrimeiraPagina(const std::function<bool()>& gerar, int vezes)
             melhor = marca.segundos;
     }
     return melhor;
+}
+
+namespace {
+// Fecha a prévia que aparecer assim que a última página chegar.
+class PreviaAteOFim : public QObject {
+public:
+    PreviaAteOFim() { qApp->installEventFilter(this); }
+    ~PreviaAteOFim() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* alvo, QEvent* e) override
+    {
+        auto* previa = e->type() == QEvent::Show ? qobject_cast<rel::PreviaRelatorio*>(alvo) : nullptr;
+        if (previa)
+            connect(previa, &rel::PreviaRelatorio::concluida, previa, [previa] {
+                QTimer::singleShot(0, previa, &QDialog::reject);
+            });
+        return false;
+    }
+};
+}
+
+Medicao::Resultado previaCompleta(const std::function<bool()>& gerar, int vezes)
+{
+    PreviaAteOFim fecha;
+    return Medicao::melhorDe(vezes, gerar);
 }
 
 QString comDatas(QString sql, const QDate& d1, const QDate& d2)

@@ -26,6 +26,10 @@ MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& 
 // na prévia, que é fechada em seguida; melhor de n, negativo quando falhou.
 double ateAPrimeiraPagina(const std::function<bool()>& gerar, int vezes);
 
+// Do "Gerar" até a prévia com todas as páginas (fechada em seguida): tempo e
+// crescimento do pico de memória, que inclui as páginas guardadas na prévia.
+Medicao::Resultado previaCompleta(const std::function<bool()>& gerar, int vezes);
+
 // A consulta com :Data1/:Data2 trocados pelas datas, para o cliente.
 QString comDatas(QString sql, const QDate& d1, const QDate& d2);
 

@@ -21,6 +21,7 @@ QList<Linha> medeRelatorios(TDados& dados, const QDate& d1, const QDate& d2, con
     // o último ano ao lado dos três: a memória não deve crescer com o período
     const QDate umAno = d2.addYears(-1).addDays(1);
     double primeiraPagina = -1;
+    Medicao::Resultado previa;
     for (const QDate& inicio : {umAno, d1}) {
         TRelKMRodados tela;
         tela.periodo()->inicial->setText(inicio.toString(QStringLiteral("dd/MM/yyyy")));
@@ -35,14 +36,18 @@ QList<Linha> medeRelatorios(TDados& dados, const QDate& d1, const QDate& d2, con
         const int anos = inicio == umAno ? 1 : 3;
         linhas << mede(QStringLiteral("KM Rodados, %1 ano(s), transportador %2").arg(anos).arg(transportador), tela,
             pasta + QStringLiteral("/km_rodados_%1.pdf").arg(anos), sql, servidor, vezes);
-        if (anos == 3)
+        if (anos == 3) {
             primeiraPagina = ateAPrimeiraPagina([&] { return tela.gerar(); }, vezes);
+            previa = previaCompleta([&] { return tela.gerar(); }, 1);
+        }
     }
     const qint64 memoria1 = linhas[0].nosso.memoriaKb, memoria3 = linhas[1].nosso.memoriaKb;
     saida() << "KM Rodados, 3 anos: página 1 na prévia em " << Medicao::formataSegundos(primeiraPagina)
             << " s; pico de memória acima da base " << Medicao::formataMb(memoria3) << " MB (1 ano: "
             << Medicao::formataMb(memoria1) << " MB, razão "
-            << (memoria1 > 0 ? QString::number(double(memoria3) / memoria1, 'f', 2) : QStringLiteral("-")) << ")\n";
+            << (memoria1 > 0 ? QString::number(double(memoria3) / memoria1, 'f', 2) : QStringLiteral("-")) << ")\n"
+            << "KM Rodados, 3 anos: prévia com todas as páginas em " << Medicao::formataSegundos(previa.segundos)
+            << " s; pico de memória acima da base " << Medicao::formataMb(previa.memoriaKb) << " MB\n";
     for (const auto ordem : {TRelConhecPendentes::PorConhecimento, TRelConhecPendentes::PorRota}) {
         TRelAtrasados tela;
         tela.ordem()->button(ordem)->setChecked(true);

@@ -9,7 +9,7 @@
 #include <mysql.h>
 
 namespace LeituraRapida {
-namespace {
+
 QString literal(const QVariant& v, bool* ok)
 {
     *ok = true;
@@ -31,8 +31,6 @@ QString literal(const QVariant& v, bool* ok)
         *ok = false;
         return {};
     }
-}
-
 }
 
 bool embuteParametros(QString* sql, const QList<QPair<QString, QVariant>>& parametros)
@@ -80,7 +78,6 @@ bool embuteParametros(QString* sql, const QList<QPair<QString, QVariant>>& param
     return true;
 }
 
-namespace {
 MYSQL* conexaoMysql(const QSqlDatabase& db)
 {
     if (!db.isOpen() || !db.driver())
@@ -91,6 +88,7 @@ MYSQL* conexaoMysql(const QSqlDatabase& db)
     return *static_cast<MYSQL* const*>(h.constData());
 }
 
+namespace {
 QSqlError erroDe(MYSQL* m)
 {
     return QSqlError(QString(), QString::fromUtf8(mysql_error(m)), QSqlError::StatementError,

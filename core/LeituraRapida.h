@@ -9,7 +9,17 @@
 #include <QVariant>
 #include <QVector>
 
+typedef struct st_mysql MYSQL;
+
 namespace LeituraRapida {
+
+// Literal SQL de uma data, data e hora ou número; `ok` falso para os demais
+// tipos (texto só vai ao servidor como parâmetro).
+QString literal(const QVariant& v, bool* ok);
+
+// Conexão do cliente MariaDB por trás de `db`; nula quando não está aberta ou
+// o driver não é o QMYSQL.
+MYSQL* conexaoMysql(const QSqlDatabase& db);
 
 // Troca parâmetros de data e número pelo literal (":Data1" -> '2026-01-31').
 // Falso quando algum parâmetro é texto: esse só vai ao servidor como parâmetro.

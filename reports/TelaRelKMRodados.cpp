@@ -5,10 +5,13 @@
 #include "ui/TelaMensagem.h"
 #include "reports/ApoioRelatorios.h"
 #include "reports/ResumoKMRodados.h"
+#include "core/CursorConsulta.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <memory>
 
 RF_TELA(TRelKMRodados)
 
@@ -208,14 +211,12 @@ void fechaSecao(TabelaTrabalho& t, const QString& placa, const kmrodados::Resumo
 
 TRelKMRodados::TRelKMRodados(QWidget* parent)
     : TRelatorioBase(QStringLiteral("KM Rodados"), parent)
-    , m_linhas(tabelaVazia())
 {
     m_periodo = adicionaPeriodo();
     m_transportador = adicionaPesquisa(QStringLiteral("Transportador:"), CadastroPesquisa::Transportadores);
     m_cliente = adicionaPesquisa(QStringLiteral("Cliente:"), CadastroPesquisa::Clientes, 1);
     m_veiculo = adicionaPesquisa(QStringLiteral("Placa Veículo:"), CadastroPesquisa::Veiculos, 1);
     m_rota = adicionaPesquisa(QStringLiteral("Rota:"), CadastroPesquisa::Rotas, 1);
-    adicionaProgresso();
 }
 
 MontaConsulta TRelKMRodados::consulta(const Filtros& f)
@@ -259,7 +260,12 @@ QString TRelKMRodados::consultaVeiculos()
 }
 
 namespace {
-// Veículos pela placa 1 (a primeira linha de cada placa).
+// Cadastros que as viagens consultam, lidos uma vez antes delas.
+struct CadastrosKm {
+    QHash<qint64, QVariantList> tabelas, cidades;
+    QHash<QString, QVariantList> veiculos; // pela placa 1 (a primeira linha de cada placa)
+};
+
 bool leVeiculos(QHash<QString, QVariantList>* veiculos)
 {
     QSqlQuery q(Dados()->Conexao());
@@ -273,68 +279,81 @@ bool leVeiculos(QHash<QString, QVariantList>* veiculos)
             veiculos->insert(q.value(0).toString(), {q.value(1), q.value(2), q.value(3)});
     return true;
 }
-}
 
-bool TRelKMRodados::carregaDados()
-{
-    m_linhas.esvazia();
-    QHash<qint64, QVariantList> tabelas, cidades;
-    QHash<QString, QVariantList> veiculos;
-    if (!apoio::leMapa(Dados()->Conexao(), consultaTabelas(), &tabelas)
-        || !apoio::leMapa(Dados()->Conexao(), consultaCidades(), &cidades) || !leVeiculos(&veiculos))
+// As viagens vêm do servidor à medida que as páginas são montadas, um
+// veículo de cada vez: a memória não cresce com o período.
+class SecoesKm {
+public:
+    explicit SecoesKm(std::shared_ptr<const CadastrosKm> cadastros) : m_cad(std::move(cadastros)) {}
+
+    bool abre(const MontaConsulta& consulta, QString* erro)
+    {
+        QString sql;
+        QVariantList valores;
+        if (consulta.posicional(&sql, &valores, erro) && m_cursor.abre(Dados()->Conexao(), sql, valores))
+            return true;
+        if (erro->isEmpty())
+            *erro = m_cursor.erro();
         return false;
-    Filtros f;
-    f.data1 = m_periodo->data1;
-    f.data2 = m_periodo->data2;
-    f.transportador = m_transportador->codigo();
-    f.cliente = m_cliente->restringe() ? m_cliente->codigo() : 0;
-    f.placa = m_veiculo->restringe() ? m_veiculo->valor() : QString();
-    f.rota = m_rota->restringe() ? m_rota->codigo() : 0;
-    QSqlQuery q(Dados()->Conexao());
-    if (!abre(consulta(f), q))
-        return false;
-    iniciaProgresso(q.size());
-    // as viagens e, com folga, as linhas de unidades e observações de cada veículo
-    m_linhas.reserva(q.size() + q.size() / 4);
+    }
 
-    kmrodados::Resumo resumo;
-    QStringList observacoes;
-    QString placa;
-    int viagens = 0;
-    double valorKm = 0;
-    int primeiraDaSecao = -1;
-    bool primeira = true;
-    const apoio::ColunasConsulta v(q);
-    while (q.next() && !interrompida()) {
-        const QString placaAtual = v("placa_frete").toString();
-        // Junção com o veículo feita aqui: a placa não tem índice, e no servidor
-        // cada viagem seria comparada com cada veículo. Sem veículo, a viagem não entra.
-        const auto veiculo = veiculos.constFind(placaAtual);
-        if (veiculo == veiculos.cend()) {
-            avancaProgresso();
-            continue;
+    // A seção do próximo veículo: as viagens, o resumo por unidade e as observações.
+    bool proximaSecao(TabelaTrabalho& t, QString* erro)
+    {
+        if (!paraNaViagemComVeiculo()) {
+            *erro = m_cursor.erro();
+            return false;
         }
-        const QVariantList& dadosVeiculo = veiculo.value();
-        if (!primeira && placaAtual != placa) {
-            fechaSecao(m_linhas, placa, resumo, viagens, observacoes);
-            resumo.esvazia();
-            observacoes.clear();
-            viagens = 0;
+        const QString placa = v("placa_frete").toString();
+        const QVariantList veiculo = m_cad->veiculos.value(placa);
+        kmrodados::Resumo resumo;
+        QStringList observacoes;
+        int viagens = 0;
+        do {
+            anexaViagem(t, placa, veiculo, viagens == 0, &resumo, &observacoes);
+            ++viagens;
+            m_naLinha = false;
+        } while (paraNaViagemComVeiculo() && v("placa_frete").toString() == placa);
+        if (m_cursor.falhou()) {
+            *erro = m_cursor.erro();
+            return false;
         }
-        if (primeira || placaAtual != placa)
-            primeiraDaSecao = -1;
-        primeira = false;
-        placa = placaAtual;
+        fechaSecao(t, placa, resumo, viagens, observacoes);
+        return true;
+    }
 
+private:
+    // Leva o cursor à próxima viagem de um veículo cadastrado (a que já está
+    // lida e ainda não entrou fica onde está). Sem veículo, a viagem não entra.
+    bool paraNaViagemComVeiculo()
+    {
+        for (;; m_naLinha = false) {
+            if (!m_naLinha && !(m_naLinha = m_cursor.proxima()))
+                return false;
+            if (m_cad->veiculos.contains(v("placa_frete").toString()))
+                return true;
+        }
+    }
+
+    QVariant v(const char* nome)
+    {
+        auto it = m_indices.constFind(nome);
+        if (it == m_indices.cend())
+            it = m_indices.insert(nome, m_cursor.indice(QLatin1String(nome)));
+        return m_cursor.valor(*it);
+    }
+
+    void anexaViagem(TabelaTrabalho& t, const QString& placa, const QVariantList& veiculo, bool primeira,
+        kmrodados::Resumo* resumo, QStringList* observacoes)
+    {
         const QString obs = kmrodados::semQuebrasFinais(v("observacao").toString());
         if (!obs.isEmpty())
-            observacoes << obs;
-        ++viagens;
+            *observacoes << obs;
         // cada coluna lida uma vez: a leitura converte o valor a cada chamada
         const QVariant kmTransp = v("km_transp"), valorTransp = v("valor_transp"), pedagio = v("pedagio_transp");
-        const int l = m_linhas.anexa({{QStringLiteral("PLACA_FRETE"), placa}, {QStringLiteral("PARTE"), int(Viagem)},
+        const int l = t.anexa({{QStringLiteral("PLACA_FRETE"), placa}, {QStringLiteral("PARTE"), int(Viagem)},
             {QStringLiteral("NOME"), v("nome")}, {QStringLiteral("PLACA_CAVALO"), v("placa_cavalo")},
-            {QStringLiteral("ESPECIE_TIPO"), dadosVeiculo[1]}, {QStringLiteral("PLACA2"), dadosVeiculo[0]},
+            {QStringLiteral("ESPECIE_TIPO"), veiculo.value(1)}, {QStringLiteral("PLACA2"), veiculo.value(0)},
             {QStringLiteral("DATA_LANCAMENTO"), v("data_lancamento")}, {QStringLiteral("NOTA_FISCAL"), v("nota_fiscal")},
             {QStringLiteral("CODIGO"), v("codigo")}, {QStringLiteral("DESCRICAO"), v("descricao")},
             {QStringLiteral("ORIGEM"), v("origem")}, {QStringLiteral("DESTINO"), v("destino")},
@@ -343,31 +362,58 @@ bool TRelKMRodados::carregaDados()
             {QStringLiteral("KM_SAIDA"), v("km_saida")}, {QStringLiteral("KM_CHEGADA"), v("km_chegada")},
             {QStringLiteral("PEDAGIO_TRANSP"), pedagio},
             {QStringLiteral("MARCA"), obs.isEmpty() ? QString() : QStringLiteral("*")}});
-        if (primeiraDaSecao < 0)
-            primeiraDaSecao = l;
 
+        double preco = 0;
         const QVariant local = v("id_local");
         if (!local.isNull()) {
-            double preco = 0;
             const QVariant idTabela = v("id_tabela");
-            const auto tabela = tabelas.constFind(idTabela.toLongLong());
-            if (!idTabela.isNull() && tabela != tabelas.cend())
-                preco = kmrodados::precoPorKm(dadosVeiculo[2].toString(), tabela.value());
-            if (l == primeiraDaSecao)
-                valorKm = preco;
-            const auto cliente = cidades.constFind(local.toLongLong());
-            if (cliente != cidades.cend())
-                resumo.adiciona(kmrodados::nomeUnidade(cliente.value().value(0).toString()), kmTransp, preco,
+            const auto tabela = m_cad->tabelas.constFind(idTabela.toLongLong());
+            if (!idTabela.isNull() && tabela != m_cad->tabelas.cend())
+                preco = kmrodados::precoPorKm(veiculo.value(2).toString(), tabela.value());
+            const auto cliente = m_cad->cidades.constFind(local.toLongLong());
+            if (cliente != m_cad->cidades.cend())
+                resumo->adiciona(kmrodados::nomeUnidade(cliente.value().value(0).toString()), kmTransp, preco,
                     valorTransp.toDouble(), pedagio.toDouble());
-        } else if (l == primeiraDaSecao) {
-            valorKm = 0;
         }
-        if (l == primeiraDaSecao)
-            m_linhas.define(l, QStringLiteral("VALOR_KM"), valorKm);
-        avancaProgresso();
+        // o valor por km do cabeçalho é o da primeira viagem do veículo
+        if (primeira)
+            t.define(l, QStringLiteral("VALOR_KM"), preco);
     }
-    if (!primeira)
-        fechaSecao(m_linhas, placa, resumo, viagens, observacoes);
+
+    std::shared_ptr<const CadastrosKm> m_cad;
+    CursorConsulta m_cursor;
+    bool m_naLinha = false;
+    QHash<const char*, int> m_indices;
+};
+}
+
+bool TRelKMRodados::carregaDados()
+{
+    auto cadastros = std::make_shared<CadastrosKm>();
+    if (!apoio::leMapa(Dados()->Conexao(), consultaTabelas(), &cadastros->tabelas)
+        || !apoio::leMapa(Dados()->Conexao(), consultaCidades(), &cadastros->cidades)
+        || !leVeiculos(&cadastros->veiculos))
+        return false;
+    Filtros f;
+    f.data1 = m_periodo->data1;
+    f.data2 = m_periodo->data2;
+    f.transportador = m_transportador->codigo();
+    f.cliente = m_cliente->restringe() ? m_cliente->codigo() : 0;
+    f.placa = m_veiculo->restringe() ? m_veiculo->valor() : QString();
+    f.rota = m_rota->restringe() ? m_rota->codigo() : 0;
+    const MontaConsulta sql = consulta(f);
+    m_linhas = FonteEmBlocos(tabelaVazia(), [cadastros, sql](QString* erro) -> FonteEmBlocos::Produtor {
+        auto secoes = std::make_shared<SecoesKm>(cadastros);
+        if (!secoes->abre(sql, erro))
+            return {};
+        return [secoes](TabelaTrabalho& t, QString* e) { return secoes->proximaSecao(t, e); };
+    });
+    // a consulta abre e o primeiro veículo é lido já aqui: um erro aparece antes da prévia
+    m_linhas.temLinha(0);
+    if (!m_linhas.erro().isEmpty()) {
+        MostraErro(m_linhas.erro());
+        return false;
+    }
     return true;
 }
 

@@ -4,7 +4,7 @@
 // (km ao preço por km da tabela, mais pedágios), as viagens, as observações e
 // a assinatura do responsável.
 #include "reports/TelaRelatorio.h"
-#include "reports/engine/TabelaTrabalho.h"
+#include "reports/engine/FonteEmBlocos.h"
 
 class TRelKMRodados : public TRelatorioBase {
     Q_OBJECT
@@ -29,11 +29,11 @@ public:
     FiltroPesquisa* cliente() const { return m_cliente; }
     FiltroPesquisa* veiculo() const { return m_veiculo; }
     FiltroPesquisa* rota() const { return m_rota; }
-    const TabelaTrabalho& tabela() const { return m_linhas; }
 
 protected:
     bool carregaDados() override;
     rel::Relatorio relatorio() override;
+    void liberaDados() override { m_linhas = FonteEmBlocos(); }
 
 private:
     FiltroPeriodo* m_periodo;
@@ -41,5 +41,5 @@ private:
     FiltroPesquisa* m_cliente;
     FiltroPesquisa* m_veiculo;
     FiltroPesquisa* m_rota;
-    TabelaTrabalho m_linhas;
+    FonteEmBlocos m_linhas; // lida do servidor enquanto as páginas são montadas
 };

@@ -349,6 +349,7 @@ bool TRelatorioBase::gerar()
         if (destinoFluxo()) {
             m_executando = false;
             destinoFluxo()(todos, this);
+            liberaDados();
             return true;
         }
         if (!destinoPrevia()) {
@@ -356,10 +357,18 @@ bool TRelatorioBase::gerar()
             m_documento = {};
             m_executando = false;
             rel::PreviaRelatorio::mostraEmFluxo(todos, window());
+            liberaDados();
             return true;
         }
         // quem recebe o documento pronto (testes, medidas) confere também as linhas
         m_documento = rel::preparaEncadeados(todos, {}, true);
+        const QString falhaLeitura = rel::erroDasFontes(todos);
+        liberaDados();
+        if (!falhaLeitura.isEmpty()) {
+            m_documento = {};
+            MostraErro(falhaLeitura);
+            return false;
+        }
     }
     m_executando = false;
     entregaDocumento();

@@ -113,6 +113,9 @@ protected:
     virtual rel::Relatorio relatorio() = 0;
     // Relatórios impressos em seguida, no mesmo trabalho (vazio: só o principal).
     virtual QVector<rel::Relatorio> relatoriosSeguintes() { return {}; }
+    // Depois da prévia em fluxo ou da gravação: larga o que os dados ainda
+    // prendem (a consulta lida aos poucos, quando a prévia fechou no meio).
+    virtual void liberaDados() {}
 
     // Janela de erro e foco de volta no controle.
     void avisa(const QString& mensagem, QWidget* foco, const QString& titulo = QStringLiteral("ATENÇÃO"));

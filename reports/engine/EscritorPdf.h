@@ -15,7 +15,8 @@ namespace rel {
 
 class EscritorPdf {
 public:
-    // `nivel`: 0 é o deflate rápido da ISA-L; 1 a 9, a compressão do zlib.
+    // `nivel`: 0, o padrão, é o deflate rápido da ISA-L (mais rápido que o
+    // nível 1 do zlib e com arquivo menor); 1 a 9, a compressão do zlib.
     static constexpr int kDeflateRapido = 0;
     explicit EscritorPdf(QIODevice& saida, int nivel = kDeflateRapido);
     ~EscritorPdf();

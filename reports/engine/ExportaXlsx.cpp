@@ -200,6 +200,12 @@ bool gravaXlsx(const QVector<const Relatorio*>& relatorios, const QString& arqui
     const int n = preparaEmFluxo(relatorios, conta, &doc.linhas);
     if (paginas)
         *paginas = n;
+    const QString falhaLeitura = erroDasFontes(relatorios);
+    if (!falhaLeitura.isEmpty()) {
+        if (erro)
+            *erro = falhaLeitura;
+        return false;
+    }
     return gravaXlsx(doc, arquivo, erro);
 }
 

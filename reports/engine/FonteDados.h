@@ -12,8 +12,14 @@ class FonteDados {
 public:
     virtual ~FonteDados() = default;
     virtual QStringList colunas() const = 0;
+    // Fontes lidas aos poucos respondem com as linhas conhecidas até agora.
     virtual int linhas() const = 0;
     virtual QVariant valor(int linha, int coluna) const = 0;
+    // Existe a linha? As fontes lidas aos poucos buscam as linhas aqui, e só
+    // garantem o valor desta e da anterior.
+    virtual bool temLinha(int linha) const { return linha >= 0 && linha < linhas(); }
+    // Por que a leitura parou antes do fim; vazio quando não houve falha.
+    virtual QString erro() const { return {}; }
 
     // Sem distinção de caixa; -1 quando não existe.
     virtual int indiceColuna(const QString& nome) const;

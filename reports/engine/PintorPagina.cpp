@@ -240,24 +240,39 @@ void pintaPagina(QPainter& p, const Pagina& pagina, double pxPorMm, QPointF orig
     PintorPaginas(pxPorMm, p.device()).pinta(p, pagina, origem);
 }
 
-bool gravaPdf(const Documento& doc, QIODevice& saida, QString* erro)
+namespace {
+bool gravaPaginas(const QString& titulo, const QSizeF& papel, int n, const PaginaDoIndice& pagina,
+    QIODevice& saida, QString* erro)
 {
     EscritorPdf pdf(saida);
-    bool ok = pdf.comeca(doc.titulo);
-    for (const Pagina& pagina : doc.paginas) {
-        if (!ok)
-            break;
-        ok = pdf.escreve(pagina);
-    }
-    if (ok && doc.paginas.isEmpty()) {
+    bool ok = pdf.comeca(titulo);
+    for (int i = 0; ok && i < n; ++i)
+        ok = pdf.escreve(pagina(i));
+    if (ok && n == 0) {
         Pagina branca;
-        branca.papel = doc.papel;
+        branca.papel = papel;
         ok = pdf.escreve(branca);
     }
     ok = ok && pdf.termina();
     if (!ok && erro)
         *erro = pdf.erro();
     return ok;
+}
+}
+
+bool gravaPdf(const Documento& doc, QIODevice& saida, QString* erro)
+{
+    return gravaPaginas(doc.titulo, doc.papel, int(doc.paginas.size()), [&doc](int i) { return doc.paginas[i]; },
+        saida, erro);
+}
+
+bool gravaPdf(const QString& titulo, const QSizeF& papel, int n, const PaginaDoIndice& pagina,
+    const QString& arquivo, QString* erro)
+{
+    return gravacao::gravaArquivo(
+        arquivo,
+        [&](QIODevice& saida, QString* motivo) { return gravaPaginas(titulo, papel, n, pagina, saida, motivo); },
+        erro);
 }
 
 bool gravaPdf(const QVector<const Relatorio*>& relatorios, QIODevice& saida, QString* erro, int* paginas,
@@ -270,9 +285,10 @@ bool gravaPdf(const QVector<const Relatorio*>& relatorios, QIODevice& saida, QSt
     const int n = ok ? preparaEmFluxo(relatorios, fluxo, nullptr, momento) : 0;
     if (paginas)
         *paginas = n;
-    ok = ok && pdf.termina(); // sem páginas, termina() põe uma folha em branco
+    const QString falhaLeitura = erroDasFontes(relatorios);
+    ok = ok && falhaLeitura.isEmpty() && pdf.termina(); // sem páginas, termina() põe uma folha em branco
     if (!ok && erro)
-        *erro = pdf.erro();
+        *erro = falhaLeitura.isEmpty() ? pdf.erro() : falhaLeitura;
     return ok;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QPointF>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -42,6 +43,11 @@ void pintaPagina(QPainter& p, const Pagina& pagina, double pxPorMm, QPointF orig
 // `erro`) quando não grava.
 bool gravaPdf(const Documento& doc, const QString& arquivo, QString* erro = nullptr);
 bool gravaPdf(const Documento& doc, QIODevice& saida, QString* erro = nullptr);
+// `n` páginas pedidas uma a uma a `pagina` (as guardadas compactas na prévia);
+// sem nenhuma, uma folha em branco do tamanho de `papel`.
+using PaginaDoIndice = std::function<Pagina(int)>;
+bool gravaPdf(const QString& titulo, const QSizeF& papel, int n, const PaginaDoIndice& pagina,
+    const QString& arquivo, QString* erro = nullptr);
 // Relatórios encadeados preparados e gravados página a página, sem guardar o
 // documento: a memória não cresce com o número de páginas. `paginas` recebe o total.
 bool gravaPdf(const QVector<const Relatorio*>& relatorios, QIODevice& saida, QString* erro = nullptr,

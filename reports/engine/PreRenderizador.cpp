@@ -492,8 +492,8 @@ void executa(Execucao& e, const Relatorio& r)
     e.temPagina = false;
     e.gruposAbertos = 0;
 
-    const int n = e.fonte->linhas();
-    e.linha = n > 0 ? 0 : -1;
+    // as linhas vêm uma a uma: uma fonte lida aos poucos só guarda a corrente e a anterior
+    e.linha = e.fonte->temLinha(0) ? 0 : -1;
     if (r.aoIniciar) {
         Contexto c(e);
         r.aoIniciar(c);
@@ -506,7 +506,8 @@ void executa(Execucao& e, const Relatorio& r)
 
     const int niveis = int(r.grupos.size());
     QVariantList chaves;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; e.fonte->temLinha(i); ++i) {
         if (e.receptor->interrompe())
             return;
         e.linha = i;
@@ -536,8 +537,8 @@ void executa(Execucao& e, const Relatorio& r)
             acumulaSomas(e);
         imprimeSubDetalhes(e);
     }
-    if (n > 0) {
-        e.linha = n - 1;
+    if (i > 0) {
+        e.linha = i - 1;
         fechaGrupos(e, 0);
     }
     imprimeBanda(e, r.sumario, Papel::Corpo);
@@ -624,6 +625,19 @@ int preparaEmFluxo(const QVector<const Relatorio*>& relatorios, ReceptorPaginas&
         total = QString::number(percorre(relatorios, quando, conta, nullptr, {}, true));
     }
     return percorre(relatorios, quando, receptor, linhas, total);
+}
+
+QString erroDasFontes(const QVector<const Relatorio*>& relatorios)
+{
+    for (const Relatorio* r : relatorios) {
+        QVector<const FonteDados*> fontes{r->fonte};
+        for (const SubDetalhe& s : r->subDetalhes)
+            fontes << s.fonte;
+        for (const FonteDados* f : fontes)
+            if (f && !f->erro().isEmpty())
+                return QStringLiteral("A leitura dos dados parou antes do fim: ") + f->erro();
+    }
+    return {};
 }
 
 Documento preparaEncadeados(const QVector<const Relatorio*>& relatorios, const QDateTime& momento,

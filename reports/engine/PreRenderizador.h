@@ -32,6 +32,11 @@ Documento documentoVazio(const QVector<const Relatorio*>& relatorios);
 int preparaEmFluxo(const QVector<const Relatorio*>& relatorios, ReceptorPaginas& receptor,
     QVector<LinhaImpressa>* linhas = nullptr, const QDateTime& momento = {});
 
+// Por que as linhas de algum dos relatórios pararam antes do fim (a conexão
+// caiu no meio da leitura, por exemplo); vazio quando todas foram lidas. As
+// páginas preparadas nesse caso estão incompletas e não valem como relatório.
+QString erroDasFontes(const QVector<const Relatorio*>& relatorios);
+
 // Prepara todas as páginas; `momento` vazio usa a data e hora atuais.
 Documento prepara(const Relatorio& r, const QDateTime& momento = {});
 // Relatórios encadeados num trabalho só, cada um começando em página nova e a

@@ -3,12 +3,15 @@
 #include "reports/engine/ExportaXlsx.h"
 #include "reports/engine/PintorPagina.h"
 #include "reports/engine/PreRenderizador.h"
+#include "ui/TelaMensagem.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -68,10 +71,29 @@ void FolhaPrevia::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------- janela
 
+namespace {
+// Ampulheta enquanto um relatório longo é gravado ou impresso, com o diálogo
+// que acabou de fechar já apagado da tela.
+class CursorDeEspera {
+public:
+    explicit CursorDeEspera(QWidget* janela)
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        janela->repaint();
+    }
+    ~CursorDeEspera() { QGuiApplication::restoreOverrideCursor(); }
+    CursorDeEspera(const CursorDeEspera&) = delete;
+    CursorDeEspera& operator=(const CursorDeEspera&) = delete;
+};
+}
+
 PreviaRelatorio::PreviaRelatorio(Documento doc, QWidget* parent)
     : QDialog(parent)
     , m_doc(std::move(doc))
 {
+    for (const Pagina& p : std::as_const(m_doc.paginas))
+        m_paginas.guarda(p);
+    m_doc.paginas.clear();
     setWindowTitle(m_doc.titulo.isEmpty() ? QStringLiteral("Visualização") : m_doc.titulo);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto* layout = new QVBoxLayout(this);
@@ -84,7 +106,9 @@ PreviaRelatorio::PreviaRelatorio(Documento doc, QWidget* parent)
     m_folha = new FolhaPrevia(m_area);
     m_area->setWidget(m_folha);
     layout->addWidget(m_area);
-    resize(1000, 760);
+    // cabe na tela disponível (1366x768 com barra de tarefas, por exemplo)
+    const QRect tela = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(qMin(1000, tela.width()), qMin(760, tela.height() - 40));
     m_zoom = 1.0;
     atualiza();
 }
@@ -104,7 +128,7 @@ public:
     void recebe(Pagina&& pagina) override
     {
         m_previa.adiciona(std::move(pagina));
-        if (m_previa.documento().paginas.size() == 1 || m_relogio.elapsed() > 100) {
+        if (m_previa.totalPaginas() == 1 || m_relogio.elapsed() > 100) {
             QCoreApplication::processEvents();
             m_relogio.restart();
         }
@@ -130,14 +154,21 @@ void PreviaRelatorio::mostraEmFluxo(const QVector<const Relatorio*>& relatorios,
     preparaEmFluxo(relatorios, receptor, previa.m_doc.permitePlanilha ? &linhas : nullptr, momento);
     if (!previa.isVisible())
         return; // fechada antes do fim
+    const QString falhaLeitura = erroDasFontes(relatorios);
+    if (!falhaLeitura.isEmpty()) {
+        // páginas de um relatório cortado no meio não ficam à vista como se fossem ele todo
+        previa.hide();
+        MostraErro(falhaLeitura);
+        return;
+    }
     previa.conclui(std::move(linhas));
     previa.exec();
 }
 
 void PreviaRelatorio::adiciona(Pagina&& pagina)
 {
-    m_doc.paginas << std::move(pagina);
-    const int n = int(m_doc.paginas.size());
+    m_paginas.guarda(pagina);
+    const int n = m_paginas.tamanho();
     m_numero->setRange(1, n);
     m_total->setText(QStringLiteral(" de %1 ").arg(n));
     if (n == 1)
@@ -178,17 +209,17 @@ void PreviaRelatorio::criaBarra()
     m_anterior->setShortcut(Qt::Key_PageUp);
 
     m_numero = new QSpinBox(barra);
-    m_numero->setRange(1, qMax(1, int(m_doc.paginas.size())));
+    m_numero->setRange(1, qMax(1, m_paginas.tamanho()));
     m_numero->setKeyboardTracking(false);
     barra->addWidget(m_numero);
     connect(m_numero, &QSpinBox::valueChanged, this, [this](int n) { irParaPagina(n - 1); });
-    m_total = new QLabel(QStringLiteral(" de %1 ").arg(m_doc.paginas.size()), barra);
+    m_total = new QLabel(QStringLiteral(" de %1 ").arg(m_paginas.tamanho()), barra);
     barra->addWidget(m_total);
 
     m_proxima = barra->addAction(QStringLiteral(">"), this, [this] { irParaPagina(m_pagina + 1); });
     m_proxima->setToolTip(QStringLiteral("Próxima página"));
     m_proxima->setShortcut(Qt::Key_PageDown);
-    m_ultima = barra->addAction(QStringLiteral(">|"), this, [this] { irParaPagina(int(m_doc.paginas.size()) - 1); });
+    m_ultima = barra->addAction(QStringLiteral(">|"), this, [this] { irParaPagina(m_paginas.tamanho() - 1); });
     m_ultima->setToolTip(QStringLiteral("Última página"));
     m_ultima->setShortcut(Qt::CTRL | Qt::Key_End);
     barra->addSeparator();
@@ -220,7 +251,7 @@ void PreviaRelatorio::criaBarra()
 
 void PreviaRelatorio::irParaPagina(int indice)
 {
-    const int n = int(m_doc.paginas.size());
+    const int n = m_paginas.tamanho();
     if (n == 0)
         return;
     m_pagina = qBound(0, indice, n - 1);
@@ -235,7 +266,7 @@ void PreviaRelatorio::defineZoom(double zoom)
 
 void PreviaRelatorio::ajustaLargura()
 {
-    const QSizeF papel = m_doc.paginas.isEmpty() ? m_doc.papel : m_doc.paginas[m_pagina].papel;
+    const QSizeF papel = m_paginas.vazia() ? m_doc.papel : m_paginas.papel(m_pagina);
     const int barra = m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const double disponivel = m_area->width() - barra - 2 * kMargemTela - 8;
     defineZoom(disponivel / (papel.width() * logicalDpiX() / 25.4));
@@ -243,7 +274,7 @@ void PreviaRelatorio::ajustaLargura()
 
 void PreviaRelatorio::ajustaPagina()
 {
-    const QSizeF papel = m_doc.paginas.isEmpty() ? m_doc.papel : m_doc.paginas[m_pagina].papel;
+    const QSizeF papel = m_paginas.vazia() ? m_doc.papel : m_paginas.papel(m_pagina);
     const double mmParaPx = logicalDpiX() / 25.4;
     const double zl = (m_area->width() - 2 * kMargemTela - 8) / (papel.width() * mmParaPx);
     const double za = (m_area->height() - 2 * kMargemTela - 8) / (papel.height() * mmParaPx);
@@ -252,8 +283,12 @@ void PreviaRelatorio::ajustaPagina()
 
 void PreviaRelatorio::atualiza()
 {
-    const int n = int(m_doc.paginas.size());
-    m_folha->mostra(n > 0 ? &m_doc.paginas[m_pagina] : nullptr, m_zoom);
+    const int n = m_paginas.tamanho();
+    if (n > 0 && m_indiceVista != m_pagina) {
+        m_vista = m_paginas.pagina(m_pagina);
+        m_indiceVista = m_pagina;
+    }
+    m_folha->mostra(n > 0 ? &m_vista : nullptr, m_zoom);
     {
         const QSignalBlocker bloqueio(m_numero);
         m_numero->setValue(m_pagina + 1);
@@ -267,7 +302,7 @@ void PreviaRelatorio::atualiza()
 
 void PreviaRelatorio::imprime()
 {
-    if (m_doc.paginas.isEmpty())
+    if (m_paginas.vazia())
         return;
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setDocName(m_doc.titulo);
@@ -275,7 +310,7 @@ void PreviaRelatorio::imprime()
     impressora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
         m_doc.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPrintDialog dialogo(&impressora, this);
-    dialogo.setMinMax(1, int(m_doc.paginas.size()));
+    dialogo.setMinMax(1, m_paginas.tamanho());
     dialogo.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialogo.exec() != QDialog::Accepted)
         return;
@@ -285,15 +320,16 @@ void PreviaRelatorio::imprime()
         QMessageBox::warning(this, QStringLiteral("ERRO"), QStringLiteral("Não foi possível iniciar a impressão."));
         return;
     }
+    const CursorDeEspera espera(this);
     PintorPaginas pintor(impressora.resolution() / 25.4, &impressora);
     bool primeira = true;
-    for (int i = 0; i < m_doc.paginas.size(); ++i) {
+    for (int i = 0; i < m_paginas.tamanho(); ++i) {
         if (!faixas.isEmpty() && !faixas.contains(i + 1))
             continue;
         if (!primeira)
             impressora.newPage();
         primeira = false;
-        pintor.pinta(p, m_doc.paginas[i]);
+        pintor.pinta(p, m_paginas.pagina(i));
     }
     p.end();
 }
@@ -307,7 +343,10 @@ bool PreviaRelatorio::salvaEm(const QString& arquivo, QString* erro) const
                              : QStringLiteral("Este relatório não é gravado em PDF.");
         return false;
     }
-    return planilha ? gravaXlsx(m_doc, arquivo, erro) : gravaPdf(m_doc, arquivo, erro);
+    if (planilha)
+        return gravaXlsx(m_doc, arquivo, erro);
+    return gravaPdf(m_doc.titulo, m_doc.papel, m_paginas.tamanho(), [this](int i) { return m_paginas.pagina(i); },
+        arquivo, erro);
 }
 
 QString PreviaRelatorio::nomeSugerido(const QString& titulo, const QString& extensao)
@@ -340,7 +379,12 @@ void PreviaRelatorio::salva()
     if (!arquivo.endsWith(extensao, Qt::CaseInsensitive))
         arquivo += extensao;
     QString erro;
-    if (!salvaEm(arquivo, &erro))
+    bool gravou = false;
+    {
+        const CursorDeEspera espera(this);
+        gravou = salvaEm(arquivo, &erro);
+    }
+    if (!gravou)
         QMessageBox::warning(this, QStringLiteral("ERRO"), erro);
 }
 

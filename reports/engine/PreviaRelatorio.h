@@ -2,6 +2,7 @@
 // Janela de prévia: páginas prontas do relatório, com navegação, zoom,
 // impressão e gravação em PDF ou planilha.
 #include "reports/engine/Documento.h"
+#include "reports/engine/PaginasGuardadas.h"
 #include "reports/engine/Relatorio.h"
 
 #include <QDateTime>
@@ -45,7 +46,8 @@ public:
     void adiciona(Pagina&& pagina);
     void conclui(QVector<LinhaImpressa>&& linhas);
 
-    const Documento& documento() const { return m_doc; }
+    int totalPaginas() const { return m_paginas.tamanho(); }
+    Pagina pagina(int indice) const { return m_paginas.pagina(indice); }
     int paginaAtual() const { return m_pagina; } // a partir de 0
     double zoom() const { return m_zoom; }
     void irParaPagina(int indice);
@@ -73,7 +75,10 @@ private:
     void imprime();
     void salva();
 
-    Documento m_doc;
+    Documento m_doc;            // título, papel e linhas da planilha; as páginas ficam em m_paginas
+    PaginasGuardadas m_paginas;
+    Pagina m_vista;             // a página à vista, montada de volta
+    int m_indiceVista = -1;
     int m_pagina = 0;
     double m_zoom = 1.0;
     bool m_primeiraExibicao = true;

@@ -3,6 +3,7 @@
 #include "core/DadosTabelas.h"
 #include "app/Inicializacao.h"
 #include "app/TelaConfiguracaoBanco.h"
+#include "core/CursorConsulta.h"
 #include "core/LeituraRapida.h"
 #include "ui/TelaMensagem.h"
 #include "tests/BancoTeste.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QTemporaryDir>
 
@@ -46,6 +48,8 @@ private slots:
     void ordemLocalPorTipo();
     void alteracaoGravadaEntraNaOrdemENaBusca();
     void embuteSoDatasENumeros();
+    void cursorIgualAoDriver();
+    void cursorNaPropriaConexao();
 
 private:
     void reconectaPrincipal();
@@ -602,4 +606,87 @@ void TstDados::embuteSoDatasENumeros()
 }
 
 QTEST_MAIN(TstDados)
+
+namespace {
+int consultasNoServidor(QSqlDatabase& db, const QString& marca)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%") + marca
+        + QStringLiteral("%' AND ID <> CONNECTION_ID()"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+}
+
+// O cursor lê pela própria conexão os mesmos valores que o driver, pelos dois
+// caminhos (datas e números embutidos; texto como parâmetro ligado).
+void TstDados::cursorIgualAoDriver()
+{
+    QSqlQuery q(m_outra);
+    QVERIFY_SQL(q, exec("INSERT INTO lancamentos (ID_LANCAMENTO, DATA_LANCAMENTO, VALOR_TRANSP, KM_SAIDA, ORIGEM, OBSERVACAO) "
+                        "VALUES (1, '2026-03-05', 707.11, 120, 'São Paulo', 'linha\nnova'), (2, '2026-03-06', NULL, NULL, NULL, NULL)"));
+    const QString sql = QStringLiteral("select l.*, cast(valor_transp as decimal(12,4)) as dec4, now() as agora, "
+                                       "maketime(1,2,3) as hora from lancamentos l where %1 order by id_lancamento");
+    QSqlQuery driver(m_dados->Conexao());
+    for (const auto& [filtro, valor] : {std::pair{QStringLiteral("DATA_LANCAMENTO >= ?"), QVariant(QDate(2026, 1, 1))},
+             std::pair{QStringLiteral("COALESCE(ORIGEM, '') <> ?"), QVariant(QStringLiteral("x'; --"))}}) {
+        CursorConsulta c;
+        QVERIFY2(c.abre(m_dados->Conexao(), sql.arg(filtro), {valor}), qPrintable(c.erro()));
+        QVERIFY_SQL(driver, exec(sql.arg(QStringLiteral("DATA_LANCAMENTO >= '2026-01-01'"))));
+        int linhas = 0;
+        while (c.proxima()) {
+            QVERIFY(driver.next());
+            ++linhas;
+            for (int i = 0; i < driver.record().count(); ++i) {
+                const QString nome = driver.record().fieldName(i);
+                const QVariant esperado = driver.value(i), lido = c.valor(nome);
+                QVERIFY2(esperado.isNull() == lido.isNull(), qPrintable(nome));
+                if (nome == QLatin1String("agora"))
+                    QVERIFY(qAbs(lido.toDateTime().secsTo(esperado.toDateTime())) < 5);
+                else if (!esperado.isNull())
+                    QVERIFY2(esperado.toString() == lido.toString() || esperado.toDouble() == lido.toDouble(),
+                        qPrintable(nome + ": " + esperado.toString() + " / " + lido.toString()));
+            }
+        }
+        QVERIFY2(!c.falhou(), qPrintable(c.erro()));
+        QCOMPARE(linhas, 2);
+    }
+    QVERIFY_SQL(q, exec("DELETE FROM lancamentos"));
+}
+
+// Enquanto o cursor lê, a conexão principal segue livre; largado no meio, a
+// consulta some do servidor; a conexão do cursor derrubada no meio da leitura
+// é uma falha, não o fim das linhas.
+void TstDados::cursorNaPropriaConexao()
+{
+    QSqlDatabase principal = m_dados->Conexao();
+    {
+        CursorConsulta c;
+        QVERIFY2(c.abre(principal, QStringLiteral("select seq, repeat('x', 200) as enchimento, 'marca_largado' from seq_1_to_3000000")),
+            qPrintable(c.erro()));
+        for (int i = 1; i <= 1000; ++i) {
+            QVERIFY(c.proxima());
+            QCOMPARE(c.valor(0).toLongLong(), qint64(i));
+        }
+        QSqlQuery q(principal);
+        QVERIFY_SQL(q, exec("SELECT COUNT(*) FROM lancamentos"));
+        QVERIFY(q.next());
+        QCOMPARE(consultasNoServidor(principal, QStringLiteral("marca_largado")), 1);
+        c.fecha();
+        QTRY_COMPARE(consultasNoServidor(principal, QStringLiteral("marca_largado")), 0);
+    }
+    CursorConsulta c;
+    QVERIFY(c.abre(principal, QStringLiteral("select seq, 'marca_derrubado' from seq_1_to_3000000")));
+    QVERIFY(c.proxima());
+    QSqlQuery q(principal);
+    QVERIFY_SQL(q, exec("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE '%marca_derrubado%' AND ID <> CONNECTION_ID()"));
+    QVERIFY(q.next());
+    QVERIFY_SQL(q, exec(QStringLiteral("KILL CONNECTION %1").arg(q.value(0).toLongLong())));
+    qint64 lidas = 1;
+    while (c.proxima())
+        ++lidas;
+    QVERIFY2(lidas < 3000000, qPrintable(QString::number(lidas)));
+    QVERIFY(c.falhou());
+    QVERIFY(!c.erro().isEmpty());
+}
+
 #include "tst_dados.moc"

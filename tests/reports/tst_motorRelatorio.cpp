@@ -1,5 +1,7 @@
 #include "reports/engine/ExportaXlsx.h"
+#include "reports/engine/FonteEmBlocos.h"
 #include "reports/engine/MedidaTexto.h"
+#include "reports/engine/PaginasGuardadas.h"
 #include "reports/engine/PintorPagina.h"
 #include "reports/engine/PreRenderizador.h"
 #include "reports/engine/PreviaRelatorio.h"
@@ -146,6 +148,44 @@ bool folhaPintada(PreviaRelatorio& previa)
     return escuros > 50;
 }
 
+// Os movimentos, já na ordem, entregues uma linha por bloco (com um bloco
+// vazio no meio; os grupos atravessam blocos); `falhaNo` > 0 faz a leitura desse bloco falhar. Conta
+// quantas vezes a produção começou do zero.
+struct MovimentosEmBlocos {
+    TabelaTrabalho todos = movimentos();
+    int inicios = 0;
+    int falhaNo = 0;
+    FonteEmBlocos fonte;
+    MovimentosEmBlocos()
+    {
+        todos.ordena({"CLIENTE", "DATA"});
+        fonte = FonteEmBlocos(todos, [this](QString*) -> FonteEmBlocos::Produtor {
+            ++inicios;
+            auto proxima = std::make_shared<int>(0);
+            auto bloco = std::make_shared<int>(0);
+            return [this, proxima, bloco](TabelaTrabalho& t, QString* erro) {
+                if (++*bloco == falhaNo) {
+                    *erro = QStringLiteral("conexão perdida");
+                    return false;
+                }
+                if (*bloco == 2)
+                    return true; // bloco sem linhas
+                t.anexa({{"CLIENTE", todos.valor(*proxima, "CLIENTE")}, {"DATA", todos.valor(*proxima, "DATA")},
+                    {"VALOR", todos.valor(*proxima, "VALOR")}});
+                return ++*proxima < todos.linhas();
+            };
+        });
+    }
+};
+
+QStringList textosDe(const Documento& d)
+{
+    QStringList t;
+    for (const Pagina& p : d.paginas)
+        t << p.textos();
+    return t;
+}
+
 } // namespace
 
 class TstMotorRelatorio : public QObject {
@@ -173,6 +213,10 @@ private slots:
     void previa();
     void previaEmFluxo_data();
     void previaEmFluxo();
+    void fonteEmBlocosIgualATabela_data();
+    void fonteEmBlocosIgualATabela();
+    void fonteEmBlocosQueFalha();
+    void paginasGuardadasVoltamIguais();
 };
 
 void TstMotorRelatorio::tabelaOrdenaSemCaixa()
@@ -599,7 +643,7 @@ void TstMotorRelatorio::previa()
     janela.show();
     janela.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&janela));
-    const int paginas = int(janela.documento().paginas.size());
+    const int paginas = janela.totalPaginas();
     QCOMPARE(janela.paginaAtual(), 0);
     QTest::keyClick(&janela, Qt::Key_PageDown);
     QCOMPARE(janela.paginaAtual(), 1);
@@ -638,7 +682,7 @@ void TstMotorRelatorio::previaEmFluxo()
     n.r.detalhe.antesImprimir = [&impressas](Contexto&) { ++impressas; };
     QVector<int> contagens;
     QStringList rotulos, textosDaPrimeira;
-    bool visivel = false, pintada = false, salvarNoMeio = true, concluiu = false;
+    bool visivel = false, pintada = false, salvarNoMeio = true, concluiu = false, pintadaNoFim = false;
     AoAbrirPrevia observa([&](PreviaRelatorio* previa) {
         connect(previa, &PreviaRelatorio::paginaRecebida, previa, [&, previa](int paginas) {
             contagens << paginas;
@@ -649,15 +693,17 @@ void TstMotorRelatorio::previaEmFluxo()
                 visivel = previa->isVisible();
                 pintada = folhaPintada(*previa);
                 salvarNoMeio = acao(*previa, QStringLiteral("Salvar"))->isEnabled();
-                textosDaPrimeira = previa->documento().paginas.first().textos();
+                textosDaPrimeira = previa->pagina(0).textos();
                 impressasNaPrimeira = impressas;
             }
             if (paginas == fechaNa)
                 previa->reject();
         });
-        connect(previa, &PreviaRelatorio::concluida, previa, [&concluiu, previa] {
+        connect(previa, &PreviaRelatorio::concluida, previa, [&concluiu, &pintadaNoFim, previa] {
             concluiu = true;
             QVERIFY(acao(*previa, QStringLiteral("Salvar"))->isEnabled());
+            // a folha se repinta (rolagem) sem que se navegue: ainda a página 1
+            pintadaNoFim = folhaPintada(*previa);
             QTimer::singleShot(0, previa, &QDialog::accept);
         });
     });
@@ -676,7 +722,101 @@ void TstMotorRelatorio::previaEmFluxo()
     QCOMPARE(contagens, esperadas);
     QCOMPARE(rotulos, rotulosEsperados);
     QCOMPARE(concluiu, fechaNa == 0);
+    QCOMPARE(pintadaNoFim, fechaNa == 0);
 }
 
 QTEST_MAIN(TstMotorRelatorio)
 #include "tst_motorRelatorio.moc"
+
+void TstMotorRelatorio::fonteEmBlocosIgualATabela_data()
+{
+    QTest::addColumn<QString>("textoPagina");
+    QTest::addColumn<int>("inicios");
+    QTest::newRow("sem total de páginas") << QStringLiteral("Página: [PAGINA]") << 1;
+    // a contagem de páginas lê tudo uma vez e a impressão recomeça do zero
+    QTest::newRow("com total de páginas") << QStringLiteral("Página [PAGINA] de [PAGINAS]") << 2;
+}
+
+// Linhas que chegam um bloco por vez dão o mesmo relatório que a tabela
+// inteira: grupos que fecham na troca de bloco, rodapé com a linha anterior,
+// somas e saldo; com o total de páginas, a produção recomeça para imprimir.
+void TstMotorRelatorio::fonteEmBlocosIgualATabela()
+{
+    QFETCH(QString, textoPagina);
+    QFETCH(int, inicios);
+    MovimentosEmBlocos blocos;
+    Relatorio daTabela = relatorioAgrupado(&blocos.todos), emBlocos = relatorioAgrupado(&blocos.fonte);
+    for (Relatorio* r : {&daTabela, &emBlocos}) {
+        r->textoPagina = textoPagina;
+        r->grupos[0].rodape << campo("DATA", 60, 0, 25); // a última linha do grupo, já num bloco anterior
+    }
+    const Documento esperado = prepara(daTabela, kMomento);
+    const Documento obtido = prepara(emBlocos, kMomento);
+    QCOMPARE(textosDe(obtido), textosDe(esperado));
+    QCOMPARE(textosDasLinhas(obtido), textosDasLinhas(esperado));
+    QVERIFY(textosDe(obtido).contains("03/01/2014"));
+    QCOMPARE(blocos.inicios, inicios);
+    QVERIFY(erroDasFontes({&emBlocos}).isEmpty());
+}
+
+// Uma leitura que para no meio não vira arquivo: o PDF e a planilha falham
+// com o motivo e o arquivo que já existia fica como estava.
+void TstMotorRelatorio::fonteEmBlocosQueFalha()
+{
+    MovimentosEmBlocos blocos;
+    blocos.falhaNo = 3;
+    const Relatorio r = relatorioAgrupado(&blocos.fonte);
+    QTemporaryDir pasta;
+    for (const QString nome : {QStringLiteral("r.pdf"), QStringLiteral("r.xlsx")}) {
+        const QString arquivo = pasta.filePath(nome);
+        QFile antigo(arquivo);
+        QVERIFY(antigo.open(QIODevice::WriteOnly) && antigo.write("anterior") == 8);
+        antigo.close();
+        QString erro;
+        const bool gravou = nome.endsWith(QLatin1String(".pdf")) ? gravaPdf({&r}, arquivo, &erro)
+                                                                 : gravaXlsx({&r}, arquivo, &erro);
+        QVERIFY(!gravou);
+        QVERIFY2(erro.contains(QStringLiteral("conexão perdida")), qPrintable(erro));
+        QVERIFY(antigo.open(QIODevice::ReadOnly));
+        QCOMPARE(antigo.readAll(), QByteArray("anterior"));
+    }
+    QVERIFY(erroDasFontes({&r}).contains(QStringLiteral("conexão perdida")));
+}
+
+// A prévia guarda as páginas compactas: cada uma volta igual, com todo tipo
+// de primitiva (texto fora do Latin-1, fonte, cor, fundo, imagem).
+void TstMotorRelatorio::paginasGuardadasVoltamIguais()
+{
+    MovimentosEmBlocos blocos;
+    Documento d = prepara(relatorioAgrupado(&blocos.todos), kMomento);
+    Pagina especial;
+    especial.papel = QSizeF(297, 210);
+    Primitiva texto;
+    texto.texto = QStringLiteral("Ação — “aspas” … º ª € 😀");
+    texto.retangulo = QRectF(10.125, 20.5, 80.333, 4.2);
+    texto.fonte = Fonte{6.5, true, true, true};
+    texto.alinha = Alinha::Direita;
+    texto.cor = 0xff123456;
+    Primitiva fundo;
+    fundo.tipo = Primitiva::Tipo::Retangulo;
+    fundo.retangulo = QRectF(0, 0, 50, 10);
+    fundo.espessura = 0;
+    fundo.fundo = 0xffeeeeee;
+    Primitiva imagem;
+    imagem.tipo = Primitiva::Tipo::Imagem;
+    imagem.retangulo = QRectF(100, 100, 30, 30);
+    imagem.imagem = QImage(21, 21, QImage::Format_RGB32);
+    imagem.imagem.fill(Qt::white);
+    imagem.imagem.setPixel(3, 4, qRgb(0, 0, 0));
+    especial.itens << texto << fundo << imagem;
+    d.paginas << especial << Pagina();
+
+    PaginasGuardadas guardadas;
+    for (const Pagina& p : d.paginas)
+        guardadas.guarda(p);
+    QCOMPARE(guardadas.tamanho(), d.paginas.size());
+    for (int i = 0; i < d.paginas.size(); ++i) {
+        QCOMPARE(guardadas.papel(i), d.paginas[i].papel);
+        QVERIFY2(guardadas.pagina(i) == d.paginas[i], qPrintable(QString::number(i)));
+    }
+}
