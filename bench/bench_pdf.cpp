@@ -117,12 +117,14 @@ int main(int argc, char** argv)
     };
     QList<Linha> linhas{
         {QStringLiteral("QPdfWriter (caminho antigo, base)"), dir.filePath("qt.pdf"), {}},
+        {QStringLiteral("Escritor próprio, deflate rápido"), dir.filePath("proprio.pdf"), {}},
         {QStringLiteral("Escritor próprio, deflate 6"), dir.filePath("proprio6.pdf"), {}},
         {QStringLiteral("Escritor próprio, deflate 1"), dir.filePath("proprio1.pdf"), {}},
     };
     linhas[0].grava = [&] { return gravaPdfQt(d, linhas[0].arquivo); };
-    linhas[1].grava = [&] { return gravaProprio(d, linhas[1].arquivo, 6); };
-    linhas[2].grava = [&] { return gravaProprio(d, linhas[2].arquivo, 1); };
+    linhas[1].grava = [&] { return gravaProprio(d, linhas[1].arquivo, rel::EscritorPdf::kDeflateRapido); };
+    linhas[2].grava = [&] { return gravaProprio(d, linhas[2].arquivo, 6); };
+    linhas[3].grava = [&] { return gravaProprio(d, linhas[3].arquivo, 1); };
     int rc = 0;
     for (Linha& l : linhas) {
         // o caminho antigo é lento: uma rodada basta como base

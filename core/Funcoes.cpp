@@ -14,6 +14,20 @@ namespace {
 // o que não cabe nessa forma (expoente, grande demais para as casas).
 bool paraUnidades(double valor, int casas, int64_t* unidades)
 {
+    // Caminho curto (somas e células de relatório, milhões de vezes): abaixo de
+    // 1e7 e com até 4 casas, o decimal de 15 dígitos e o produto calculado
+    // diferem do valor exato em menos de 1e-4 unidade; fora da vizinhança da
+    // metade de uma unidade, o arredondamento do decimal dá o mesmo inteiro
+    // que o do produto. Perto da metade decide o decimal, como sempre.
+    if (casas >= 0 && casas <= 4 && std::fabs(valor) < 1e7) {
+        static const double fatores[] = {1, 10, 100, 1000, 10000};
+        const double x = valor * fatores[casas];
+        const double inteiro = std::nearbyint(x);
+        if (std::fabs(x - inteiro) <= 0.499) {
+            *unidades = int64_t(inteiro);
+            return true;
+        }
+    }
     if (!std::isfinite(valor) || std::fabs(valor) >= 1e14 || casas < 0 || std::fabs(valor) * std::pow(10.0, casas) >= 9e18)
         return false;
     char buf[64];
@@ -120,6 +134,9 @@ QString formataNumero(double valor, const QString& mascara)
 
 QString formataNumeroLivre(double valor)
 {
+    // inteiros (km, quantidades) sem o conversor de ponto flutuante; o "-0" fica com ele
+    if (std::fabs(valor) < 1e15 && valor == std::trunc(valor) && valor != 0)
+        return QString::number(int64_t(valor));
     QString s = QString::number(valor, 'g', 15);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;

@@ -27,6 +27,7 @@ public:
     QString texto() const { return m_linhas.join(QLatin1Char('\n')); }
     const QStringList& linhas() const { return m_linhas; }
     QVariant parametro(const QString& nome) const;
+    const QVector<QPair<QString, QVariant>>& parametros() const { return m_parametros; }
 
     // Texto com os marcadores trocados por "?" e os valores na ordem em que
     // aparecem (um nome pode aparecer mais de uma vez). Falso quando um

@@ -1,15 +1,16 @@
 #include "reports/RelatorioFechamento.h"
 
 #include "ui/Comandos.h"
+#include "core/ClientDataSet.h"
 #include "core/DadosTabelas.h"
 #include "ui/TelaMensagem.h"
-#include "reports/CamposConsulta.h"
 
 #include <QHash>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <memory>
 
 RF_TELA(TRelFechamento)
 
@@ -64,33 +65,41 @@ int FechamentoCliente::classe(const QString& tipo)
 
 FechamentoCliente::Linha& FechamentoCliente::linhaDa(const Viagem& v, std::optional<qint64> precoViagem)
 {
-    QVector<int>& daPlaca = m_porPlaca[{v.cliente, v.placa}];
-    int achada = daPlaca.isEmpty() ? -1 : daPlaca.first();
+    const QPair<qint64, QString> chave{v.cliente, v.placa};
+    const auto primeira = m_primeiraDaPlaca.constFind(chave);
+    int achada = primeira == m_primeiraDaPlaca.cend() ? -1 : *primeira;
+    int ultima = -1;
     if (achada >= 0 && v.classe >= 0) {
+        int i = achada;
         achada = -1;
-        for (int i : std::as_const(daPlaca))
-            if (m_linhas[i].preco[v.classe] == precoViagem) {
+        for (; i >= 0; ultima = i, i = m_linhas[size_t(i)].proxima)
+            if (m_linhas[size_t(i)].classe == v.classe && m_linhas[size_t(i)].preco == precoViagem) {
                 achada = i;
                 break;
             }
     }
     if (achada < 0) {
-        m_linhas.append(Linha());
+        m_linhas.emplace_back();
         achada = int(m_linhas.size()) - 1;
-        daPlaca.append(achada);
+        if (ultima >= 0)
+            m_linhas[size_t(ultima)].proxima = achada;
+        else
+            m_primeiraDaPlaca.insert(chave, achada);
         // O valor digitado de diárias vai uma vez, na primeira linha da execução.
         if (m_diarias != 0 && !m_diariasPostas) {
-            m_linhas[achada].diarias += m_diarias;
+            m_linhas[size_t(achada)].diarias += m_diarias;
             m_diariasPostas = true;
         }
     }
-    Linha& l = m_linhas[achada];
+    Linha& l = m_linhas[size_t(achada)];
     l.cliente = v.cliente;
     l.nome = v.nome.left(40);
     l.placa = v.placa.left(10);
-    l.semPedagio = v.nome.toUpper().startsWith(QLatin1String("BOM"));
-    if (v.classe >= 0)
-        l.preco[v.classe] = precoViagem;
+    l.semPedagio = v.nome.startsWith(QLatin1String("BOM"), Qt::CaseInsensitive);
+    if (v.classe >= 0) {
+        l.classe = v.classe;
+        l.preco = precoViagem;
+    }
     return l;
 }
 
@@ -101,15 +110,14 @@ void FechamentoCliente::adiciona(const Viagem& v)
         precoViagem = std::llround(arredonda(v.km > 0 ? v.valor / v.km : 0.0, 3) * 1000);
     Linha& l = linhaDa(v, precoViagem);
     if (v.classe >= 0) {
-        const int k = v.classe;
         if (v.km > 0) {
-            l.kmPos[k] += v.km;
-            l.valorPos[k] += v.valor;
+            l.kmPos += v.km;
+            l.valorPos += v.valor;
         }
-        l.km[k] += v.km;
+        l.km += v.km;
         if (!l.semPedagio)
-            l.pedagio[k] += v.pedagio;
-        l.valor[k] += v.valor;
+            l.pedagio += v.pedagio;
+        l.valor += v.valor;
     }
     // Alíquota de 100% ou mais não tem ICMS por dentro (seria divisão por zero).
     if (v.indiceIcm > 0 && v.indiceIcm < 100)
@@ -133,21 +141,34 @@ TabelaTrabalho FechamentoCliente::tabelaVazia()
 TabelaTrabalho FechamentoCliente::tabela() const
 {
     TabelaTrabalho t = tabelaVazia();
+    // As posições das colunas, achadas uma vez: a tabela tem uma linha por placa e taxa.
+    struct Classe {
+        int preco, km, valor, pedagio, kmPos, valorPos;
+    } classes[kClasses];
+    for (int k = 0; k < kClasses; ++k)
+        classes[k] = {t.indiceColuna(preco(k)), t.indiceColuna(km(k)), t.indiceColuna(valor(k)),
+            t.indiceColuna(pedagio(k)), t.indiceColuna(kmPos(k)), t.indiceColuna(valorPos(k))};
+    const int cliente = t.indiceColuna(QStringLiteral("CLIENTE")), nome = t.indiceColuna(QStringLiteral("NOME")),
+              placa = t.indiceColuna(QStringLiteral("PLACA")), icm = t.indiceColuna(QStringLiteral("ICM")),
+              diarias = t.indiceColuna(QStringLiteral("DIARIAS"));
+    int i = t.anexaNulas(int(m_linhas.size()));
     for (const Linha& l : m_linhas) {
-        const int i = t.anexa({{QStringLiteral("CLIENTE"), l.cliente}, {QStringLiteral("NOME"), l.nome},
-            {QStringLiteral("PLACA"), l.placa}, {QStringLiteral("ICM"), l.icm.valor()},
-            {QStringLiteral("DIARIAS"), l.diarias.valor()}});
-        for (int k = 0; k < kClasses; ++k) {
-            if (!l.preco[k])
-                continue;
-            t.define(i, preco(k), double(*l.preco[k]) / 1000);
-            t.define(i, km(k), l.km[k].valor());
-            t.define(i, valor(k), l.valor[k].valor());
+        t.defineInteiro(i, cliente, l.cliente);
+        t.defineTexto(i, nome, l.nome);
+        t.defineTexto(i, placa, l.placa);
+        t.defineNumero(i, icm, l.icm.valor());
+        t.defineNumero(i, diarias, l.diarias.valor());
+        if (l.classe >= 0) {
+            const Classe& c = classes[l.classe];
+            t.defineNumero(i, c.preco, double(*l.preco) / 1000);
+            t.defineNumero(i, c.km, l.km.valor());
+            t.defineNumero(i, c.valor, l.valor.valor());
             if (!l.semPedagio)
-                t.define(i, pedagio(k), l.pedagio[k].valor());
-            t.define(i, kmPos(k), l.kmPos[k].valor());
-            t.define(i, valorPos(k), l.valorPos[k].valor());
+                t.defineNumero(i, c.pedagio, l.pedagio.valor());
+            t.defineNumero(i, c.kmPos, l.kmPos.valor());
+            t.defineNumero(i, c.valorPos, l.valorPos.valor());
         }
+        ++i;
     }
     t.ordena({QStringLiteral("CLIENTE"), QStringLiteral("PLACA")});
     return t;
@@ -201,43 +222,85 @@ MontaConsulta TRelFechamento::consulta(qint64 transportador, qint64 cliente, con
     return c;
 }
 
-bool TRelFechamento::carregaDados()
+namespace {
+// As colunas da consulta que o fechamento usa, lidas direto das linhas do
+// cliente MariaDB (a conversão de cada valor pelo driver do Qt custava mais
+// que o resto da carga).
+enum ColunaViagem { cIcm, cRazao, cCliente, cPlaca, cKm, cValor, cPedagio, cDiaria, cIndDiaria };
+
+const TabelaDef& colunasViagem()
+{
+    static const TabelaDef def = [] {
+        TabelaDef d;
+        d.tabela = QStringLiteral("lancamentos");
+        d.nomeCurto = QStringLiteral("ViagemFechamento");
+        d.campos = {{QStringLiteral("indice_icm"), TipoCampo::Real}, {QStringLiteral("razao"), TipoCampo::Texto},
+            {QStringLiteral("id_cliente"), TipoCampo::Inteiro}, {QStringLiteral("placa_frete"), TipoCampo::Texto},
+            {QStringLiteral("km_transp"), TipoCampo::Real}, {QStringLiteral("valor_transp"), TipoCampo::Real},
+            {QStringLiteral("pedagio_transp"), TipoCampo::Real}, {QStringLiteral("diaria_transp"), TipoCampo::Real},
+            {QStringLiteral("ind_diaria"), TipoCampo::Texto}};
+        return d;
+    }();
+    return def;
+}
+
+// PLACA1 -> classe do TIPO (o primeiro veículo da placa); -1 fora das cinco.
+bool classesDasPlacas(QHash<QString, int>* classes)
 {
     QSqlQuery q(Dados()->Conexao());
-    QHash<QString, QString> tipos; // PLACA1 -> TIPO (o primeiro veículo da placa)
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select placa1,tipo from veiculos order by id_veiculo"))) {
         MostraErro(q.lastError().text());
         return false;
     }
-    while (q.next())
-        if (!tipos.contains(q.value(0).toString()))
-            tipos.insert(q.value(0).toString(), q.value(1).toString());
+    while (q.next()) {
+        const QString placa = q.value(0).toString();
+        if (!classes->contains(placa))
+            classes->insert(placa, FechamentoCliente::classe(q.value(1).toString()));
+    }
+    return true;
+}
+}
 
-    const qint64 cliente = m_cliente->restringe() ? m_cliente->codigo() : 0;
-    if (!abre(consulta(m_transportador->codigo(), cliente, m_periodo->data1, m_periodo->data2), q))
+bool TRelFechamento::carregaDados()
+{
+    QHash<QString, int> classes;
+    if (!classesDasPlacas(&classes))
         return false;
-    iniciaProgresso(q.size());
+    const qint64 cliente = m_cliente->restringe() ? m_cliente->codigo() : 0;
+    const MontaConsulta c = consulta(m_transportador->codigo(), cliente, m_periodo->data1, m_periodo->data2);
+    ClientDataSet viagens(colunasViagem(), Dados()->Conexao().connectionName());
+    viagens.relatorErro = [](const QString& erro) { MostraErro(erro); };
+    viagens.setCommandText(c.texto());
+    for (const auto& [nome, valor] : c.parametros())
+        viagens.setParam(nome, valor);
+    if (!viagens.open())
+        return false;
+    const int n = viagens.recordCount();
+    // A barra anda de 64 em 64 viagens: acertá-la a cada uma custava mais que somar a viagem.
+    const int porPasso = 64;
+    iniciaProgresso((n + porPasso - 1) / porPasso);
     FechamentoCliente f(m_valorDiarias);
-    const CamposConsulta campo(q);
-    while (q.next() && !interrompida()) {
-        const QString placa = campo(QStringLiteral("placa_frete")).toString();
-        const auto tipo = tipos.constFind(placa);
-        if (!placa.isEmpty() && tipo != tipos.cend()) {
+    f.reserva(n);
+    for (int i = 0; i < n && !interrompida(); ++i) {
+        const QString placa = viagens.valueAt(i, cPlaca).toString();
+        const auto classe = classes.constFind(placa);
+        if (!placa.isEmpty() && classe != classes.cend()) {
             FechamentoCliente::Viagem v;
-            v.cliente = campo(QStringLiteral("id_cliente")).toLongLong();
-            v.nome = campo(QStringLiteral("razao")).toString();
+            v.cliente = viagens.valueAt(i, cCliente).toLongLong();
+            v.nome = viagens.valueAt(i, cRazao).toString();
             v.placa = placa;
-            v.classe = FechamentoCliente::classe(tipo.value());
-            v.km = campo(QStringLiteral("km_transp")).toDouble();
-            v.valor = campo(QStringLiteral("valor_transp")).toDouble();
-            v.pedagio = campo(QStringLiteral("pedagio_transp")).toDouble();
-            v.indiceIcm = campo(QStringLiteral("indice_icm")).toDouble();
-            v.diaria = campo(QStringLiteral("diaria_transp")).toDouble();
-            v.indDiaria = flagSim(campo(QStringLiteral("ind_diaria")));
+            v.classe = classe.value();
+            v.km = viagens.valueAt(i, cKm).toDouble();
+            v.valor = viagens.valueAt(i, cValor).toDouble();
+            v.pedagio = viagens.valueAt(i, cPedagio).toDouble();
+            v.indiceIcm = viagens.valueAt(i, cIcm).toDouble();
+            v.diaria = viagens.valueAt(i, cDiaria).toDouble();
+            v.indDiaria = flagSim(viagens.valueAt(i, cIndDiaria));
             f.adiciona(v);
         }
-        avancaProgresso();
+        if ((i + 1) % porPasso == 0 || i + 1 == n)
+            avancaProgresso();
     }
     m_tabela = f.tabela();
     return true;
@@ -260,35 +323,55 @@ void titulosClasses(rel::Banda& b, double y)
     }
 }
 
-Fixo4 somaDe(const rel::Contexto& ctx, const QString& prefixo, QString (*campo)(int))
+// Nomes dos acumuladores de um prefixo ("g." ou "t."), montados uma vez e não
+// a cada rodapé.
+struct NomesSomas {
+    QString km[FechamentoCliente::kClasses], valor[FechamentoCliente::kClasses],
+        pedagio[FechamentoCliente::kClasses], icm, diarias;
+};
+
+NomesSomas nomesSomas(const QString& p)
+{
+    NomesSomas n;
+    for (int k = 0; k < FechamentoCliente::kClasses; ++k) {
+        n.km[k] = p + km(k);
+        n.valor[k] = p + valor(k);
+        n.pedagio[k] = p + pedagio(k);
+    }
+    n.icm = p + QStringLiteral("ICM");
+    n.diarias = p + QStringLiteral("DIARIAS");
+    return n;
+}
+
+Fixo4 somaDe(const rel::Contexto& ctx, const QString (&nomes)[FechamentoCliente::kClasses])
 {
     Fixo4 s;
-    for (int k = 0; k < FechamentoCliente::kClasses; ++k)
-        s += ctx.soma(prefixo + campo(k));
+    for (const QString& nome : nomes)
+        s += ctx.soma(nome);
     return s;
 }
 
 // Totais por classe e as nove linhas "R$" sobre os acumuladores do prefixo.
 void totais(rel::Banda& b, const QString& p, double y)
 {
+    const auto n = std::make_shared<const NomesSomas>(nomesSomas(p));
     for (int k = 0; k < FechamentoCliente::kClasses; ++k) {
-        b << rel::expressao([=](const rel::Contexto& c) { return positivo(c.soma(p + km(k))); }, xColuna(k, 0), y,
+        b << rel::expressao([n, k](const rel::Contexto& c) { return positivo(c.soma(n->km[k])); }, xColuna(k, 0), y,
                  kLargura[0], kKm).aDireita().tamanho(kFonte).negrito()
-          << rel::expressao([=](const rel::Contexto& c) { return positivo(c.soma(p + valor(k))); }, xColuna(k, 1), y,
-                 kLargura[1], kDinheiro).aDireita().tamanho(kFonte).negrito()
-          << rel::expressao([=](const rel::Contexto& c) { return positivo(c.soma(p + pedagio(k))); }, xColuna(k, 3),
-                 y, kLargura[3], kDinheiro).aDireita().tamanho(kFonte).negrito();
+          << rel::expressao([n, k](const rel::Contexto& c) { return positivo(c.soma(n->valor[k])); }, xColuna(k, 1),
+                 y, kLargura[1], kDinheiro).aDireita().tamanho(kFonte).negrito()
+          << rel::expressao([n, k](const rel::Contexto& c) { return positivo(c.soma(n->pedagio[k])); },
+                 xColuna(k, 3), y, kLargura[3], kDinheiro).aDireita().tamanho(kFonte).negrito();
     }
     using Calculo = std::function<Fixo4(const rel::Contexto&)>;
     QVector<QPair<QString, Calculo>> linhas;
     for (int k = 0; k < FechamentoCliente::kClasses; ++k)
-        linhas.append({QString::fromUtf8(kResumo[k]), [=](const rel::Contexto& c) { return c.soma(p + valor(k)); }});
-    linhas.append({QStringLiteral("ICMS"), [=](const rel::Contexto& c) { return c.soma(p + QStringLiteral("ICM")); }});
-    linhas.append({QStringLiteral("Pedágios"), [=](const rel::Contexto& c) { return somaDe(c, p, pedagio); }});
-    linhas.append({QStringLiteral("Diárias"), [=](const rel::Contexto& c) { return c.soma(p + QStringLiteral("DIARIAS")); }});
-    linhas.append({QStringLiteral("TOTAL"), [=](const rel::Contexto& c) {
-                       return somaDe(c, p, valor) + c.soma(p + QStringLiteral("ICM"))
-                           + c.soma(p + QStringLiteral("DIARIAS")) + somaDe(c, p, pedagio);
+        linhas.append({QString::fromUtf8(kResumo[k]), [n, k](const rel::Contexto& c) { return c.soma(n->valor[k]); }});
+    linhas.append({QStringLiteral("ICMS"), [n](const rel::Contexto& c) { return c.soma(n->icm); }});
+    linhas.append({QStringLiteral("Pedágios"), [n](const rel::Contexto& c) { return somaDe(c, n->pedagio); }});
+    linhas.append({QStringLiteral("Diárias"), [n](const rel::Contexto& c) { return c.soma(n->diarias); }});
+    linhas.append({QStringLiteral("TOTAL"), [n](const rel::Contexto& c) {
+                       return somaDe(c, n->valor) + c.soma(n->icm) + c.soma(n->diarias) + somaDe(c, n->pedagio);
                    }});
     double yl = y + 5;
     for (const auto& [rotulo, calculo] : linhas) {
@@ -333,8 +416,8 @@ rel::Relatorio TRelFechamento::declaracao(const FonteDados* fonte, const QString
     for (int k = 0; k < FechamentoCliente::kClasses; ++k) {
         r.detalhe << rel::campo(km(k), xColuna(k, 0), 0, kLargura[0]).aDireita().tamanho(kFonte)
                   << rel::campo(valor(k), xColuna(k, 1), 0, kLargura[1], kValor).aDireita().tamanho(kFonte)
-                  << rel::expressao([k](const rel::Contexto& c) -> QVariant {
-                         const double kmp = c.numero(kmPos(k)), vp = c.numero(valorPos(k));
+                  << rel::expressao([colunaKm = kmPos(k), colunaValor = valorPos(k)](const rel::Contexto& c) -> QVariant {
+                         const double kmp = c.numero(colunaKm), vp = c.numero(colunaValor);
                          return kmp > 0 && vp > 0 ? QVariant(vp / kmp) : QVariant(QStringLiteral(" "));
                      }, xColuna(k, 2), 0, kLargura[2], kPorKm).aDireita().tamanho(kFonte)
                   << rel::campo(pedagio(k), xColuna(k, 3), 0, kLargura[3], kValor).aDireita().tamanho(kFonte);

@@ -6,6 +6,8 @@
 #include "reports/engine/TabelaTrabalho.h"
 
 #include <QHash>
+
+#include <vector>
 #include <optional>
 
 class QLineEdit;
@@ -27,6 +29,8 @@ public:
     };
     // `diarias`: o valor digitado (sem efeito quando 0).
     explicit FechamentoCliente(double diarias = 0) : m_diarias(diarias) {}
+    // Espaço para as linhas de `viagens` viagens (no máximo uma linha cada).
+    void reserva(int viagens) { m_linhas.reserve(size_t(qMax(0, viagens))); }
     void adiciona(const Viagem& v);
     // Tabela ordenada por cliente e placa.
     TabelaTrabalho tabela() const;
@@ -37,16 +41,20 @@ private:
         qint64 cliente = 0;
         QString nome, placa;
         bool semPedagio = false; // cliente "BOM...": pedágio nem somado nem impresso
-        std::optional<qint64> preco[kClasses]; // milésimos
-        Fixo4 km[kClasses], valor[kClasses], pedagio[kClasses], kmPos[kClasses], valorPos[kClasses];
+        // Uma linha tem no máximo uma classe: a viagem de outra classe não acha
+        // a sua taxa aqui e abre outra linha.
+        int classe = -1;
+        std::optional<qint64> preco; // milésimos
+        Fixo4 km, valor, pedagio, kmPos, valorPos;
         Fixo4 icm, diarias;
+        int proxima = -1; // outra linha da mesma placa (outra taxa), ou -1
     };
     Linha& linhaDa(const Viagem& v, std::optional<qint64> preco);
 
     double m_diarias;
     bool m_diariasPostas = false;
-    QVector<Linha> m_linhas;
-    QHash<QPair<qint64, QString>, QVector<int>> m_porPlaca; // cliente e placa -> linhas, na ordem
+    std::vector<Linha> m_linhas;
+    QHash<QPair<qint64, QString>, int> m_primeiraDaPlaca; // cliente e placa -> primeira linha
 };
 
 class TRelFechamento : public TRelatorioBase {

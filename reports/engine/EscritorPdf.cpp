@@ -8,11 +8,13 @@
 
 #include <hb-subset.h>
 #include <hb.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,31 +41,37 @@ unsigned char codigoWinAnsi(char32_t c)
 }
 
 // Número com até `casas` decimais, sem zeros à direita (o PDF não aceita expoente).
+// Montado num buffer local e anexado de uma vez: roda várias vezes para cada
+// texto da página.
 void poeNumero(std::string& s, double v, int casas = 2)
 {
     static const double fatores[] = {1, 10, 100, 1000, 10000};
     const long long escala = static_cast<long long>(fatores[casas]);
     long long n = std::llround(v * fatores[casas]);
+    char buf[48];
+    char* p = buf;
     if (n < 0) {
-        s += '-';
+        *p++ = '-';
         n = -n;
     }
-    // to_chars e não snprintf: roda várias vezes para cada texto da página
-    char buf[32];
-    s.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, n / escala).ptr - buf));
+    p = std::to_chars(p, buf + 24, n / escala).ptr;
     long long frac = n % escala;
     if (frac) {
-        s += '.';
+        *p++ = '.';
         int c = casas;
         while (frac % 10 == 0) {
             frac /= 10;
             --c;
         }
-        const int len = int(std::to_chars(buf, buf + sizeof buf, frac).ptr - buf);
-        s.append(size_t(c - len), '0');
-        s.append(buf, size_t(len));
+        char digitos[8];
+        const int len = int(std::to_chars(digitos, digitos + sizeof digitos, frac).ptr - digitos);
+        for (int i = len; i < c; ++i)
+            *p++ = '0';
+        std::memcpy(p, digitos, size_t(len));
+        p += len;
     }
-    s += ' ';
+    *p++ = ' ';
+    s.append(buf, size_t(p - buf));
 }
 
 void poeCor(std::string& s, QRgb cor, bool traco)
@@ -118,6 +126,8 @@ struct EscritorPdf::Dados {
     int nivel;
     z_stream z{};
     bool zPronto = false;
+    isal_zstream rapido{};
+    std::vector<uint8_t> memoriaRapido; // tabelas do nível da ISA-L
     QString erro;
     bool falhou = false;
     bool comecou = false;
@@ -145,7 +155,7 @@ struct EscritorPdf::Dados {
     bool fonteAtualSimples = false;
     double tamanhoAtual = -1;
 
-    Dados(QIODevice& s, int n) : saida(s), nivel(qBound(1, n, 9)) {}
+    Dados(QIODevice& s, int n) : saida(s), nivel(qBound(0, n, 9)) {}
 
     // ---------------------------------------------------------- saída
     bool despeja()
@@ -196,8 +206,42 @@ struct EscritorPdf::Dados {
         poe(corpo);
         poe("\nendobj\n");
     }
+    // O mesmo formato do zlib (FlateDecode), pela ISA-L: várias vezes mais
+    // rápida que o nível 6 do zlib, com o arquivo de 7% a 20% maior (e menor
+    // que no nível 1).
+    bool comprimeRapido(const char* dados, size_t n)
+    {
+        if (memoriaRapido.empty())
+            memoriaRapido.resize(ISAL_DEF_LVL2_DEFAULT);
+        isal_deflate_init(&rapido);
+        rapido.level = 2;
+        rapido.level_buf = memoriaRapido.data();
+        rapido.level_buf_size = uint32_t(memoriaRapido.size());
+        rapido.gzip_flag = IGZIP_ZLIB;
+        rapido.end_of_stream = 1;
+        rapido.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(dados));
+        rapido.avail_in = uint32_t(n);
+        comprimido.resize(n + n / 8 + 1024);
+        size_t feito = 0;
+        for (;;) {
+            rapido.next_out = reinterpret_cast<uint8_t*>(comprimido.data()) + feito;
+            rapido.avail_out = uint32_t(comprimido.size() - feito);
+            if (isal_deflate(&rapido) != COMP_OK) {
+                falha(QStringLiteral("falha na compressão"));
+                return false;
+            }
+            feito = comprimido.size() - rapido.avail_out;
+            if (rapido.internal_state.state == ZSTATE_END)
+                break;
+            comprimido.resize(comprimido.size() * 2);
+        }
+        comprimido.resize(feito);
+        return true;
+    }
     bool comprime(const char* dados, size_t n)
     {
+        if (nivel == 0)
+            return comprimeRapido(dados, n);
         if (!zPronto) {
             if (deflateInit(&z, nivel) != Z_OK) {
                 falha(QStringLiteral("falha ao iniciar a compressão"));

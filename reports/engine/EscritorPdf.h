@@ -15,9 +15,10 @@ namespace rel {
 
 class EscritorPdf {
 public:
-    // `nivel`: compressão do zlib (1 a 9). A 1, o padrão, grava páginas de
-    // relatório densas no dobro da velocidade do 6, com arquivo uns 20% maior.
-    explicit EscritorPdf(QIODevice& saida, int nivel = 1);
+    // `nivel`: 0, o padrão, é o deflate rápido da ISA-L (mais rápido que o
+    // nível 1 do zlib e com arquivo menor); 1 a 9, a compressão do zlib.
+    static constexpr int kDeflateRapido = 0;
+    explicit EscritorPdf(QIODevice& saida, int nivel = kDeflateRapido);
     ~EscritorPdf();
     EscritorPdf(const EscritorPdf&) = delete;
     EscritorPdf& operator=(const EscritorPdf&) = delete;

@@ -5,8 +5,42 @@
 #include <QMap>
 
 #include <algorithm>
+#include <deque>
 
 namespace rel {
+
+// Acumuladores pelo nome; cada um fica na mesma posição até o clear(), e as
+// somas de cada linha vão direto à posição, sem procurar o nome.
+class Acumuladores {
+public:
+    Fixo4& operator[](const QString& nome) { return m_valores[size_t(posicao(nome))]; }
+    Fixo4 value(const QString& nome) const
+    {
+        const auto it = m_posicoes.constFind(nome);
+        return it == m_posicoes.cend() ? Fixo4() : m_valores[size_t(*it)];
+    }
+    int posicao(const QString& nome)
+    {
+        const auto it = m_posicoes.constFind(nome);
+        if (it != m_posicoes.cend())
+            return *it;
+        m_valores.emplace_back();
+        return *m_posicoes.insert(nome, int(m_valores.size()) - 1);
+    }
+    Fixo4& naPosicao(int p) { return m_valores[size_t(p)]; }
+    void clear()
+    {
+        m_posicoes.clear();
+        m_valores.clear();
+        ++m_geracao;
+    }
+    unsigned geracao() const { return m_geracao; }
+
+private:
+    QHash<QString, int> m_posicoes;
+    std::deque<Fixo4> m_valores; // crescer não move os que já existem
+    unsigned m_geracao = 0;
+};
 
 struct Execucao {
     ReceptorPaginas* receptor = nullptr;
@@ -24,11 +58,33 @@ struct Execucao {
     const FonteDados* principal = nullptr;
     int linhaPrincipal = -1;
 
-    QHash<QString, Fixo4> acumuladores;
+    Acumuladores acumuladores;
+    // As somas do relatório com o acumulador e a coluna já achados; refeitas
+    // quando mudam o relatório, a fonte ou os acumuladores (clear()).
+    struct SomaPronta {
+        int acumulador;
+        int coluna;
+    };
+    QVector<SomaPronta> somasProntas;
+    const Relatorio* somasDe = nullptr;
+    const FonteDados* somasDaFonte = nullptr;
+    unsigned somasDaGeracao = 0;
+    QString dataHora, data, hora; // do momento, para os textos de sistema
     QHash<QString, qint64> contadores;
     QHash<QString, QVariant> legendas;
     QHash<QString, bool> visiveis;
     QHash<const FonteDados*, QHash<QString, int>> indices;
+    // Posição achada por endereço do nome (o texto de um elemento, o mesmo a
+    // cada linha), numa tabela pequena de acesso direto: dispensa o hash do
+    // texto. A fonte e o nome são conferidos, então um endereço reaproveitado
+    // ou uma colisão só custam a busca de sempre.
+    struct IndiceGuardado {
+        const QString* endereco = nullptr;
+        const FonteDados* fonte = nullptr;
+        QString nome;
+        int indice = -1;
+    };
+    IndiceGuardado indicesPorEndereco[256];
     bool imprimir = true;
 
     Banda cabecalho;
@@ -49,10 +105,14 @@ struct Execucao {
 
     int indice(const FonteDados* f, const QString& coluna)
     {
+        IndiceGuardado& g = indicesPorEndereco[(quintptr(&coluna) >> 3) & 255];
+        if (g.endereco == &coluna && g.fonte == f && g.nome == coluna)
+            return g.indice;
         QHash<QString, int>& m = indices[f];
         auto it = m.constFind(coluna);
         if (it == m.constEnd())
             it = m.insert(coluna, f->indiceColuna(coluna));
+        g = {&coluna, f, coluna, *it};
         return *it;
     }
     QVariant valor(const FonteDados* f, int l, const QString& coluna)
@@ -121,9 +181,16 @@ QVariant valorDoElemento(Execucao& e, const Elemento& el)
         return e.acumuladores.value(el.texto).valor();
     case Elemento::Tipo::Sistema: {
         QString t = el.texto;
-        t.replace(QLatin1String("[DATAHORA]"), e.momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-        t.replace(QLatin1String("[DATA]"), e.momento.toString(QStringLiteral("dd/MM/yyyy")));
-        t.replace(QLatin1String("[HORA]"), e.momento.toString(QStringLiteral("hh:mm:ss")));
+        if (!t.contains(QLatin1Char('[')))
+            return t;
+        if (e.dataHora.isNull()) {
+            e.dataHora = e.momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+            e.data = e.momento.toString(QStringLiteral("dd/MM/yyyy"));
+            e.hora = e.momento.toString(QStringLiteral("hh:mm:ss"));
+        }
+        t.replace(QLatin1String("[DATAHORA]"), e.dataHora);
+        t.replace(QLatin1String("[DATA]"), e.data);
+        t.replace(QLatin1String("[HORA]"), e.hora);
         return t;
     }
     default:
@@ -195,18 +262,20 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
     for (const Elemento& el : b.elementos) {
         if (!elementoVisivel(e, el))
             continue;
+        const bool forma = el.tipo == Elemento::Tipo::Linha || el.tipo == Elemento::Tipo::Retangulo;
+        // a célula vazia (a maioria em relatórios de colunas por classe) não monta primitiva
+        const QVariant v = forma ? QVariant() : valorDoElemento(e, el);
+        const QString texto = forma ? QString() : textoDoValor(v, el.mascara);
+        if (!forma && texto.isEmpty())
+            continue;
         Primitiva p;
         p.retangulo = QRectF(x0 + el.x, yBase + el.y, el.largura, el.altura);
         p.espessura = el.espessura;
-        if (el.tipo == Elemento::Tipo::Linha || el.tipo == Elemento::Tipo::Retangulo) {
+        if (forma) {
             p.tipo = el.tipo == Elemento::Tipo::Linha ? Primitiva::Tipo::Linha : Primitiva::Tipo::Retangulo;
-            pagina.itens << p;
+            pagina.itens << std::move(p);
             continue;
         }
-        const QVariant v = valorDoElemento(e, el);
-        const QString texto = textoDoValor(v, el.mascara);
-        if (texto.isEmpty())
-            continue;
         p.texto = texto;
         p.fonte = el.fonte;
         p.alinha = el.alinha;
@@ -220,7 +289,7 @@ void poeElementos(Execucao& e, const Banda& b, double yBase, bool naPlanilha)
             && (texto.contains(QLatin1String("[PAGINA]")) || texto.contains(QLatin1String("[PAGINAS]")));
         if (dependeDaPagina)
             e.pendentes << Execucao::Pendente{int(pagina.itens.size()), texto};
-        pagina.itens << p;
+        pagina.itens << std::move(p);
         if (e.linhas && naPlanilha && el.naPlanilha && !dependeDaPagina) {
             Celula c{x0 + el.x, el.largura, valorDaCelula(el, v, texto), el.mascara, el.fonte.negrito, el.alinha};
             linhas[qRound64(el.y * 10)].celulas << c;
@@ -332,18 +401,33 @@ void zeraSomas(Execucao& e, int nivel)
             e.acumuladores[s.nome].zera();
 }
 
+void preparaSomas(Execucao& e)
+{
+    e.somasProntas.clear();
+    for (const Soma& s : e.r->somas)
+        e.somasProntas << Execucao::SomaPronta{e.acumuladores.posicao(s.nome),
+            s.campo.isEmpty() || !e.fonte ? -1 : e.indice(e.fonte, s.campo)};
+    e.somasDe = e.r;
+    e.somasDaFonte = e.fonte;
+    e.somasDaGeracao = e.acumuladores.geracao();
+}
+
 void acumulaSomas(Execucao& e)
 {
-    for (const Soma& s : e.r->somas) {
-        Fixo4& a = e.acumuladores[s.nome];
+    if (e.somasDe != e.r || e.somasDaFonte != e.fonte || e.somasDaGeracao != e.acumuladores.geracao())
+        preparaSomas(e);
+    const bool temLinha = e.fonte && e.linha >= 0 && e.linha < e.fonte->linhas();
+    for (int i = 0; i < e.r->somas.size(); ++i) {
+        const Soma& s = e.r->somas[i];
+        const Execucao::SomaPronta pronta = e.somasProntas[i];
+        Fixo4& a = e.acumuladores.naPosicao(pronta.acumulador);
+        double n = 0;
         if (s.expressao) {
             Contexto c(e);
-            double n = 0;
             if (valorNumerico(s.expressao(c), &n))
                 a += n;
         } else if (!s.campo.isEmpty()) {
-            double n = 0;
-            if (valorNumerico(e.valor(e.fonte, e.linha, s.campo), &n))
+            if (temLinha && pronta.coluna >= 0 && valorNumerico(e.fonte->valor(e.linha, pronta.coluna), &n))
                 a += n;
         } else {
             a += 1.0;

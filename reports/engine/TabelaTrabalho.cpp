@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace {
 const qint64 kNuloCurto = std::numeric_limits<qint32>::min();
@@ -56,6 +57,13 @@ void TabelaTrabalho::Celulas::define(qsizetype i, qint64 v)
 
 void TabelaTrabalho::Celulas::anexa(qint64 v, qsizetype vezes)
 {
+    if (vezes == 1) {
+        if (m_curtas)
+            m_4.append(qint32(v));
+        else
+            m_8.append(v);
+        return;
+    }
     if (m_curtas)
         m_4.insert(m_4.size(), vezes, qint32(v));
     else
@@ -111,6 +119,18 @@ int TabelaTrabalho::anexa()
     return int(m_ordem.size()) - 1;
 }
 
+int TabelaTrabalho::anexaNulas(int n)
+{
+    const int primeira = int(m_ordem.size());
+    if (n <= 0)
+        return primeira;
+    for (int c = 0; c < m_colunas.size(); ++c)
+        m_celulas[c].anexa(nulo(m_colunas[c].tipo), n);
+    m_ordem.resize(primeira + n);
+    std::iota(m_ordem.begin() + primeira, m_ordem.end(), primeira);
+    return primeira;
+}
+
 int TabelaTrabalho::anexa(Valores valores)
 {
     const int linha = anexa();
@@ -123,9 +143,40 @@ void TabelaTrabalho::define(int linha, const QString& coluna, const QVariant& va
 {
     const int i = indiceColuna(coluna);
     Q_ASSERT_X(i >= 0, "TabelaTrabalho::define", qPrintable(coluna));
-    if (i < 0 || linha < 0 || linha >= m_ordem.size())
-        return;
-    m_celulas[i].define(m_ordem[linha], codifica(i, valor));
+    define(linha, i, valor);
+}
+
+void TabelaTrabalho::define(int linha, int coluna, const QVariant& valor)
+{
+    if (celulaValida(linha, coluna))
+        m_celulas[coluna].define(m_ordem[linha], codifica(coluna, valor));
+}
+
+void TabelaTrabalho::defineNumero(int linha, int coluna, double valor)
+{
+    if (celulaValida(linha, coluna))
+        m_celulas[coluna].define(m_ordem[linha], bitsDe(valor));
+}
+
+void TabelaTrabalho::defineInteiro(int linha, int coluna, qint64 valor)
+{
+    if (celulaValida(linha, coluna))
+        m_celulas[coluna].define(m_ordem[linha], valor);
+}
+
+void TabelaTrabalho::defineTexto(int linha, int coluna, const QString& valor)
+{
+    if (celulaValida(linha, coluna))
+        m_celulas[coluna].define(m_ordem[linha], posicaoDoTexto(valor));
+}
+
+qint64 TabelaTrabalho::posicaoDoTexto(const QString& texto)
+{
+    const auto it = m_posicaoTexto.constFind(texto);
+    if (it != m_posicaoTexto.cend())
+        return *it;
+    m_textos << texto;
+    return *m_posicaoTexto.insert(texto, m_textos.size() - 1);
 }
 
 qint64 TabelaTrabalho::codifica(int coluna, const QVariant& valor)
@@ -153,14 +204,8 @@ qint64 TabelaTrabalho::codifica(int coluna, const QVariant& valor)
         const QTime t = valor.toTime();
         return t.isValid() ? t.msecsSinceStartOfDay() : kNuloLongo;
     }
-    default: {
-        const QString texto = valor.toString();
-        const auto it = m_posicaoTexto.constFind(texto);
-        if (it != m_posicaoTexto.cend())
-            return *it;
-        m_textos << texto;
-        return *m_posicaoTexto.insert(texto, m_textos.size() - 1);
-    }
+    default:
+        return posicaoDoTexto(valor.toString());
     }
 }
 
@@ -217,14 +262,17 @@ void TabelaTrabalho::ordena(const QStringList& colunas)
         if (i >= 0)
             indices << i;
     }
-    std::stable_sort(m_ordem.begin(), m_ordem.end(), [this, &indices](int a, int b) {
+    const auto antes = [this, &indices](int a, int b) {
         for (int i : indices) {
             const int c = comparaCelulas(i, m_celulas[i][a], m_celulas[i][b]);
             if (c != 0)
                 return c < 0;
         }
         return false;
-    });
+    };
+    // linhas que já vêm na ordem (a da consulta) dispensam a ordenação
+    if (!std::is_sorted(m_ordem.begin(), m_ordem.end(), antes))
+        std::stable_sort(m_ordem.begin(), m_ordem.end(), antes);
 }
 
 QStringList TabelaTrabalho::colunas() const

@@ -27,7 +27,15 @@ public:
     void reserva(int linhas);
     int anexa();                     // linha nova com todas as células nulas
     int anexa(Valores valores);
+    int anexaNulas(int n);           // `n` linhas novas, todas nulas; devolve a primeira
     void define(int linha, const QString& coluna, const QVariant& valor);
+    // Pela posição de indiceColuna(); os tipados (cada um só na coluna do seu
+    // tipo: Real, inteira, de texto) dispensam o QVariant de quem preenche
+    // dezenas de milhares de linhas.
+    void define(int linha, int coluna, const QVariant& valor);
+    void defineNumero(int linha, int coluna, double valor);
+    void defineInteiro(int linha, int coluna, qint64 valor);
+    void defineTexto(int linha, int coluna, const QString& valor);
     // Crescente, sem distinção de caixa, estável; nulos antes dos demais.
     void ordena(const QStringList& colunas);
 
@@ -59,6 +67,11 @@ private:
     };
 
     qint64 codifica(int coluna, const QVariant& valor);
+    qint64 posicaoDoTexto(const QString& texto);
+    bool celulaValida(int linha, int coluna) const
+    {
+        return coluna >= 0 && coluna < m_colunas.size() && linha >= 0 && linha < m_ordem.size();
+    }
     QVariant decodifica(int coluna, qint64 celula) const;
     int comparaCelulas(int coluna, qint64 a, qint64 b) const;
 

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 class TstFuncoes : public QObject {
     Q_OBJECT
 private slots:
@@ -10,9 +12,12 @@ private slots:
     void arredondamento();
     void formatos_data();
     void formatos();
+    void numeroLivre_data();
+    void numeroLivre();
     void leituraNumero_data();
     void leituraNumero();
     void somaFixa();
+    void unidadesComoODecimal();
     void datas();
     void mascaras_data();
     void mascaras();
@@ -68,6 +73,26 @@ void TstFuncoes::formatos()
     QCOMPARE(formataNumero(valor, mascara), esperado);
 }
 
+void TstFuncoes::numeroLivre_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("inteiro") << 1234.0 << "1234";
+    QTest::newRow("inteiro negativo") << -7.0 << "-7";
+    QTest::newRow("quinze dígitos") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("expoente") << 1e15 << "1e+15";
+    QTest::newRow("fração") << -0.5 << "-0,5";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+// Sem máscara: 15 dígitos significativos e vírgula; inteiros pelo caminho curto.
+void TstFuncoes::numeroLivre()
+{
+    QFETCH(double, valor);
+    QFETCH(QString, esperado);
+    QCOMPARE(formataNumeroLivre(valor), esperado);
+}
+
 void TstFuncoes::leituraNumero_data()
 {
     QTest::addColumn<QString>("texto");
@@ -99,6 +124,54 @@ void TstFuncoes::somaFixa()
     QCOMPARE(soma.valor(), 100.0);
     soma -= 100.00005; // metade para longe do zero na quarta casa
     QCOMPARE(soma.unidades(), int64_t(-1));
+}
+
+// As unidades saem do decimal de 15 dígitos arredondado meio para longe do
+// zero, também pelo caminho curto: valores de contas do dia a dia (produtos,
+// divisões, somas de centavos) conferidos contra essa regra escrita à parte.
+void TstFuncoes::unidadesComoODecimal()
+{
+    const auto referencia = [](double v, int casas, int64_t* u) {
+        const QString t = QString::number(std::fabs(v), 'g', 15);
+        if (t.contains(QLatin1Char('e')))
+            return false;
+        const int ponto = t.indexOf(QLatin1Char('.'));
+        const QString inteira = ponto < 0 ? t : t.left(ponto), fracao = ponto < 0 ? QString() : t.mid(ponto + 1);
+        int64_t r = inteira.toLongLong();
+        for (int k = 0; k < casas; ++k)
+            r = r * 10 + (k < fracao.size() ? fracao[k].digitValue() : 0);
+        if (fracao.size() > casas && fracao[casas].digitValue() >= 5)
+            ++r;
+        *u = v < 0 ? -r : r;
+        return true;
+    };
+    quint64 semente = 20141231;
+    const auto sorteio = [&semente](int ate) {
+        semente = semente * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((semente >> 33) % quint64(ate));
+    };
+    int conferidos = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double centavos = (sorteio(2000000) - 1000000) / 100.0;
+        double v = 0;
+        switch (i % 4) {
+        case 0: v = centavos; break;
+        case 1: v = centavos * (sorteio(100000) / 1000.0); break;      // valor x km
+        case 2: v = centavos / (1 + sorteio(5000)); break;              // R$/km
+        default: v = centavos + sorteio(100) * 0.1 + sorteio(10) * 1e-5; // somas
+        }
+        for (int casas : {2, 3, 4}) {
+            int64_t esperado = 0;
+            if (!referencia(v, casas, &esperado))
+                continue;
+            ++conferidos;
+            const double dividido = double(esperado) / std::pow(10.0, casas);
+            QCOMPARE(arredonda(v, casas), dividido == 0 ? 0.0 : dividido);
+            if (casas == 4)
+                QCOMPARE(Fixo4::de(v).unidades(), esperado);
+        }
+    }
+    QVERIFY(conferidos > 500000);
 }
 
 void TstFuncoes::datas()

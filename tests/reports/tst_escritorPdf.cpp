@@ -148,6 +148,7 @@ private slots:
     void fontesEmbutidasEEstruturaValida();
     void paginaIgualAPrevia();
     void falhaDeEscritaEhFalha();
+    void imagemQueNaoComprimeVoltaIgual();
 };
 
 void TstEscritorPdf::textoVoltaIgual_data()
@@ -269,6 +270,33 @@ void TstEscritorPdf::falhaDeEscritaEhFalha()
     memoria.open(QIODevice::WriteOnly);
     QVERIFY(gravaPdf(d, memoria));
     QVERIFY(memoria.data().startsWith("%PDF-1.4") && memoria.data().endsWith("%%EOF\n"));
+}
+
+// Ruído não comprime: o deflate rápido sai em blocos guardados, maiores que a
+// entrada; a imagem extraída do PDF tem de voltar pixel a pixel.
+void TstEscritorPdf::imagemQueNaoComprimeVoltaIgual()
+{
+    QImage ruido(300, 200, QImage::Format_RGB32);
+    quint32 s = 7;
+    for (int y = 0; y < ruido.height(); ++y)
+        for (int x = 0; x < ruido.width(); ++x) {
+            s = s * 1103515245u + 12345u;
+            ruido.setPixel(x, y, 0xff000000u | (s >> 8));
+        }
+    Pagina p;
+    Primitiva img = forma(Primitiva::Tipo::Imagem, QRectF(10, 10, 150, 100));
+    img.imagem = ruido;
+    p.itens << img;
+    Documento d;
+    d.paginas << p;
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("ruido.pdf");
+    QVERIFY(gravaPdf(d, arquivo));
+    QCOMPARE(roda("qpdf", {"--check", arquivo}).codigo, 0);
+    QCOMPARE(roda("pdfimages", {"-png", arquivo, dir.filePath("img")}).codigo, 0);
+    const QImage volta = QImage(dir.filePath("img-000.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(volta.size(), ruido.size());
+    QVERIFY(volta == ruido);
 }
 
 QTEST_MAIN(TstEscritorPdf)

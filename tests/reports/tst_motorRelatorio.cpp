@@ -192,6 +192,7 @@ class TstMotorRelatorio : public QObject {
     Q_OBJECT
 private slots:
     void tabelaOrdenaSemCaixa();
+    void tabelaPreenchidaPelaPosicao();
     void tabelaGuardaCadaTipo_data();
     void tabelaGuardaCadaTipo();
     void gruposESomas();
@@ -231,6 +232,31 @@ void TstMotorRelatorio::tabelaOrdenaSemCaixa()
     QCOMPARE(t.valor(0, "VALOR").typeId(), QMetaType::Double);
     t.esvazia();
     QVERIFY(t.vazia());
+}
+
+// Linhas nulas de uma vez e células pela posição da coluna, depois de ordenar:
+// a linha é a da ordem atual, e as novas entram no fim.
+void TstMotorRelatorio::tabelaPreenchidaPelaPosicao()
+{
+    TabelaTrabalho t({{"NOME", TipoCampo::Texto}, {"N", TipoCampo::Inteiro}, {"VALOR", TipoCampo::Real}});
+    const int nome = t.indiceColuna("NOME"), n = t.indiceColuna("N"), valor = t.indiceColuna("VALOR");
+    QCOMPARE(t.anexaNulas(2), 0);
+    t.defineTexto(0, nome, "zeta");
+    t.defineTexto(1, nome, "alfa");
+    t.ordena({"NOME"});
+    t.defineInteiro(0, n, 7);     // "alfa", agora a primeira
+    t.defineNumero(1, valor, 2.5); // "zeta"
+    QCOMPARE(t.anexaNulas(1), 2);
+    t.defineTexto(2, nome, "alfa"); // texto repetido
+    t.defineNumero(9, valor, 1);    // fora da tabela: nada
+    QCOMPARE(t.linhas(), 3);
+    QCOMPARE(t.valor(0, "NOME"), QVariant("alfa"));
+    QCOMPARE(t.valor(0, "N"), QVariant(qint64(7)));
+    QCOMPARE(t.valor(0, "VALOR"), QVariant());
+    QCOMPARE(t.valor(1, "VALOR"), QVariant(2.5));
+    QCOMPARE(t.valor(1, "N"), QVariant());
+    QCOMPARE(t.valor(2, "NOME"), QVariant("alfa"));
+    QCOMPARE(t.valor(2, "VALOR"), QVariant());
 }
 
 void TstMotorRelatorio::tabelaGuardaCadaTipo_data()
