@@ -159,7 +159,17 @@ double leNumero(const QString& texto, bool* ok)
 
 QString formataData(const QDate& data)
 {
-    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!data.isValid())
+        return {};
+    int a = 0, m = 0, d = 0;
+    data.getDate(&a, &m, &d);
+    if (a < 1 || a > 9999)
+        return data.toString(QStringLiteral("dd/MM/yyyy"));
+    // montada à mão: relatórios formatam uma data por linha, e o formatador do Qt passa pelo calendário
+    const char16_t t[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'/', char16_t(u'0' + m / 10),
+        char16_t(u'0' + m % 10), u'/', char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10),
+        char16_t(u'0' + a / 10 % 10), char16_t(u'0' + a % 10)};
+    return QString(reinterpret_cast<const QChar*>(t), 10);
 }
 
 QDate leData(const QString& texto, bool* ok)

@@ -183,29 +183,51 @@ TabelaTrabalho tabelaVazia()
     return t;
 }
 
+// Posições das colunas da tabela de trabalho, achadas uma vez: o
+// preenchimento passa por elas a cada viagem.
+struct ColunasKm {
+    int placaFrete, parte, viagens, nome, placaCavalo, especie, placa2, data, notaFiscal, codigo, descricao, origem,
+        destino, kmRod, kmCli, kmSaida, kmChegada, pedagioViagem, marca, valorKm, unidade, km, custo, pedagio, total, obs;
+    explicit ColunasKm(const TabelaTrabalho& t)
+    {
+        const auto c = [&t](const char* nome) { return t.indiceColuna(QLatin1String(nome)); };
+        placaFrete = c("PLACA_FRETE"), parte = c("PARTE"), viagens = c("VIAGENS"), nome = c("NOME");
+        placaCavalo = c("PLACA_CAVALO"), especie = c("ESPECIE_TIPO"), placa2 = c("PLACA2");
+        data = c("DATA_LANCAMENTO"), notaFiscal = c("NOTA_FISCAL"), codigo = c("CODIGO"), descricao = c("DESCRICAO");
+        origem = c("ORIGEM"), destino = c("DESTINO"), kmRod = c("KM_ROD"), kmCli = c("KM_CLI");
+        kmSaida = c("KM_SAIDA"), kmChegada = c("KM_CHEGADA"), pedagioViagem = c("PEDAGIO_TRANSP"), marca = c("MARCA");
+        valorKm = c("VALOR_KM"), unidade = c("UNIDADE"), km = c("KM"), custo = c("CUSTO"), pedagio = c("PEDAGIO");
+        total = c("TOTAL"), obs = c("OBS");
+    }
+};
+
 // Fecha a seção de um veículo: uma linha por unidade (ou uma linha vazia,
 // que carrega a contagem), depois as observações, linha a linha.
-void fechaSecao(TabelaTrabalho& t, const QString& placa, const kmrodados::Resumo& resumo, int viagens,
-    const QStringList& observacoes)
+void fechaSecao(TabelaTrabalho& t, const ColunasKm& k, const QString& placa, const kmrodados::Resumo& resumo,
+    int viagens, const QStringList& observacoes)
 {
+    static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
     const QVector<kmrodados::Unidade> unidades = resumo.ordenado();
     const auto linhaParte = [&](int p) {
-        return t.anexa({{QStringLiteral("PLACA_FRETE"), placa}, {QStringLiteral("PARTE"), p},
-            {QStringLiteral("VIAGENS"), viagens}});
+        const int l = t.anexa();
+        t.defineTexto(l, k.placaFrete, placa);
+        t.defineInteiro(l, k.parte, p);
+        t.defineInteiro(l, k.viagens, viagens);
+        return l;
     };
     for (const kmrodados::Unidade& u : unidades) {
         const int l = linhaParte(Unidades);
-        t.define(l, QStringLiteral("UNIDADE"), u.destino);
-        t.define(l, QStringLiteral("KM"), u.km.valor());
-        t.define(l, QStringLiteral("CUSTO"), u.custo.valor());
-        t.define(l, QStringLiteral("PEDAGIO"), u.pedagio.valor());
-        t.define(l, QStringLiteral("TOTAL"), u.total.valor());
+        t.defineTexto(l, k.unidade, u.destino);
+        t.defineNumero(l, k.km, u.km.valor());
+        t.defineNumero(l, k.custo, u.custo.valor());
+        t.defineNumero(l, k.pedagio, u.pedagio.valor());
+        t.defineNumero(l, k.total, u.total.valor());
     }
     if (unidades.isEmpty())
         linhaParte(Unidades);
     for (const QString& o : observacoes)
-        for (const QString& linha : o.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
-            t.define(linhaParte(Observacoes), QStringLiteral("OBS"), linha);
+        for (const QString& linha : o.split(quebra))
+            t.defineTexto(linhaParte(Observacoes), k.obs, linha);
 }
 }
 
@@ -284,17 +306,24 @@ bool leVeiculos(QHash<QString, QVariantList>* veiculos)
 // veículo de cada vez: a memória não cresce com o período.
 class SecoesKm {
 public:
-    explicit SecoesKm(std::shared_ptr<const CadastrosKm> cadastros) : m_cad(std::move(cadastros)) {}
+    SecoesKm(std::shared_ptr<const CadastrosKm> cadastros, const ColunasKm& colunas)
+        : m_cad(std::move(cadastros))
+        , m_k(colunas)
+    {
+    }
 
     bool abre(const MontaConsulta& consulta, QString* erro)
     {
         QString sql;
         QVariantList valores;
-        if (consulta.posicional(&sql, &valores, erro) && m_cursor.abre(Dados()->Conexao(), sql, valores))
-            return true;
-        if (erro->isEmpty())
-            *erro = m_cursor.erro();
-        return false;
+        if (!consulta.posicional(&sql, &valores, erro) || !m_cursor.abre(Dados()->Conexao(), sql, valores)) {
+            if (erro->isEmpty())
+                *erro = m_cursor.erro();
+            return false;
+        }
+        for (int i = 0; i < kCamposConsulta; ++i)
+            m_indice[i] = m_cursor.indice(QLatin1String(kNomesConsulta[i]));
+        return true;
     }
 
     // A seção do próximo veículo: as viagens, o resumo por unidade e as observações.
@@ -304,7 +333,7 @@ public:
             *erro = m_cursor.erro();
             return false;
         }
-        const QString placa = v("placa_frete").toString();
+        const QString placa = m_placa;
         const QVariantList veiculo = m_cad->veiculos.value(placa);
         kmrodados::Resumo resumo;
         QStringList observacoes;
@@ -313,60 +342,71 @@ public:
             anexaViagem(t, placa, veiculo, viagens == 0, &resumo, &observacoes);
             ++viagens;
             m_naLinha = false;
-        } while (paraNaViagemComVeiculo() && v("placa_frete").toString() == placa);
+        } while (paraNaViagemComVeiculo() && m_placa == placa);
         if (m_cursor.falhou()) {
             *erro = m_cursor.erro();
             return false;
         }
-        fechaSecao(t, placa, resumo, viagens, observacoes);
+        fechaSecao(t, m_k, placa, resumo, viagens, observacoes);
         return true;
     }
 
 private:
+    enum Campo {
+        Observacao, Nome, DataLancamento, NotaFiscal, Codigo, Descricao, ValorTransp, Origem, Destino, KmCliente,
+        ValorCliente, KmSaida, KmChegada, PedagioTransp, PlacaCavalo, PlacaFrete, KmTransp, IdLocal, IdTabela,
+        kCamposConsulta
+    };
+    static constexpr const char* kNomesConsulta[kCamposConsulta] = {"observacao", "nome", "data_lancamento",
+        "nota_fiscal", "codigo", "descricao", "valor_transp", "origem", "destino", "km_cliente", "valor_cliente",
+        "km_saida", "km_chegada", "pedagio_transp", "placa_cavalo", "placa_frete", "km_transp", "id_local", "id_tabela"};
+
+    QVariant v(Campo c) const { return m_cursor.valor(m_indice[c]); }
+
     // Leva o cursor à próxima viagem de um veículo cadastrado (a que já está
     // lida e ainda não entrou fica onde está). Sem veículo, a viagem não entra.
     bool paraNaViagemComVeiculo()
     {
         for (;; m_naLinha = false) {
-            if (!m_naLinha && !(m_naLinha = m_cursor.proxima()))
+            if (m_naLinha)
+                return true;
+            if (!(m_naLinha = m_cursor.proxima()))
                 return false;
-            if (m_cad->veiculos.contains(v("placa_frete").toString()))
+            m_placa = v(PlacaFrete).toString();
+            if (m_cad->veiculos.contains(m_placa))
                 return true;
         }
-    }
-
-    QVariant v(const char* nome)
-    {
-        auto it = m_indices.constFind(nome);
-        if (it == m_indices.cend())
-            it = m_indices.insert(nome, m_cursor.indice(QLatin1String(nome)));
-        return m_cursor.valor(*it);
     }
 
     void anexaViagem(TabelaTrabalho& t, const QString& placa, const QVariantList& veiculo, bool primeira,
         kmrodados::Resumo* resumo, QStringList* observacoes)
     {
-        const QString obs = kmrodados::semQuebrasFinais(v("observacao").toString());
+        const QString obs = kmrodados::semQuebrasFinais(v(Observacao).toString());
         if (!obs.isEmpty())
             *observacoes << obs;
         // cada coluna lida uma vez: a leitura converte o valor a cada chamada
-        const QVariant kmTransp = v("km_transp"), valorTransp = v("valor_transp"), pedagio = v("pedagio_transp");
-        const int l = t.anexa({{QStringLiteral("PLACA_FRETE"), placa}, {QStringLiteral("PARTE"), int(Viagem)},
-            {QStringLiteral("NOME"), v("nome")}, {QStringLiteral("PLACA_CAVALO"), v("placa_cavalo")},
-            {QStringLiteral("ESPECIE_TIPO"), veiculo.value(1)}, {QStringLiteral("PLACA2"), veiculo.value(0)},
-            {QStringLiteral("DATA_LANCAMENTO"), v("data_lancamento")}, {QStringLiteral("NOTA_FISCAL"), v("nota_fiscal")},
-            {QStringLiteral("CODIGO"), v("codigo")}, {QStringLiteral("DESCRICAO"), v("descricao")},
-            {QStringLiteral("ORIGEM"), v("origem")}, {QStringLiteral("DESTINO"), v("destino")},
-            {QStringLiteral("KM_ROD"), kmrodados::celulaKm(kmTransp, valorTransp)},
-            {QStringLiteral("KM_CLI"), kmrodados::celulaKm(v("km_cliente"), v("valor_cliente"))},
-            {QStringLiteral("KM_SAIDA"), v("km_saida")}, {QStringLiteral("KM_CHEGADA"), v("km_chegada")},
-            {QStringLiteral("PEDAGIO_TRANSP"), pedagio},
-            {QStringLiteral("MARCA"), obs.isEmpty() ? QString() : QStringLiteral("*")}});
+        const QVariant kmTransp = v(KmTransp), valorTransp = v(ValorTransp), pedagio = v(PedagioTransp);
+        const int l = t.anexa();
+        t.defineTexto(l, m_k.placaFrete, placa);
+        t.defineInteiro(l, m_k.parte, Viagem);
+        const std::pair<int, Campo> copiados[] = {{m_k.nome, Nome}, {m_k.placaCavalo, PlacaCavalo},
+            {m_k.data, DataLancamento}, {m_k.notaFiscal, NotaFiscal}, {m_k.codigo, Codigo},
+            {m_k.descricao, Descricao}, {m_k.origem, Origem}, {m_k.destino, Destino}, {m_k.kmSaida, KmSaida},
+            {m_k.kmChegada, KmChegada}};
+        for (const auto& [coluna, campo] : copiados)
+            t.define(l, coluna, v(campo));
+        t.define(l, m_k.especie, veiculo.value(1));
+        t.define(l, m_k.placa2, veiculo.value(0));
+        t.define(l, m_k.pedagioViagem, pedagio);
+        t.defineTexto(l, m_k.kmRod, kmrodados::celulaKm(kmTransp, valorTransp));
+        t.defineTexto(l, m_k.kmCli, kmrodados::celulaKm(v(KmCliente), v(ValorCliente)));
+        if (!obs.isEmpty())
+            t.defineTexto(l, m_k.marca, QStringLiteral("*"));
 
         double preco = 0;
-        const QVariant local = v("id_local");
+        const QVariant local = v(IdLocal);
         if (!local.isNull()) {
-            const QVariant idTabela = v("id_tabela");
+            const QVariant idTabela = v(IdTabela);
             const auto tabela = m_cad->tabelas.constFind(idTabela.toLongLong());
             if (!idTabela.isNull() && tabela != m_cad->tabelas.cend())
                 preco = kmrodados::precoPorKm(veiculo.value(2).toString(), tabela.value());
@@ -377,13 +417,15 @@ private:
         }
         // o valor por km do cabeçalho é o da primeira viagem do veículo
         if (primeira)
-            t.define(l, QStringLiteral("VALOR_KM"), preco);
+            t.defineNumero(l, m_k.valorKm, preco);
     }
 
     std::shared_ptr<const CadastrosKm> m_cad;
+    const ColunasKm m_k;
     CursorConsulta m_cursor;
+    int m_indice[kCamposConsulta] = {};
     bool m_naLinha = false;
-    QHash<const char*, int> m_indices;
+    QString m_placa; // placa da viagem em que o cursor está
 };
 }
 
@@ -402,8 +444,10 @@ bool TRelKMRodados::carregaDados()
     f.placa = m_veiculo->restringe() ? m_veiculo->valor() : QString();
     f.rota = m_rota->restringe() ? m_rota->codigo() : 0;
     const MontaConsulta sql = consulta(f);
-    m_linhas = FonteEmBlocos(tabelaVazia(), [cadastros, sql](QString* erro) -> FonteEmBlocos::Produtor {
-        auto secoes = std::make_shared<SecoesKm>(cadastros);
+    const TabelaTrabalho modelo = tabelaVazia();
+    const ColunasKm colunas(modelo);
+    m_linhas = FonteEmBlocos(modelo, [cadastros, sql, colunas](QString* erro) -> FonteEmBlocos::Produtor {
+        auto secoes = std::make_shared<SecoesKm>(cadastros, colunas);
         if (!secoes->abre(sql, erro))
             return {};
         return [secoes](TabelaTrabalho& t, QString* e) { return secoes->proximaSecao(t, e); };

@@ -184,6 +184,10 @@ void TstFuncoes::datas()
     QVERIFY(leData(QStringLiteral("  /  /    "), &ok).isNull());
     QVERIFY(ok);
     QCOMPARE(formataData(QDate(2026, 1, 5)), QStringLiteral("05/01/2026"));
+    // a data montada à mão cobre os extremos como o formatador do Qt
+    for (const QDate& d : {QDate(1, 1, 1), QDate(999, 12, 31), QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(10000, 1, 1)})
+        QCOMPARE(formataData(d), d.toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(formataData(QDate()), QString());
 }
 
 void TstFuncoes::mascaras_data()
