@@ -1,5 +1,7 @@
 #include "reports/engine/FontesRelatorio.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QHash>
 
@@ -220,6 +222,16 @@ void dispoeTexto(const Primitiva& t, TextoDisposto& s)
         s.faces.push_back(face);
         s.avancos.push_back(a);
         s.largura += a;
+    }
+    // número (à direita ou ao centro) não se corta: encolhe até caber, até a
+    // metade do tamanho, em vez de passar por cima da coluna vizinha
+    if (t.alinha != Alinha::Esquerda && r.width() > 0 && s.largura > limite) {
+        // cabe na própria largura: o respiro entre as colunas fica
+        const double fator = std::max(0.5, r.width() / s.largura);
+        s.tamanhoMm *= fator;
+        for (double& a : s.avancos)
+            a *= fator;
+        s.largura *= fator;
     }
     s.x = r.left();
     if (t.alinha == Alinha::Direita)

@@ -73,8 +73,9 @@ struct TextoDisposto {
     FamiliaFonte* familia = nullptr;
 };
 
-// Dispõe `t` no seu retângulo: alinhamento, centro vertical e, no texto à
-// esquerda que passa da largura (mais meio milímetro), o corte com "…".
+// Dispõe `t` no seu retângulo: alinhamento, centro vertical e, no texto que
+// passa da largura (mais meio milímetro), o corte com "…" quando está à
+// esquerda, ou a letra menor (até a metade) quando está à direita ou ao centro.
 void dispoeTexto(const Primitiva& t, TextoDisposto& saida);
 
 } // namespace rel

@@ -1,5 +1,6 @@
 #include "reports/engine/ExportaXlsx.h"
 #include "reports/engine/FonteEmBlocos.h"
+#include "reports/engine/FontesRelatorio.h"
 #include "reports/engine/MedidaTexto.h"
 #include "reports/engine/PaginasGuardadas.h"
 #include "reports/engine/PintorPagina.h"
@@ -217,6 +218,8 @@ private slots:
     void fonteEmBlocosIgualATabela();
     void fonteEmBlocosQueFalha();
     void paginasGuardadasVoltamIguais();
+    void textoQueNaoCabe_data();
+    void textoQueNaoCabe();
 };
 
 void TstMotorRelatorio::tabelaOrdenaSemCaixa()
@@ -819,4 +822,44 @@ void TstMotorRelatorio::paginasGuardadasVoltamIguais()
         QCOMPARE(guardadas.papel(i), d.paginas[i].papel);
         QVERIFY2(guardadas.pagina(i) == d.paginas[i], qPrintable(QString::number(i)));
     }
+}
+
+void TstMotorRelatorio::textoQueNaoCabe_data()
+{
+    QTest::addColumn<int>("alinha");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<double>("largura");
+    QTest::addColumn<bool>("encolhe");
+    QTest::addColumn<bool>("corta");
+    const int esquerda = int(Alinha::Esquerda), direita = int(Alinha::Direita), centro = int(Alinha::Centro);
+    QTest::newRow("número que cabe") << direita << "1.234,56" << 20.0 << false << false;
+    QTest::newRow("total maior que a coluna") << direita << "30.440.199,04" << 12.0 << true << false;
+    QTest::newRow("centralizado maior que a coluna") << centro << "857.219.830" << 8.0 << true << false;
+    QTest::newRow("texto à esquerda é cortado") << esquerda << "Óleo de Soja Degomado" << 15.0 << false << true;
+}
+
+// Número que não cabe na coluna encolhe (todos os dígitos, dentro dela);
+// texto à esquerda continua cortado com "…"; o que cabe fica como está.
+void TstMotorRelatorio::textoQueNaoCabe()
+{
+    QFETCH(int, alinha);
+    QFETCH(QString, texto);
+    QFETCH(double, largura);
+    QFETCH(bool, encolhe);
+    QFETCH(bool, corta);
+    Primitiva p;
+    p.texto = texto;
+    p.retangulo = QRectF(50, 10, largura, 4);
+    p.fonte.pontos = 8;
+    p.alinha = Alinha(alinha);
+    TextoDisposto d;
+    dispoeTexto(p, d);
+    const double mm = 8 * 25.4 / 72.0;
+    QCOMPARE(d.tamanhoMm < mm, encolhe);
+    QCOMPARE(d.letras.back() == char32_t(0x2026), corta);
+    // o número encolhido cabe na própria largura (fica o respiro até a vizinha)
+    QVERIFY2(d.largura <= largura + (encolhe ? 1e-9 : 0.5 + 1e-9), qPrintable(QString::number(d.largura)));
+    QVERIFY(d.x >= 50 - (encolhe ? 1e-9 : 0.5 + 1e-9));
+    if (!corta)
+        QCOMPARE(int(d.letras.size()), int(texto.size()));
 }
