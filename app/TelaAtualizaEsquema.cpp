@@ -2,9 +2,9 @@
 
 #include "core/DadosTabelas.h"
 #include "core/EsquemaBanco.h"
+#include "ui/CursorDeEspera.h"
 #include "ui/TelaMensagem.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,9 +78,9 @@ void TTelaAtualizaEsquema::atualizar()
         EdtAdministrador->setFocus();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     esquema::Resultado r;
     {
+        const CursorDeEspera espera;
         QString erro;
         QSqlDatabase admin = esquema::abreConexaoAdmin(m_cfg, EdtAdministrador->text().trimmed(), EdtSenha->text(),
                                                        QLatin1String(kConexaoAdmin), &erro);
@@ -91,7 +91,6 @@ void TTelaAtualizaEsquema::atualizar()
         admin.close();
     }
     QSqlDatabase::removeDatabase(QLatin1String(kConexaoAdmin));
-    QApplication::restoreOverrideCursor();
     if (r.ok) {
         EdtSenha->clear();
         accept();

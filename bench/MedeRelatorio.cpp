@@ -48,27 +48,25 @@ MedidaRelatorio medeRelatorio(const QString& nome, const std::function<bool()>& 
 }
 
 namespace {
-// Marca o tempo em que a prévia que aparecer pinta a página 1 e a fecha.
-class PrimeiraPagina : public QObject {
+// Chama `aoAbrir` com cada prévia que aparecer (a da prévia em fluxo nasce
+// dentro do "Gerar").
+class AoAbrirPrevia : public QObject {
 public:
-    PrimeiraPagina() { qApp->installEventFilter(this); }
-    ~PrimeiraPagina() override { qApp->removeEventFilter(this); }
+    explicit AoAbrirPrevia(std::function<void(rel::PreviaRelatorio*)> aoAbrir) : m_aoAbrir(std::move(aoAbrir))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~AoAbrirPrevia() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* alvo, QEvent* e) override
     {
-        auto* previa = e->type() == QEvent::Show ? qobject_cast<rel::PreviaRelatorio*>(alvo) : nullptr;
-        if (!previa)
-            return false;
-        connect(previa, &rel::PreviaRelatorio::paginaRecebida, previa, [this, previa](int n) {
-            if (n != 1)
-                return;
-            previa->findChild<rel::FolhaPrevia*>()->repaint();
-            segundos = relogio.nsecsElapsed() / 1e9;
-            previa->reject();
-        });
+        if (e->type() == QEvent::Show)
+            if (auto* previa = qobject_cast<rel::PreviaRelatorio*>(alvo))
+                m_aoAbrir(previa);
         return false;
     }
-    QElapsedTimer relogio;
-    double segundos = -1;
+
+private:
+    std::function<void(rel::PreviaRelatorio*)> m_aoAbrir;
 };
 }
 
@@ -76,37 +74,34 @@ double ateAPrimeiraPagina(const std::function<bool()>& gerar, int vezes)
 {
     double melhor = -1;
     for (int i = 0; i < vezes; ++i) {
-        PrimeiraPagina marca;
-        marca.relogio.start();
-        if (!gerar() || marca.segundos < 0)
+        // marca o tempo em que a página 1 fica pintada e fecha a prévia
+        QElapsedTimer relogio;
+        double segundos = -1;
+        AoAbrirPrevia marca([&](rel::PreviaRelatorio* previa) {
+            QObject::connect(previa, &rel::PreviaRelatorio::paginaRecebida, previa, [&, previa](int n) {
+                if (n != 1)
+                    return;
+                previa->findChild<rel::FolhaPrevia*>()->repaint();
+                segundos = relogio.nsecsElapsed() / 1e9;
+                previa->reject();
+            });
+        });
+        relogio.start();
+        if (!gerar() || segundos < 0)
             return -1;
-        if (melhor < 0 || marca.segundos < melhor)
-            melhor = marca.segundos;
+        if (melhor < 0 || segundos < melhor)
+            melhor = segundos;
     }
     return melhor;
 }
 
-namespace {
-// Fecha a prévia que aparecer assim que a última página chegar.
-class PreviaAteOFim : public QObject {
-public:
-    PreviaAteOFim() { qApp->installEventFilter(this); }
-    ~PreviaAteOFim() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* alvo, QEvent* e) override
-    {
-        auto* previa = e->type() == QEvent::Show ? qobject_cast<rel::PreviaRelatorio*>(alvo) : nullptr;
-        if (previa)
-            connect(previa, &rel::PreviaRelatorio::concluida, previa, [previa] {
-                QTimer::singleShot(0, previa, &QDialog::reject);
-            });
-        return false;
-    }
-};
-}
-
 Medicao::Resultado previaCompleta(const std::function<bool()>& gerar, int vezes)
 {
-    PreviaAteOFim fecha;
+    // fecha a prévia assim que a última página chegar
+    AoAbrirPrevia fecha([](rel::PreviaRelatorio* previa) {
+        QObject::connect(previa, &rel::PreviaRelatorio::concluida, previa,
+            [previa] { QTimer::singleShot(0, previa, &QDialog::reject); });
+    });
     return Medicao::melhorDe(vezes, gerar);
 }
 

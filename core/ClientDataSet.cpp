@@ -84,8 +84,7 @@ QString ClientDataSet::textoErroSql(const QSqlError& erro)
 {
     // Conexão derrubada: a biblioteca cliente fala em "Lost connection" (2013) ou
     // "gone away" (2006) conforme o momento; para o usuário é a mesma queda.
-    const QString codigo = erro.nativeErrorCode();
-    if (codigo == QLatin1String("2006") || codigo == QLatin1String("2013"))
+    if (LeituraRapida::quedaDeConexao(erro))
         return QStringLiteral("SQL Error: MySQL server has gone away");
     QString texto = erro.databaseText().trimmed();
     if (texto.isEmpty())

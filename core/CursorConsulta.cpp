@@ -47,44 +47,12 @@ TipoCampo tipoDoCampo(const MYSQL_FIELD& f)
     }
 }
 
-// "?" fora de aspas trocados pelos literais; falso quando algum valor é texto.
-bool embutePosicionais(QString* sql, const QVariantList& valores)
+// O texto que a leitura guarda: a queda da conexão dita para o usuário.
+QString textoDoErro(const QSqlError& erro)
 {
-    QString saida;
-    saida.reserve(sql->size() + 16 * valores.size());
-    QChar aspa;
-    int proximo = 0;
-    for (const QChar c : std::as_const(*sql)) {
-        if (!aspa.isNull()) {
-            saida += c;
-            if (c == aspa)
-                aspa = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            aspa = c;
-            saida += c;
-        } else if (c == QLatin1Char('?')) {
-            bool ok = false;
-            if (proximo >= valores.size())
-                return false;
-            saida += LeituraRapida::literal(valores[proximo++], &ok);
-            if (!ok)
-                return false;
-        } else {
-            saida += c;
-        }
-    }
-    if (proximo != valores.size())
-        return false;
-    *sql = saida;
-    return true;
-}
-
-QString textoDoErro(MYSQL* m)
-{
-    // 2006 e 2013: o servidor foi embora ou a conexão caiu no meio
-    if (mysql_errno(m) == 2006 || mysql_errno(m) == 2013)
+    if (LeituraRapida::quedaDeConexao(erro))
         return QStringLiteral("a conexão com o banco de dados caiu.");
-    return QString::fromUtf8(mysql_error(m));
+    return erro.databaseText().trimmed().isEmpty() ? erro.text() : erro.databaseText();
 }
 }
 
@@ -96,7 +64,7 @@ CursorConsulta::CursorConsulta()
 
 CursorConsulta::~CursorConsulta() { fecha(); }
 
-bool CursorConsulta::abre(const QSqlDatabase& modelo, const QString& sql, const QVariantList& valores)
+bool CursorConsulta::abre(const QSqlDatabase& modelo, const QString& sql, const QList<QPair<QString, QVariant>>& parametros)
 {
     fecha();
     m_erro.clear();
@@ -116,10 +84,15 @@ bool CursorConsulta::abre(const QSqlDatabase& modelo, const QString& sql, const 
             return false;
         }
     }
+    // o nome vale com ou sem os dois-pontos, como em ClientDataSet::setParam
+    QList<QPair<QString, QVariant>> nomeados = parametros;
+    for (auto& p : nomeados)
+        if (!p.first.startsWith(QLatin1Char(':')))
+            p.first.prepend(QLatin1Char(':'));
     QString nativo = sql;
-    if (embutePosicionais(&nativo, valores))
+    if (LeituraRapida::embuteParametros(&nativo, nomeados))
         return abreNativo(nativo);
-    return abreQt(sql, valores);
+    return abreQt(sql, nomeados);
 }
 
 bool CursorConsulta::abreNativo(const QString& sql)
@@ -129,14 +102,10 @@ bool CursorConsulta::abreNativo(const QString& sql)
         m_erro = QStringLiteral("Conexão sem o cliente MariaDB.");
         return false;
     }
-    const QByteArray texto = sql.toUtf8();
-    if (mysql_real_query(m, texto.constData(), static_cast<unsigned long>(texto.size())) != 0) {
-        m_erro = textoDoErro(m);
-        return false;
-    }
-    m_resultado = mysql_use_result(m);
+    QSqlError erro;
+    m_resultado = LeituraRapida::abreEmFluxo(m, sql, &erro);
     if (!m_resultado) {
-        m_erro = mysql_errno(m) != 0 ? textoDoErro(m) : QStringLiteral("A consulta não devolveu linhas.");
+        m_erro = erro.isValid() ? textoDoErro(erro) : QStringLiteral("A consulta não devolveu linhas.");
         return false;
     }
     const unsigned n = mysql_num_fields(m_resultado);
@@ -154,13 +123,14 @@ bool CursorConsulta::abreNativo(const QString& sql)
     return true;
 }
 
-bool CursorConsulta::abreQt(const QString& sql, const QVariantList& valores)
+bool CursorConsulta::abreQt(const QString& sql, const QList<QPair<QString, QVariant>>& parametros)
 {
     m_consulta = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_nomeConexao, false));
     m_consulta->setForwardOnly(true);
     bool ok = m_consulta->prepare(sql);
-    for (const QVariant& v : valores)
-        m_consulta->addBindValue(v);
+    // parâmetros nomeados: o driver casa pelo nome sem distinção de caixa
+    for (const auto& [nome, valor] : parametros)
+        m_consulta->bindValue(nome, valor);
     ok = ok && m_consulta->exec();
     if (!ok)
         m_erro = m_consulta->lastError().text();
@@ -181,7 +151,7 @@ bool CursorConsulta::leLote()
             // uma queda no meio da leitura também termina as linhas
             MYSQL* m = LeituraRapida::conexaoMysql(QSqlDatabase::database(m_nomeConexao, false));
             if (m && mysql_errno(m) != 0)
-                m_erro = textoDoErro(m);
+                m_erro = textoDoErro(LeituraRapida::erroDe(m));
             break;
         }
         const unsigned long* tamanhos = mysql_fetch_lengths(m_resultado);

@@ -22,9 +22,10 @@ public:
     CursorConsulta(const CursorConsulta&) = delete;
     CursorConsulta& operator=(const CursorConsulta&) = delete;
 
-    // Abre uma conexão com os dados de `modelo` e executa `sql` ("?" trocados
-    // por `valores`, na ordem). Falso com erro().
-    bool abre(const QSqlDatabase& modelo, const QString& sql, const QVariantList& valores = {});
+    // Abre uma conexão com os dados de `modelo` e executa `sql` com os
+    // parâmetros nomeados (":Data1" ou "Data1"): datas e números embutidos como
+    // literais, texto ligado pelo driver. Falso com erro().
+    bool abre(const QSqlDatabase& modelo, const QString& sql, const QList<QPair<QString, QVariant>>& parametros = {});
     // Vai à linha seguinte; falso no fim ou quando a leitura falhou (erro()).
     bool proxima();
     // Sem distinção de caixa; -1 quando não existe.
@@ -38,7 +39,7 @@ public:
 
 private:
     bool abreNativo(const QString& sql);
-    bool abreQt(const QString& sql, const QVariantList& valores);
+    bool abreQt(const QString& sql, const QList<QPair<QString, QVariant>>& parametros);
     bool leLote();
     void interrompeNoServidor();
 

@@ -9,7 +9,7 @@
 #include <mysql.h>
 
 namespace LeituraRapida {
-
+namespace {
 QString literal(const QVariant& v, bool* ok)
 {
     *ok = true;
@@ -31,6 +31,7 @@ QString literal(const QVariant& v, bool* ok)
         *ok = false;
         return {};
     }
+}
 }
 
 bool embuteParametros(QString* sql, const QList<QPair<QString, QVariant>>& parametros)
@@ -88,12 +89,30 @@ MYSQL* conexaoMysql(const QSqlDatabase& db)
     return *static_cast<MYSQL* const*>(h.constData());
 }
 
-namespace {
 QSqlError erroDe(MYSQL* m)
 {
     return QSqlError(QString(), QString::fromUtf8(mysql_error(m)), QSqlError::StatementError,
                      QString::number(mysql_errno(m)));
 }
+
+bool quedaDeConexao(const QSqlError& erro)
+{
+    const QString codigo = erro.nativeErrorCode();
+    return codigo == QLatin1String("2006") || codigo == QLatin1String("2013");
+}
+
+MYSQL_RES* abreEmFluxo(MYSQL* m, const QString& sql, QSqlError* erro)
+{
+    *erro = QSqlError();
+    const QByteArray texto = sql.toUtf8();
+    if (mysql_real_query(m, texto.constData(), static_cast<unsigned long>(texto.size())) != 0) {
+        *erro = erroDe(m);
+        return nullptr;
+    }
+    MYSQL_RES* res = mysql_use_result(m);
+    if (!res && mysql_errno(m) != 0)
+        *erro = erroDe(m);
+    return res;
 }
 
 // As linhas vêm uma a uma do servidor (mysql_use_result) direto para as
@@ -107,17 +126,10 @@ bool le(const QSqlDatabase& db, const QString& sql, const TabelaDef& def, Coluna
         *indisponivel = true;
         return false;
     }
-    const QByteArray texto = sql.toUtf8();
-    if (mysql_real_query(m, texto.constData(), static_cast<unsigned long>(texto.size())) != 0) {
-        *erro = erroDe(m);
-        return false;
-    }
-    MYSQL_RES* res = mysql_use_result(m);
+    MYSQL_RES* res = abreEmFluxo(m, sql, erro);
     if (!res) {
-        if (mysql_errno(m) != 0) {
-            *erro = erroDe(m);
+        if (erro->isValid())
             return false;
-        }
         linhas->limpa(); // comando sem resultado
         return true;
     }

@@ -9,11 +9,11 @@
 #include "fiscal/EmissaoCte.h"
 #include "fiscal/LeiauteDacte.h"
 #include "reports/engine/PreviaRelatorio.h"
+#include "ui/CursorDeEspera.h"
 #include "ui/Comandos.h"
 #include "ui/TelaConfirmacao.h"
 #include "ui/TelaMensagem.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -479,19 +479,12 @@ namespace {
 // começa outra ação no meio desta.
 class JanelaOcupada {
 public:
-    explicit JanelaOcupada(QWidget* janela) : m_janela(janela)
-    {
-        m_janela->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~JanelaOcupada()
-    {
-        QApplication::restoreOverrideCursor();
-        m_janela->setEnabled(true);
-    }
+    explicit JanelaOcupada(QWidget* janela) : m_janela(janela) { m_janela->setEnabled(false); }
+    ~JanelaOcupada() { m_janela->setEnabled(true); }
 
 private:
     QWidget* m_janela;
+    const CursorDeEspera m_espera;
 };
 
 // Ações com o certificado e a configuração desta máquina; nulo com *erro.

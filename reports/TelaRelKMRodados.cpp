@@ -314,11 +314,8 @@ public:
 
     bool abre(const MontaConsulta& consulta, QString* erro)
     {
-        QString sql;
-        QVariantList valores;
-        if (!consulta.posicional(&sql, &valores, erro) || !m_cursor.abre(Dados()->Conexao(), sql, valores)) {
-            if (erro->isEmpty())
-                *erro = m_cursor.erro();
+        if (!m_cursor.abre(Dados()->Conexao(), consulta.texto(), consulta.parametros())) {
+            *erro = m_cursor.erro();
             return false;
         }
         for (int i = 0; i < kCamposConsulta; ++i)

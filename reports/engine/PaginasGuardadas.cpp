@@ -75,12 +75,4 @@ Pagina PaginasGuardadas::pagina(int indice) const
     return p;
 }
 
-qint64 PaginasGuardadas::bytes() const
-{
-    qint64 total = 0;
-    for (const QByteArray& b : m_paginas)
-        total += b.size();
-    return total;
-}
-
 } // namespace rel

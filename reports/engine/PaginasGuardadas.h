@@ -16,7 +16,6 @@ public:
     bool vazia() const { return m_paginas.isEmpty(); }
     Pagina pagina(int indice) const;
     QSizeF papel(int indice) const { return m_papeis.value(indice); }
-    qint64 bytes() const;
 
 private:
     QVector<QByteArray> m_paginas;

@@ -3,6 +3,7 @@
 #include "reports/engine/ExportaXlsx.h"
 #include "reports/engine/PintorPagina.h"
 #include "reports/engine/PreRenderizador.h"
+#include "ui/CursorDeEspera.h"
 #include "ui/TelaMensagem.h"
 
 #include <QAction>
@@ -70,22 +71,6 @@ void FolhaPrevia::paintEvent(QPaintEvent*)
 }
 
 // ---------------------------------------------------------------- janela
-
-namespace {
-// Ampulheta enquanto um relatório longo é gravado ou impresso, com o diálogo
-// que acabou de fechar já apagado da tela.
-class CursorDeEspera {
-public:
-    explicit CursorDeEspera(QWidget* janela)
-    {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        janela->repaint();
-    }
-    ~CursorDeEspera() { QGuiApplication::restoreOverrideCursor(); }
-    CursorDeEspera(const CursorDeEspera&) = delete;
-    CursorDeEspera& operator=(const CursorDeEspera&) = delete;
-};
-}
 
 PreviaRelatorio::PreviaRelatorio(Documento doc, QWidget* parent)
     : QDialog(parent)

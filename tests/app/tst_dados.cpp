@@ -627,10 +627,10 @@ void TstDados::cursorIgualAoDriver()
     const QString sql = QStringLiteral("select l.*, cast(valor_transp as decimal(12,4)) as dec4, now() as agora, "
                                        "maketime(1,2,3) as hora from lancamentos l where %1 order by id_lancamento");
     QSqlQuery driver(m_dados->Conexao());
-    for (const auto& [filtro, valor] : {std::pair{QStringLiteral("DATA_LANCAMENTO >= ?"), QVariant(QDate(2026, 1, 1))},
-             std::pair{QStringLiteral("COALESCE(ORIGEM, '') <> ?"), QVariant(QStringLiteral("x'; --"))}}) {
+    for (const auto& [filtro, valor] : {std::pair{QStringLiteral("DATA_LANCAMENTO >= :p"), QVariant(QDate(2026, 1, 1))},
+             std::pair{QStringLiteral("COALESCE(ORIGEM, '') <> :p"), QVariant(QStringLiteral("x'; --"))}}) {
         CursorConsulta c;
-        QVERIFY2(c.abre(m_dados->Conexao(), sql.arg(filtro), {valor}), qPrintable(c.erro()));
+        QVERIFY2(c.abre(m_dados->Conexao(), sql.arg(filtro), {{QStringLiteral(":p"), valor}}), qPrintable(c.erro()));
         QVERIFY_SQL(driver, exec(sql.arg(QStringLiteral("DATA_LANCAMENTO >= '2026-01-01'"))));
         int linhas = 0;
         while (c.proxima()) {
